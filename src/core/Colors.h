@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace qg {
+
+// Colours are 0x00BBGGRR; 0xFF0000nn are the system's display colours.
+using Color = quint32;
+
+constexpr Color DefaultLine1Color = 0x00EEEEEE;
+constexpr Color DefaultLine2Color = 0x00FFFFFF;
+constexpr Color DefaultFontColor = 0x00000000;
+constexpr Color ClBtnFace = 0xFF00000F;
+
+QString ColorToString(Color value);
+// Throws qg::Error "'%s' is not a valid integer value" for a text that is no name and no integer.
+Color StringToColor(const QString& text);
+// The colour as a style sheet reads it: a basic name, or #rrggbb. System colours and names that
+// browsers do not know are resolved through resolveSystem (0x00BBGGRR) when it is given.
+QString ColorToHtml(Color value, Color (*resolveSystem)(Color) = nullptr);
+
+// The integer forms that colour texts and settings accept: leading blanks, an optional sign,
+// decimal digits or hexadecimal digits after "$", "x", "X", "0x" or "0X"; 32 bits at most.
+std::optional<qint32> parseInteger(const QString& text);
+
+}  // namespace qg

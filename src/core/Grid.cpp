@@ -1,0 +1,163 @@
+#include "core/Grid.h"
+
+#include <algorithm>
+
+namespace qg {
+
+Grid::Grid(QObject* parent)
+    : QObject(parent),
+      store_(StartCols, StartRows),
+      widths_(static_cast<std::size_t>(StartCols), DefaultColWidth) {}
+
+void Grid::setColCount(int n) {
+    n = std::max(1, n);
+    if (n == colCount()) return;
+    store_.resize(n, rowCount());
+    widths_.resize(static_cast<std::size_t>(n), DefaultColWidth);
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+}
+
+void Grid::setRowCount(int n) {
+    n = std::max(1, n);
+    if (n == rowCount()) return;
+    if (n <= fixedRows_) fixedRows_ = n - 1;
+    store_.resize(colCount(), n);
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+}
+
+void Grid::setFixedRows(int n) {
+    n = std::clamp(n, 0, rowCount() - 1);
+    fixedRows_ = n;
+    col_ = 0;
+    row_ = n;
+    collapseSelection();
+    emit structureChanged();
+    emit currentChanged(col_, row_);
+}
+
+void Grid::setCell(int c, int r, const QString& text) {
+    if (c < 0 || c >= colCount() || r < 0 || r >= rowCount()) return;
+    store_.setCell(c, r, text);
+    emit cellChanged(c, r);
+}
+
+void Grid::setRow(int r, const QStringList& cells) {
+    if (r < 0 || r >= rowCount()) return;
+    store_.setRow(r, cells);
+    emit structureChanged();
+}
+
+void Grid::clearCells() {
+    store_.clearCells();
+    emit structureChanged();
+}
+
+int Grid::colWidth(int c) const {
+    if (c < 0 || c >= colCount()) return DefaultColWidth;
+    return widths_[static_cast<std::size_t>(c)];
+}
+
+void Grid::setColWidth(int c, int width) {
+    if (c < 0 || c >= colCount()) return;
+    widths_[static_cast<std::size_t>(c)] = width;
+    emit widthsChanged();
+}
+
+void Grid::setCol(int c) {
+    c = std::clamp(c, 0, colCount() - 1);
+    if (c == col_) return;
+    col_ = c;
+    collapseSelection();
+    emit currentChanged(col_, row_);
+    emit clicked();
+}
+
+void Grid::setRow(int r) {
+    r = std::clamp(r, 0, rowCount() - 1);
+    if (r == row_) return;
+    row_ = r;
+    collapseSelection();
+    emit currentChanged(col_, row_);
+    emit clicked();
+}
+
+void Grid::pressCell(int c, int r) {
+    if (c < 0 || c >= colCount() || r < fixedRows_ || r >= rowCount()) return;
+    const bool moved = c != col_ || r != row_;
+    col_ = c;
+    row_ = r;
+    collapseSelection();
+    if (moved) emit currentChanged(col_, row_);
+    emit clicked();
+}
+
+void Grid::moveCurrent(int c, int r, bool extend) {
+    c = std::clamp(c, 0, colCount() - 1);
+    r = std::clamp(r, std::min(fixedRows_, rowCount() - 1), rowCount() - 1);
+    if (c == col_ && r == row_) return;
+    col_ = c;
+    row_ = r;
+    if (extend) {
+        selection_ = {std::min(anchorCol_, c), std::min(anchorRow_, r), std::max(anchorCol_, c),
+                      std::max(anchorRow_, r)};
+    } else {
+        collapseSelection();
+    }
+    emit currentChanged(col_, row_);
+    emit clicked();
+}
+
+void Grid::removeRow(int r) {
+    if (r < 0 || r >= rowCount() || rowCount() <= 1) return;
+    store_.removeRow(r);
+    if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+}
+
+void Grid::insertRow(int r, const QStringList& cells) {
+    store_.insertRow(r, cells);
+    collapseSelection();
+    emit structureChanged();
+}
+
+void Grid::permuteRows(int first, const std::vector<int>& order) {
+    store_.permuteRows(first, order);
+    emit structureChanged();
+}
+
+void Grid::replaceContent(CellStore store, std::vector<int> widths) {
+    if (store.cols() < 1) store.resize(1, store.rows());
+    if (store.rows() < 1) store.resize(store.cols(), 1);
+    store_ = std::move(store);
+    widths.resize(static_cast<std::size_t>(store_.cols()), DefaultColWidth);
+    widths_ = std::move(widths);
+    if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+}
+
+void Grid::clampCurrent() {
+    const int c = std::min(col_, colCount() - 1);
+    const int r = std::min(row_, rowCount() - 1);
+    if (c != col_ || r != row_) {
+        col_ = c;
+        row_ = r;
+        emit currentChanged(col_, row_);
+    }
+}
+
+void Grid::collapseSelection() {
+    selection_ = {col_, row_, col_, row_};
+    anchorCol_ = col_;
+    anchorRow_ = row_;
+}
+
+}  // namespace qg

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/CellStore.h"
+
+namespace qg {
+
+// A rectangle of cells, inclusive on all sides.
+struct CellRange {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const CellRange& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
+// The document: a table of text cells with its counts, heading rows, column widths, current cell
+// and selection, and the rules that keep them consistent. Views and commands work through this
+// API only; the storage behind it is the CellStore.
+class Grid : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int DefaultColWidth = 100;
+    static constexpr int DefaultRowHeight = 15;
+    static constexpr int StartCols = 6;
+    static constexpr int StartRows = 24;
+
+    explicit Grid(QObject* parent = nullptr);
+
+    int colCount() const { return store_.cols(); }
+    int rowCount() const { return store_.rows(); }
+    int fixedRows() const { return fixedRows_; }
+    void setColCount(int n);
+    void setRowCount(int n);
+    void setFixedRows(int n);
+
+    QString cell(int c, int r) const { return store_.cell(c, r); }
+    bool cellIsEmpty(int c, int r) const { return store_.cellIsEmpty(c, r); }
+    void setCell(int c, int r, const QString& text);
+    QStringList row(int r) const { return store_.row(r); }
+    void setRow(int r, const QStringList& cells);
+    void clearCells();
+
+    int colWidth(int c) const;
+    void setColWidth(int c, int width);
+    const std::vector<int>& colWidths() const { return widths_; }
+
+    int col() const { return col_; }
+    int row() const { return row_; }
+    // Moving the current cell reports a click when it changes, as the keyboard does.
+    void setCol(int c);
+    void setRow(int r);
+    // A mouse press: moves the current cell, shrinks the selection and reports a click.
+    void pressCell(int c, int r);
+    // A keyboard move; with extend (Shift held) the selection grows from its anchor.
+    void moveCurrent(int c, int r, bool extend);
+    CellRange selection() const { return selection_; }
+
+    // Bulk operations that keep the rules and report one change.
+    void removeRow(int r);
+    void insertRow(int r, const QStringList& cells);
+    void permuteRows(int first, const std::vector<int>& order);
+    // Replaces all cells, counts and widths at once (used by the CSV reader).
+    void replaceContent(CellStore store, std::vector<int> widths);
+    const CellStore& store() const { return store_; }
+
+  signals:
+    void cellChanged(int c, int r);
+    // Counts, heading rows or many cells changed: views refresh everything.
+    void structureChanged();
+    void widthsChanged();
+    void currentChanged(int c, int r);
+    // The grid's click report: a mouse press on a cell or a move of the current cell.
+    void clicked();
+
+  private:
+    void clampCurrent();
+    void collapseSelection();
+
+    CellStore store_;
+    std::vector<int> widths_;
+    int fixedRows_ = 0;
+    int col_ = 0, row_ = 0;
+    CellRange selection_;
+    int anchorCol_ = 0, anchorRow_ = 0;
+};
+
+}  // namespace qg

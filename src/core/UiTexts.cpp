@@ -1,0 +1,108 @@
+#include "core/UiTexts.h"
+
+namespace qg {
+
+const std::vector<UiTexts::Entry>& UiTexts::table() {
+    static const std::vector<Entry> entries{
+        {"file", "File"},
+        {"new", "New"},
+        {"open", "Open..."},
+        {"save", "Save"},
+        {"saveas", "Save as..."},
+        {"export", "Export..."},
+        {"screenshot", "Screenshot"},
+        {"print", "Print"},
+        {"exit", "Exit"},
+        {"edit", "Edit"},
+        {"copy", "Copy"},
+        {"paste", "Paste"},
+        {"rows", "Vertical"},
+        {"cols", "Horizontal"},
+        {"add", "Add line"},
+        {"remove", "Remove line"},
+        {"deleteselected", "Delete Selected Line"},
+        {"sort", "Sort by selected col"},
+        {"search", "Search"},
+        {"find", "Find"},
+        {"searchonline", "Search Online"},
+        {"view", "View"},
+        {"toolbar", "Toolbar"},
+        {"statusbar", "Statusbar"},
+        {"aotop", "Always On Top"},
+        {"Language", "Language"},
+        {"settings", "Settings"},
+        {"autoresize", "Autoresize"},
+        {"label", "Label"},
+        {"colors", "Colors"},
+        {"line1", "Line 1"},
+        {"line2", "Line 2"},
+        {"font", "Font"},
+        {"default", "Default"},
+        {"saveexit", "Save Settings when Exit"},
+        {"associated", "Associate with (*.csv) files"},
+        {"help", "Help"},
+        {"about", "About..."},
+        {"homepage", "Webpage"},
+        {"email", "Email"},
+        {"checkversion", "Check for Updates..."},
+        {"alert_txt", "Warning"},
+        {"notcsv", "This is file extension not a CSV!"},
+        {"onlyone", "Only one a file into the editor!"},
+        {"saved", "File \"%s\" saved."},
+        {"filter0", "Csv files [automatic recognition]"},
+        {"filter1", "Xml format"},
+        {"filter2", "Excel format"},
+        {"filter3", "Html documents"},
+        {"filter4", "Comma-separated file"},
+        {"filter5", "Semicolon-separated file"},
+        {"filter6", "Jpeg format"},
+        {"filter7", "Bmp format"},
+        {"overwrite", "%s exists. Overwrite this file?"},
+        {"scr", "Search..."},
+        {"norecords", "Not found records."},
+        {"updates", "Updates"},
+        {"server", "Unable to connect Halvikon server."},
+        {"down", "download"},
+        {"odir", "Open directory?"},
+        {"location", "New %s version download to:"},
+        {"downfail", "Download failed!"},
+        {"notnew", "There is no new version available this time!"},
+        {"newversion", "New %s version available, download now?"},
+        {"assoc", "File Association"},
+        {"assoc_txt", "The (*.csv) files successfully Quillgrid they were associated."},
+        {"searchengines", "Search Engines"},
+        {"format", "Format: Name|Url"},
+        {"cancel", "Cancel"},
+        // Texts of the undo history and of the question before unsaved edits are discarded.
+        {"undo", "Undo"},
+        {"redo", "Redo"},
+        {"savechanges", "Save changes to %s?"},
+        {"untitled", "Untitled"},
+    };
+    return entries;
+}
+
+QString UiTexts::english(const char* key) {
+    for (const Entry& e : table())
+        if (qstrcmp(e.key, key) == 0) return QString::fromUtf8(e.english);
+    return QString();
+}
+
+UiTexts::UiTexts() {
+    apply([](const QString&, const QString& english) { return english; });
+}
+
+QString UiTexts::text(const char* key) const {
+    const auto it = texts_.constFind(QString::fromLatin1(key));
+    return it == texts_.constEnd() ? english(key) : *it;
+}
+
+void UiTexts::apply(
+    const std::function<QString(const QString& key, const QString& english)>& lookup) {
+    for (const Entry& e : table()) {
+        const QString key = QString::fromLatin1(e.key);
+        texts_.insert(key, lookup(key, QString::fromUtf8(e.english)));
+    }
+}
+
+}  // namespace qg

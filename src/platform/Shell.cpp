@@ -1,0 +1,19 @@
+#include "platform/Shell.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace qg {
+
+void DesktopShell::open(const QString& target) {
+    if (QFileInfo(target).isDir()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+        return;
+    }
+    const QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == "http" || scheme == "https" || scheme == "mailto") QDesktopServices::openUrl(url);
+}
+
+}  // namespace qg

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "core/Grid.h"
+
+using qg::Grid;
+
+TEST(Grid, StartsAsSixBySixteenFour) {
+    Grid g;
+    EXPECT_EQ(g.colCount(), 6);
+    EXPECT_EQ(g.rowCount(), 24);
+    EXPECT_EQ(g.fixedRows(), 0);
+    EXPECT_EQ(g.colWidth(5), 100);
+    EXPECT_TRUE(g.cell(5, 23).isEmpty());
+}
+
+TEST(Grid, CountsNeverGoBelowOneAndDropCellsOutside) {
+    Grid g;
+    g.setCell(5, 23, "x");
+    g.setCell(0, 0, "keep");
+    g.setColCount(0);
+    g.setRowCount(-4);
+    EXPECT_EQ(g.colCount(), 1);
+    EXPECT_EQ(g.rowCount(), 1);
+    g.setColCount(6);
+    g.setRowCount(24);
+    EXPECT_TRUE(g.cell(5, 23).isEmpty());
+    EXPECT_EQ(g.cell(0, 0), "keep");
+}
+
+TEST(Grid, NewColumnGetsDefaultWidthOthersKeepTheirs) {
+    Grid g;
+    g.setColWidth(0, 40);
+    g.setColWidth(5, 70);
+    g.setColCount(5);
+    g.setColCount(7);
+    EXPECT_EQ(g.colWidth(0), 40);
+    EXPECT_EQ(g.colWidth(5), 100);
+    EXPECT_EQ(g.colWidth(6), 100);
+}
+
+TEST(Grid, RowCountNotAboveFixedRowsDropsHeading) {
+    Grid g;
+    g.setRowCount(2);
+    g.setFixedRows(1);
+    g.setRowCount(1);
+    EXPECT_EQ(g.fixedRows(), 0);
+}
+
+TEST(Grid, CurrentCellFollowsShrinkingCountsWithoutClick) {
+    Grid g;
+    g.setCol(5);
+    g.setRow(20);
+    QSignalSpy clicks(&g, &Grid::clicked);
+    g.setRowCount(10);
+    g.setColCount(2);
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_EQ(g.row(), 9);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(Grid, FixedRowsMovesCurrentCellToFirstBodyCell) {
+    Grid g;
+    g.setCol(3);
+    g.setRow(12);
+    g.setFixedRows(1);
+    EXPECT_EQ(g.col(), 0);
+    EXPECT_EQ(g.row(), 1);
+    g.setFixedRows(0);
+    EXPECT_EQ(g.row(), 0);
+}
+
+TEST(Grid, ShiftMovesSelectRangeOtherMovesCollapseIt) {
+    Grid g;
+    g.moveCurrent(1, 1, false);
+    g.moveCurrent(3, 4, true);
+    EXPECT_EQ(g.selection(), (qg::CellRange{1, 1, 3, 4}));
+    g.setRowCount(30);
+    EXPECT_EQ(g.selection(), (qg::CellRange{3, 4, 3, 4}));
+    g.moveCurrent(2, 2, true);
+    g.pressCell(0, 5);
+    EXPECT_EQ(g.selection(), (qg::CellRange{0, 5, 0, 5}));
+}
+
+TEST(Grid, ClickReportedForMovesAndPressesOnly) {
+    Grid g;
+    QSignalSpy clicks(&g, &Grid::clicked);
+    g.setCol(2);           // a move
+    g.setCol(2);           // no move, no report
+    g.pressCell(2, 0);     // a press on the current cell still reports
+    g.setCell(0, 0, "x");  // editing reports nothing
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(Grid, RemoveInsertAndPermuteRowsMoveWholeRows) {
+    Grid g;
+    g.setColCount(2);
+    g.setRowCount(4);
+    for (int r = 0; r < 4; ++r) g.setCell(0, r, QString::number(r));
+    g.removeRow(1);
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(0, 1), "2");
+    g.insertRow(1, {"1", "b"});
+    EXPECT_EQ(g.cell(1, 1), "b");
+    g.permuteRows(1, {2, 0, 1});
+    EXPECT_EQ(g.cell(0, 0), "0");
+    EXPECT_EQ(g.cell(0, 1), "3");
+    EXPECT_EQ(g.cell(0, 2), "1");
+    EXPECT_EQ(g.cell(0, 3), "2");
+}

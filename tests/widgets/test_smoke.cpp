@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+TEST(WidgetHarness, RunsOnTheOffscreenPlatform) {
+    EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+}
