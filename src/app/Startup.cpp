@@ -1,0 +1,121 @@
+// Start-up, shut-down and the window's own events.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QToolTip>
+#include <QUrl>
+
+#include "app/TForm1.h"
+#include "grid/GridModel.h"
+#include "grid/GridView.h"
+
+void TForm1::FormCreate() {
+    guarded([&] {
+        // Settings are read and applied here, in their stored order; file dropping comes last, so
+        // that an error in the settings leaves it off for this run.
+        setAcceptDrops(true);
+    });
+    connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
+            [this](int c, int r, const QString&, const QString& after) { grid_.setCell(c, r, after); });
+    connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
+}
+
+void TForm1::FormShow() {
+    guarded([&] { langtolang(CurrentLanguage); });
+    updateStatusPosition();
+    if (arguments_.isEmpty()) return;
+    guarded([&] { openCommandLineFile(arguments_.join(QLatin1Char(' '))); });
+}
+
+void TForm1::FormActivate() {
+    if (activated_) return;
+    activated_ = true;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!activated_) QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+}
+
+bool TForm1::FormClose() { return true; }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TForm1::Exit1Click() {
+    // Ends the program at once: the closing steps (and the settings they write) are skipped.
+    exiting_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TForm1::saveexitClick() {
+    // The check mark turns over by itself when the item is triggered.
+}
+
+void TForm1::Resized() {
+    if (!Autoresize1->isChecked()) return;
+    const int n = grid_.colCount();
+    const int w = StringGrid1->width();
+    std::vector<int> widths(static_cast<std::size_t>(n), w / n);
+    widths.back() -= 25;
+    for (int c = 0; c < n; ++c) grid_.setColWidth(c, widths[static_cast<std::size_t>(c)]);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Resized();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    event->acceptProposedAction();
+    guarded([&] { openDroppedFiles(paths); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Menu shortcuts are served before an open cell editor sees the keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* action : actions()) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() &&
+                    action->shortcut() == pressed && !editorKeepsShortcut(action)) {
+                    return true;  // the widget does not claim the key, so the shortcut fires
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::StringGrid1Click() { setFindHighlight(false); }
+
+void TForm1::setFindHighlight(bool on) {
+    FindHighlight = on;
+    StringGrid1->setFindHighlight(on);
+}
+
+void TForm1::ShowCellHint(int x, int y) {
+    const QPoint cell = StringGrid1->cellAt(QPoint(x, y));
+    if (cell != LastHintCell) {
+        QToolTip::hideText();
+        LastHintCell = cell;
+    }
+}
+
+bool TForm1::editorKeepsShortcut(QAction*) const { return false; }

@@ -1,0 +1,106 @@
+#include "grid/CellDelegate.h"
+
+#include <QPainter>
+
+#include "grid/CellStyle.h"
+#include "grid/GridModel.h"
+#include "grid/GridView.h"
+#include "platform/SystemColors.h"
+
+namespace qg {
+namespace {
+
+constexpr Color kFoundYellow = 0x0000FFFF;
+
+CellStyle styleFor(const GridView* view, int col, int row) {
+    const Grid* g = view->grid();
+    CellStyleInput in;
+    in.col = col;
+    in.row = row;
+    in.fixedRows = g->fixedRows();
+    in.isCurrent = g->col() == col && g->row() == row;
+    in.findHighlight = view->findHighlight();
+    in.line1 = view->line1();
+    in.line2 = view->line2();
+    in.font = view->fontColor();
+    return cellStyle(in);
+}
+
+void paintStyledCell(QPainter* painter, const QRect& rect, const QString& text,
+                     const CellStyle& style, Color fontColor) {
+    painter->fillRect(rect, toQColor(style.background));
+    painter->setPen(toQColor(style.text));
+    drawCellText(painter, rect, text, false);
+    if (style.found) {
+        painter->fillRect(rect, toQColor(kFoundYellow));
+        painter->setPen(toQColor(fontColor));
+        drawCellText(painter, rect, text, true);
+    }
+}
+
+}  // namespace
+
+void drawCellText(QPainter* painter, const QRect& rect, const QString& text, bool found) {
+    if (text.isEmpty()) return;
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    painter->save();
+    QFont font = painter->font();
+    if (found) {
+        font.setBold(true);
+        painter->setFont(font);
+        const QRect area(rect.left() + 1, rect.top() + 1, 100000, rect.height());
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+    } else {
+        painter->setClipRect(rect, Qt::IntersectClip);
+        const QRect area(rect.left() + 2, rect.top() + 2, 100000, rect.height());
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+    }
+    painter->restore();
+}
+
+CellDelegate::CellDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const int row = view_->gridModel()->gridRow(index.row());
+    const CellStyle style = styleFor(view_, index.column(), row);
+    painter->save();
+    painter->setFont(option.font);
+    paintStyledCell(painter, option.rect, index.data().toString(), style, view_->fontColor());
+    // The focus rectangle of the current cell, while the grid has the focus.
+    if ((option.state & QStyle::State_HasFocus) && view_->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.rect = option.rect.adjusted(0, 0, -1, -1);
+        focus.state = QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = toQColor(style.background);
+        view_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view_);
+    }
+    painter->restore();
+}
+
+HeadingHeader::HeadingHeader(GridView* view) : QHeaderView(Qt::Horizontal, view), view_(view) {
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Interactive);
+    setMinimumSectionSize(0);
+}
+
+void HeadingHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    const CellStyle style = styleFor(view_, logicalIndex, 0);
+    painter->save();
+    painter->setFont(view_->font());
+    // A raised edge like the toolkit's heading cells.
+    painter->fillRect(rect, toQColor(style.background));
+    painter->setPen(palette().color(QPalette::Light));
+    painter->drawLine(rect.topLeft(), rect.topRight());
+    painter->drawLine(rect.topLeft(), rect.bottomLeft());
+    painter->setPen(palette().color(QPalette::Dark));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    paintStyledCell(painter, rect.adjusted(1, 1, -1, -1), view_->grid()->cell(logicalIndex, 0),
+                    style, view_->fontColor());
+    painter->restore();
+}
+
+}  // namespace qg

@@ -1,0 +1,68 @@
+// Row and column commands, Copy and Paste, Find and Sort.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+
+#include "app/TForm1.h"
+#include "core/Find.h"
+#include "core/Sort.h"
+#include "grid/GridView.h"
+#include "platform/Prompts.h"
+
+void TForm1::Add1Click() { grid_.setColCount(grid_.colCount() + 1); }
+
+void TForm1::Remove1Click() { grid_.setColCount(grid_.colCount() - 1); }
+
+void TForm1::Add2Click() {
+    grid_.setRowCount(grid_.rowCount() + 1);
+    Resized();
+}
+
+void TForm1::Remove2Click() {
+    grid_.setRowCount(grid_.rowCount() - 1);
+    Resized();
+}
+
+void TForm1::DeleteSelected1Click() {
+    // Only while the grid itself holds the focus: not from an open cell editor.
+    if (!StringGrid1->hasFocus() || StringGrid1->isEditing()) return;
+    const int r = grid_.row();
+    if (grid_.rowCount() < 3) {
+        for (int c = 0; c < grid_.colCount(); ++c) grid_.setCell(c, r, QString());
+        return;
+    }
+    grid_.removeRow(r);
+}
+
+void TForm1::Copy1Click() {
+    QApplication::clipboard()->setText(grid_.cell(grid_.col(), grid_.row()));
+}
+
+void TForm1::Paste1Click() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return;
+    const QString text = data->text();
+    grid_.setCell(grid_.col(), grid_.row(), text);
+    // An open editor shows the pasted text, so that closing it keeps it.
+    if (StringGrid1->isEditing())
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) editor->setText(text);
+}
+
+void TForm1::Find1Click() {
+    const QString s = prompts_->inputBox(this, texts.text("scr"), QString(), QString());
+    if (s.isEmpty()) return;
+    const QPoint hit = qg::findCell(grid_, s);
+    if (hit.x() < 0) {
+        prompts_->message(this, texts.text("scr"), texts.text("norecords"),
+                          qg::Prompts::Icon::Information);
+        return;
+    }
+    grid_.setCol(hit.x());
+    grid_.setRow(hit.y());
+    StringGrid1->setFocus();
+    setFindHighlight(true);
+}
+
+void TForm1::sortClick() { qg::SortGridByColumn(grid_, grid_.col()); }

@@ -1,0 +1,168 @@
+#include "grid/GridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include "grid/CellDelegate.h"
+#include "grid/GridModel.h"
+
+namespace qg {
+namespace {
+
+constexpr int kEdgeGrip = 3;  // pixels either side of a column edge that start a resize
+
+}  // namespace
+
+GridView::GridView(Grid* grid, QWidget* parent)
+    : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
+    setModel(model_);
+    setItemDelegate(new CellDelegate(this));
+    setHorizontalHeader(new HeadingHeader(this));
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(Grid::DefaultRowHeight);
+    horizontalHeader()->setDefaultSectionSize(Grid::DefaultColWidth);
+    horizontalHeader()->setFixedHeight(Grid::DefaultRowHeight + 1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setMouseTracking(true);
+    setAccessibleName(QStringLiteral("StringGrid1"));
+
+    connect(grid_, &Grid::structureChanged, this, &GridView::syncStructure);
+    connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
+    connect(grid_, &Grid::currentChanged, this, &GridView::syncCurrent);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int c, int, int size) {
+                if (!syncing_ && grid_->colWidth(c) != size) grid_->setColWidth(c, size);
+            });
+    syncStructure();
+}
+
+void GridView::setColors(Color line1, Color line2, Color font) {
+    line1_ = line1;
+    line2_ = line2;
+    font_ = font;
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+void GridView::setFindHighlight(bool on) {
+    if (findHighlight_ == on) return;
+    findHighlight_ = on;
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+QPoint GridView::cellAt(const QPoint& viewportPos) const {
+    const QModelIndex i = indexAt(viewportPos);
+    if (!i.isValid()) return {-1, -1};
+    return {i.column(), model_->gridRow(i.row())};
+}
+
+void GridView::syncStructure() {
+    horizontalHeader()->setVisible(grid_->fixedRows() == 1);
+    syncWidths();
+    syncCurrent();
+}
+
+void GridView::syncWidths() {
+    syncing_ = true;
+    for (int c = 0; c < grid_->colCount(); ++c) setColumnWidth(c, std::max(0, grid_->colWidth(c)));
+    syncing_ = false;
+}
+
+void GridView::syncCurrent() {
+    const int viewRow = model_->viewRow(grid_->row());
+    const QModelIndex target =
+        viewRow >= 0 ? model_->index(viewRow, grid_->col()) : QModelIndex();
+    syncing_ = true;
+    if (currentIndex() != target) {
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    }
+    syncing_ = false;
+    if (target.isValid()) scrollTo(target);
+    horizontalHeader()->viewport()->update();
+    viewport()->update();
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid()) return;
+    const bool extend = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    grid_->moveCurrent(current.column(), model_->gridRow(current.row()), extend);
+}
+
+int GridView::columnEdgeAt(int x) const {
+    for (int c = 0; c < grid_->colCount(); ++c) {
+        const int edge = columnViewportPosition(c) + columnWidth(c);
+        if (std::abs(x - edge) <= kEdgeGrip) return c;
+    }
+    return -1;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int edge = columnEdgeAt(event->position().toPoint().x());
+        if (edge >= 0) {
+            resizingColumn_ = edge;
+            resizeStartX_ = event->position().toPoint().x();
+            resizeStartWidth_ = columnWidth(edge);
+            return;
+        }
+        const QPoint cell = cellAt(event->position().toPoint());
+        if (cell.x() >= 0) {
+            syncing_ = true;
+            grid_->pressCell(cell.x(), cell.y());
+            syncing_ = false;
+        }
+    }
+    syncing_ = true;
+    QTableView::mousePressEvent(event);
+    syncing_ = false;
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (resizingColumn_ >= 0) {
+        grid_->setColWidth(resizingColumn_, std::max(0, resizeStartWidth_ + pos.x() - resizeStartX_));
+        return;
+    }
+    if (event->buttons() == Qt::NoButton)
+        viewport()->setCursor(columnEdgeAt(pos.x()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    emit mouseMovedOverCells(pos.x(), pos.y());
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (resizingColumn_ >= 0) {
+        resizingColumn_ = -1;
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // The tooltip shows the whole text of the cell under the mouse; empty cells show none.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint cell = cellAt(help->pos());
+        const QString text = cell.x() >= 0 ? grid_->cell(cell.x(), cell.y()) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+}  // namespace qg

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QTableView>
+
+#include "core/Colors.h"
+#include "core/Grid.h"
+
+namespace qg {
+
+class GridModel;
+
+// The grid on screen: a table view over the document. The document's current cell is the truth;
+// the view follows it, and turns mouse presses and key moves into moves of it.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(Grid* grid, QWidget* parent = nullptr);
+
+    Grid* grid() const { return grid_; }
+    GridModel* gridModel() const { return model_; }
+
+    void setColors(Color line1, Color line2, Color font);
+    Color line1() const { return line1_; }
+    Color line2() const { return line2_; }
+    Color fontColor() const { return font_; }
+    void setFindHighlight(bool on);
+    bool findHighlight() const { return findHighlight_; }
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The cell under a point of the viewport, in grid coordinates; (-1, -1) for none.
+    QPoint cellAt(const QPoint& viewportPos) const;
+
+signals:
+    // A mouse move over the viewport, for the cell tooltip.
+    void mouseMovedOverCells(int x, int y);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void syncStructure();
+    void syncWidths();
+    void syncCurrent();
+    int columnEdgeAt(int x) const;
+
+    Grid* grid_;
+    GridModel* model_;
+    Color line1_ = DefaultLine1Color, line2_ = DefaultLine2Color, font_ = DefaultFontColor;
+    bool findHighlight_ = false;
+    bool syncing_ = false;
+    int resizingColumn_ = -1;
+    int resizeStartX_ = 0, resizeStartWidth_ = 0;
+};
+
+}  // namespace qg

@@ -1,0 +1,104 @@
+#include "platform/QtPrompts.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/SystemColors.h"
+
+namespace qg {
+namespace {
+
+QMessageBox::Icon boxIcon(Prompts::Icon icon) {
+    switch (icon) {
+        case Prompts::Icon::Information: return QMessageBox::Information;
+        case Prompts::Icon::Warning: return QMessageBox::Warning;
+        case Prompts::Icon::Question: return QMessageBox::Question;
+        case Prompts::Icon::Error: return QMessageBox::Critical;
+        case Prompts::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Prompts::FileChoice runFileDialog(QWidget* owner, const QString& title, const QString& filterSpec,
+                                  int filterIndex, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::AnyFile
+                                                       : QFileDialog::AnyFile);
+    // The program itself appends extensions and asks about existing files.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(QString());
+    const QStringList filters = nameFiltersFromSpec(filterSpec);
+    dialog.setNameFilters(filters);
+    const int index = std::clamp(filterIndex, 1, std::max<int>(1, static_cast<int>(filters.size())));
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters.at(index - 1));
+    Prompts::FileChoice choice;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
+    choice.accepted = true;
+    choice.path = dialog.selectedFiles().first();
+    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (choice.filterIndex < 1) choice.filterIndex = 1;
+    return choice;
+}
+
+}  // namespace
+
+QStringList nameFiltersFromSpec(const QString& filterSpec) {
+    const QStringList parts = filterSpec.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts.at(i);
+    return filters;
+}
+
+Prompts::FileChoice QtPrompts::openFile(QWidget* owner, const QString& title,
+                                        const QString& filterSpec, int filterIndex) {
+    return runFileDialog(owner, title, filterSpec, filterIndex, QFileDialog::AcceptOpen);
+}
+
+Prompts::FileChoice QtPrompts::saveFile(QWidget* owner, const QString& title,
+                                        const QString& filterSpec, int filterIndex) {
+    return runFileDialog(owner, title, filterSpec, filterIndex, QFileDialog::AcceptSave);
+}
+
+void QtPrompts::message(QWidget* owner, const QString& title, const QString& text, Icon icon) {
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const QString& text,
+                                    Icon icon, bool withCancel) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) buttons |= QMessageBox::Cancel;
+    QMessageBox box(boxIcon(icon), title, text, buttons, owner);
+    switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return withCancel ? Answer::Cancel : Answer::No;
+    }
+}
+
+QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString& prompt,
+                            const QString& preset) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, preset, &ok);
+    return ok ? text : preset;
+}
+
+std::optional<Color> QtPrompts::chooseColor(QWidget* owner) {
+    const QColor chosen = QColorDialog::getColor(Qt::black, owner);
+    if (!chosen.isValid()) return std::nullopt;
+    return fromQColor(chosen);
+}
+
+bool QtPrompts::printerSetup(QWidget* owner, QPrinter* printer) {
+    QPrintDialog dialog(printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int QtPrompts::execDialog(QDialog* dialog) { return dialog->exec(); }
+
+}  // namespace qg

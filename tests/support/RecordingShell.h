@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/Shell.h"
+
+namespace qgtest {
+
+// Records what the program hands to the desktop instead of opening it.
+class RecordingShell : public qg::Shell {
+public:
+    void open(const QString& target) override { opened << target; }
+    QStringList opened;
+};
+
+}  // namespace qgtest

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+#include "platform/Prompts.h"
+
+namespace qgtest {
+
+// Prompts whose answers a test scripts in advance; every dialog shown is recorded with its
+// title and text, so tests can check them exactly. An unscripted dialog is a test failure.
+class ScriptedPrompts : public qg::Prompts {
+public:
+    struct Shown {
+        QString kind;  // "open", "save", "message", "question", "input", "color", "printer", "dialog"
+        QString title;
+        QString text;  // message text, question text, filter spec of a file dialog, input prompt
+        Icon icon = Icon::None;
+        int filterIndex = 0;
+        bool withCancel = false;
+    };
+
+    std::deque<FileChoice> fileAnswers;
+    std::deque<Answer> questionAnswers;
+    std::deque<QString> inputAnswers;
+    std::deque<std::optional<qg::Color>> colorAnswers;
+    std::deque<bool> printerAnswers;
+    std::deque<int> dialogAnswers;  // result of a dialog run (it is closed at once)
+    std::vector<Shown> shown;
+    QStringList unexpected;
+
+    FileChoice openFile(QWidget*, const QString& title, const QString& filterSpec,
+                        int filterIndex) override;
+    FileChoice saveFile(QWidget*, const QString& title, const QString& filterSpec,
+                        int filterIndex) override;
+    void message(QWidget*, const QString& title, const QString& text, Icon icon) override;
+    Answer question(QWidget*, const QString& title, const QString& text, Icon icon,
+                    bool withCancel) override;
+    QString inputBox(QWidget*, const QString& title, const QString& prompt,
+                     const QString& preset) override;
+    std::optional<qg::Color> chooseColor(QWidget*) override;
+    bool printerSetup(QWidget*, QPrinter*) override;
+    int execDialog(QDialog* dialog) override;
+
+    // Helpers for tests.
+    static FileChoice choose(const QString& path, int filterIndex) { return {true, path, filterIndex}; }
+    static FileChoice cancel() { return {}; }
+    const Shown& last() const { return shown.back(); }
+};
+
+}  // namespace qgtest
