@@ -3,13 +3,13 @@
 #include <QCollator>
 #include <QLocale>
 
+#include "core/Collation.h"
 #include "core/Grid.h"
 
 namespace qg {
 
 QPoint findCell(const Grid& grid, const QString& text) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = userCollator();
     for (int c = 0; c < grid.colCount(); ++c) {
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString cell = grid.cell(c, r);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/Collation.h"
 #include "core/Grid.h"
 
 namespace qg {
@@ -16,8 +17,7 @@ std::vector<int> sortOrderByColumn(const Grid& grid, int col) {
     std::iota(order.begin(), order.end(), 0);
     if (count < 2) return order;
 
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = userCollator();
     // One collation key per row, computed once; comparing keys is a byte comparison.
     std::vector<QCollatorSortKey> keys;
     keys.reserve(order.size());

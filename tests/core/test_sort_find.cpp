@@ -6,15 +6,13 @@
 
 namespace {
 
-qg::Grid column(const QStringList& keys) {
-    qg::Grid g;
+void fillColumn(qg::Grid& g, const QStringList& keys) {
     g.setColCount(2);
     g.setRowCount(static_cast<int>(keys.size()));
     for (int r = 0; r < keys.size(); ++r) {
         g.setCell(0, r, keys[r]);
         g.setCell(1, r, QString::number(r));
     }
-    return g;
 }
 
 QStringList tags(const qg::Grid& g) {
@@ -40,7 +38,8 @@ TEST(Sort, OrdersAscendingCaseInsensitiveStable) {
         {"an empty column changes nothing", {"", "", ""}, 0, {"0", "1", "2"}},
     };
     for (const SortCase& c : cases) {
-        qg::Grid g = column(c.keys);
+        qg::Grid g;
+        fillColumn(g, c.keys);
         if (c.fixedRows) g.setFixedRows(c.fixedRows);
         qg::SortGridByColumn(g, 0);
         EXPECT_EQ(tags(g), c.expectedTags) << c.name;
@@ -58,7 +57,8 @@ TEST(Sort, NewDocumentWithAFewFilledRowsPutsEmptyRowsFirst) {
 }
 
 TEST(Sort, CurrentCellStaysAtItsPosition) {
-    qg::Grid g = column({"b", "a"});
+    qg::Grid g;
+    fillColumn(g, {"b", "a"});
     g.setRow(1);
     qg::SortGridByColumn(g, 0);
     EXPECT_EQ(g.row(), 1);

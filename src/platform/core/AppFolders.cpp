@@ -23,7 +23,12 @@ AppFolders::AppFolders(QString configDir, QStringList languageDirs, QString down
 
 AppFolders AppFolders::forExecutable(const QString& executableDir) {
     QString config = executableDir;
-    if (!folderIsWritable(executableDir)) {
+    // An explicit folder wins (used by tests and by users who keep several profiles).
+    const QString forced = qEnvironmentVariable("QUILLGRID_CONFIG_DIR");
+    if (!forced.isEmpty()) {
+        QDir().mkpath(forced);
+        config = forced;
+    } else if (!folderIsWritable(executableDir)) {
         QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
         if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
         config = base + QStringLiteral("/quillgrid");
