@@ -68,13 +68,14 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->save();
     painter->setFont(option.font);
     paintStyledCell(painter, option.rect, index.data().toString(), style, view_->fontColor());
-    // The focus rectangle of the current cell, while the grid has the focus.
+    // The dotted focus rectangle of the current cell, while the grid has the focus. Drawn by hand:
+    // some styles fill their focus frame, which would tint the found cell's yellow.
     if ((option.state & QStyle::State_HasFocus) && view_->hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.rect = option.rect.adjusted(0, 0, -1, -1);
-        focus.state = QStyle::State_KeyboardFocusChange;
-        focus.backgroundColor = toQColor(style.background);
-        view_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view_);
+        QPen pen(toQColor(style.text));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
     painter->restore();
 }

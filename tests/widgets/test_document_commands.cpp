@@ -11,7 +11,7 @@ using qgtest::ScriptedPrompts;
 namespace {
 
 class DocumentCommands : public FormFixture {
-protected:
+  protected:
     qg::Grid& grid() { return form->grid(); }
     QString panel(int i) { return form->statusPanels[i]->text(); }
 };
@@ -96,7 +96,7 @@ TEST_F(DocumentCommands, SaveWritesTheSameBytesBack) {
 TEST_F(DocumentCommands, EncodingsAndByteOrderMarkSurviveASave) {
     start();
     const QByteArray utf8Bom = "\xEF\xBB\xBFname;caf\xC3\xA9\r\n";
-    const QByteArray latin = "na\xEFve;\x80 5\r\n";
+    const QByteArray latin = "na\xEFve;\"\x80 5\"\r\n";
     for (const QByteArray& bytes : {utf8Bom, latin}) {
         const QString path = writeFile("enc.csv", bytes);
         prompts.fileAnswers = {ScriptedPrompts::choose(path, 1)};
@@ -169,7 +169,8 @@ TEST_F(DocumentCommands, FailedSaveKeepsTheOldFileAndReportsIt) {
     QDir(dir.path()).mkdir("ro");
     const QString target = writeFile("ro/t.csv", "old bytes");
     QFile::setPermissions(tempPath("ro"), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(tempPath("ro")).isWritable()) GTEST_SKIP() << "running with rights to write anyway";
+    if (QFileInfo(tempPath("ro")).isWritable())
+        GTEST_SKIP() << "running with rights to write anyway";
     prompts.fileAnswers = {ScriptedPrompts::choose(target, 1)};
     prompts.questionAnswers = {qg::Prompts::Answer::Yes};
     form->Saveas1->trigger();
@@ -177,6 +178,23 @@ TEST_F(DocumentCommands, FailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_TRUE(prompts.last().text.startsWith(QString("Cannot create file \"%1\". ").arg(target)));
     EXPECT_EQ(readFile(target), "old bytes");
     EXPECT_TRUE(form->DocumentPath.isEmpty());
+}
+
+TEST_F(DocumentCommands, SavingOverAFolderReportsItAndKeepsTheFolder) {
+    // Runs with any rights, root included: nothing can replace a folder by a file.
+    start();
+    QDir(dir.path()).mkpath("box.csv/inner");
+    const QString target = tempPath("box.csv");
+    grid().setCell(0, 0, "x");
+    prompts.fileAnswers = {ScriptedPrompts::choose(target, 1)};
+    prompts.questionAnswers = {qg::Prompts::Answer::Yes};
+    form->Saveas1->trigger();
+    EXPECT_TRUE(prompts.last().text.startsWith(QString("Cannot create file \"%1\". ").arg(target)))
+        << prompts.last().text.toStdString();
+    EXPECT_EQ(prompts.last().title, "Quillgrid");
+    EXPECT_TRUE(QFileInfo(tempPath("box.csv/inner")).isDir());
+    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());  // no temporary left
 }
 
 TEST_F(DocumentCommands, NewEmptiesTheDocumentButKeepsSeparatorAndWidths) {

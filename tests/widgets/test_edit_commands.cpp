@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
@@ -12,7 +14,7 @@ using qgtest::FormFixture;
 namespace {
 
 class EditCommands : public FormFixture {
-protected:
+  protected:
     qg::Grid& grid() { return form->grid(); }
     void fillColumn0(int rows) {
         grid().setRowCount(rows);
@@ -63,10 +65,10 @@ struct DeleteCase {
 
 TEST_F(EditCommands, DeleteSelectedLineFollowsTheRowRules) {
     const std::vector<DeleteCase> cases{
-        {1, 0, {""}},                   // one row: emptied, not removed
-        {2, 1, {"r0", ""}},             // two rows: emptied, not removed
-        {4, 3, {"r0", "r1", "r2"}},     // last of several: removed
-        {4, 1, {"r0", "r2", "r3"}},     // middle: rows below move up
+        {1, 0, {""}},                // one row: emptied, not removed
+        {2, 1, {"r0", ""}},          // two rows: emptied, not removed
+        {4, 3, {"r0", "r1", "r2"}},  // last of several: removed
+        {4, 1, {"r0", "r2", "r3"}},  // middle: rows below move up
     };
     start();
     form->show();

@@ -75,7 +75,8 @@ TEST_F(Presentation, RealRenderingPaintsLineColoursAndFoundCell) {
     QApplication::processEvents();
     const QImage marked = form->StringGrid1->viewport()->grab().toImage();
     const QRect r = form->StringGrid1->visualRect(form->StringGrid1->model()->index(2, 3));
-    EXPECT_EQ(marked.pixelColor(r.right() - 3, r.bottom() - 2), QColor(Qt::yellow));
+    // The middle of the (empty) cell: its edges may carry the focus frame.
+    EXPECT_EQ(marked.pixelColor(r.center()), QColor(Qt::yellow));
 }
 
 TEST_F(Presentation, HeadingRowIsShownAboveTheBodyAndNotScrolled) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QChar>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+#include "core/CellStore.h"
+
+namespace qg {
+
+class Grid;
+
+// The separator of a file's text: whichever of "," and ";" comes first outside quoted fields;
+// a text with neither gives ";".
+QChar DetectSeparator(QStringView text);
+
+struct ParsedCsv {
+    CellStore cells;
+    // One width per column: the widest field as 5 * characters + 10, never below the start width.
+    std::vector<int> widths;
+};
+
+// Reads CSV text (RFC 4180 with two mends: a quoted field still open at the end of the text is
+// read as unquoted from its quote on, and a separator at the end of a line gives an empty last
+// field). Lines end at CR LF, a lone CR or a lone LF outside quotes; a NUL ends the text.
+// Returns nothing for an empty text. Column 0 starts at firstColumnWidth, the others at the
+// default width; widths only grow.
+std::optional<ParsedCsv> parseCsv(QStringView text, QChar separator, int firstColumnWidth);
+
+// Replaces the grid's content with the text's cells. An empty text leaves the grid unchanged
+// and returns false.
+bool LoadCsv(Grid& grid, QStringView text, QChar separator);
+
+// 5 * (characters + 1) + 5 pixels: the width a field asks of its column.
+int fieldWidth(QStringView field);
+
+}  // namespace qg
