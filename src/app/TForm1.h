@@ -9,6 +9,7 @@
 
 #include "core/Colors.h"
 #include "core/Grid.h"
+#include "core/Maker.h"
 #include "core/TextCodec.h"
 #include "core/UiTexts.h"
 #include "platform/core/AppFolders.h"
@@ -64,6 +65,7 @@ public:
     bool FindHighlight = false;
     QPoint LastHintCell{0, 0};
     qg::UiTexts texts;
+    qg::MakerAddresses Maker;
 
     // Commands.
     void Close1Click();
