@@ -3,10 +3,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPalette>
+#include <QProcess>
 #include <QToolButton>
 
+#include "core/TextCodec.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -169,6 +172,35 @@ TEST_F(ExportCommand, XmlCarriesTodaysShortDate) {
     const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     EXPECT_TRUE(readFile(tempPath("d.xml"))
                     .contains("<!-- Creator: Quillgrid v2.3 " + today.toUtf8() + " -->\r\n"));
+}
+
+TEST_F(ExportCommand, ALargeOpenedDocumentExportsInEveryFormat) {
+    start();
+    QByteArray csv = "id,name,note,code\r\n";
+    for (int i = 1; i < 50000; ++i)
+        csv +=
+            QString("%1,Café %1,\"a, b <%2> & c\",%3\r\n").arg(i).arg(i % 7).arg(i % 1000).toUtf8();
+    prompts.fileAnswers = {ScriptedPrompts::choose(writeFile("big.csv", csv), 1)};
+    form->Open1->trigger();
+    ASSERT_EQ(grid().rowCount(), 50000);
+    ASSERT_EQ(grid().colCount(), 4);
+    qint64 textBytes = 0;
+    for (int r = 0; r < 50000; ++r)
+        for (const QString& cell : grid().row(r)) textBytes += qg::toWindows1252Lossy(cell).size();
+
+    exportAs(tempPath("big"), 1);
+    EXPECT_EQ(QFileInfo(tempPath("big.xls")).size(), 16 + 12LL * 4 * 50000 + textBytes);
+    for (int filter : {2, 3}) {
+        exportAs(tempPath("big"), filter);
+        const QString path = tempPath(filter == 2 ? "big.html" : "big.xml");
+        const QByteArray bytes = readFile(path);
+        EXPECT_EQ(bytes.count("\r\n"), filter == 2 ? 22 + 50000 * 6 + 7 : 4 + 4 * 50000) << filter;
+        QProcess lint;
+        lint.start("xmllint", {"--noout", "--nonet", path});
+        ASSERT_TRUE(lint.waitForFinished(120000));
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().left(500).constData();
+    }
+    EXPECT_EQ(prompts.shown.size(), 4u);  // the open dialog and three export dialogs, no message
 }
 
 }  // namespace
