@@ -106,7 +106,7 @@ TEST(ExportXls, LabelRecordOfAbcInColumn2Row5) {
     const QByteArray bytes = streamed(qg::XlsExporter(), g);
     EXPECT_EQ(bytes.size(), 1744 + 3);
     // Two full columns of 24 records and five records of column 2 come first.
-    EXPECT_EQ(bytes.mid(12 + 12 * (2 * 24 + 5), 15), hex("04020b0005000200000003006162 63"));
+    EXPECT_EQ(bytes.mid(12 + 12 * (2 * 24 + 5), 15), hex("04020b000500020000000300616263"));
     EXPECT_EQ(bytes.mid(12 + 12 * (2 * 24 + 6) + 3, 8), hex("0402080006000200"));
 }
 
