@@ -206,3 +206,22 @@ TEST_F(PrintedPage, AWordThatPassesTheEdgeGoesToTheNextLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Printing, TheSetUpStaysInForceForLaterJobs) {
+    start();
+    fill(2, 3);
+    const QString pdf = toPdf("first.pdf");
+    prompts.printerAnswers = {true};
+    form->Print1->trigger();
+    ASSERT_TRUE(QFile::remove(pdf));
+    fill(2, 100);
+    prompts.printerAnswers = {true};
+    form->Print1->trigger();
+    // The second job goes to the same file: the new grid needs two pages.
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+}
+
+}  // namespace
