@@ -17,6 +17,7 @@
 #include "platform/core/AppFolders.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -119,6 +120,10 @@ class TForm1 : public QMainWindow {
     void openCommandLineFile(const QString& name);
     void ShowCellHint(int x, int y);
     void updateStatusPosition();
+    // Prints the whole grid on the program's printer.
+    void PrintGrid(qg::Grid& grid);
+    // The program's printer: the set-up dialog's choice stays in force for the rest of the run.
+    QPrinter& printer();
     // Runs a handler inside the error guard: an error abandons the handler and is shown in the
     // application's error box.
     bool guarded(const std::function<void()>& handler);
@@ -186,4 +191,5 @@ class TForm1 : public QMainWindow {
     QStringList arguments_;
     bool activated_ = false;
     bool exiting_ = false;
+    std::shared_ptr<QPrinter> printer_;
 };
