@@ -20,6 +20,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QStatusBar;
+class TForm2;
 
 namespace qg {
 class Prompts;
@@ -66,6 +67,16 @@ public:
     QPoint LastHintCell{0, 0};
     qg::UiTexts texts;
     qg::MakerAddresses Maker;
+
+    // Search engines: the list as last loaded, the chosen engine's address, the list dialog.
+    QStringList EngineList;
+    QString EngineAddress;
+    TForm2* Form2 = nullptr;
+    void createForm2();
+    void startSearchEngines();
+    void netsearch();
+    void SearchItemsclick(QAction* entry);
+    void applyStoredEngine();
 
     // Commands.
     void Close1Click();
