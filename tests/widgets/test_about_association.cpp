@@ -62,7 +62,8 @@ TEST_F(AboutAndLinks, AboutBoxTitleFollowsTheMenuCaption) {
 
 TEST_F(AboutAndLinks, HomepageAndEmailOpenTheMakerAddresses) {
     start();
-    EXPECT_TRUE(form->About1->isEnabled());
+    for (QAction* command : {form->About1, form->Homepage1, form->Email1})
+        EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
     form->Homepage1->trigger();
     form->Email1->trigger();
     EXPECT_EQ(shell.opened,

@@ -97,6 +97,9 @@ TEST_F(SearchOnline, ChoosingAnEntryMovesTheMarkAndTheAddress) {
         EXPECT_EQ(form->EngineIndex, k);
         EXPECT_EQ(form->EngineAddress, "http://y");
     }
+    for (QAction* command : {form->Searchonline1, form->SearchEngines1})
+        EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(form->ToolButton14->isEnabled());
     // The tool button's arrow offers the same menu.
     EXPECT_EQ(form->ToolButton14->menu(), form->PopupMenu1);
     EXPECT_EQ(form->ToolButton14->popupMode(), QToolButton::MenuButtonPopup);
@@ -154,6 +157,24 @@ TEST_F(SearchOnline, NoListMeansNoEnginesAndTheDialogOffersTheDefaults) {
     EXPECT_EQ(form->EngineAddress, "http://search.yahoo.com/search?p=");
     EXPECT_EQ(prompts.last().kind, "dialog");
     EXPECT_EQ(prompts.last().title, "Quillgrid - Search Engines");
+}
+
+TEST_F(SearchOnline, TheDialogFollowsTheLanguageInUse) {
+    start();
+    const QHash<QString, QString> german{{"searchengines", "&Suchmaschinen"},
+                                         {"format", "Format: Name|Adresse"},
+                                         {"save", "&Speichern"},
+                                         {"cancel", "Abbrechen"}};
+    form->texts.apply(
+        [&](const QString& key, const QString& english) { return german.value(key, english); });
+    form->applyTexts();
+    EXPECT_EQ(form->Form2->windowTitle(), "Quillgrid - Suchmaschinen");
+    EXPECT_EQ(form->Form2->Label1->text(), "Format: Name|Adresse");
+    EXPECT_EQ(form->Form2->Button1->text(), "&Speichern");
+    EXPECT_EQ(form->Form2->Button2->text(), "Abbrechen");
+    prompts.dialogAnswers = {0};
+    form->SearchEngines1->trigger();
+    EXPECT_EQ(prompts.last().title, "Quillgrid - Suchmaschinen");
 }
 
 TEST_F(SearchOnline, CancelKeepsTheEditsAndStillRebuildsTheMenu) {
