@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "core/Error.h"
 #include "core/FileIO.h"
@@ -72,7 +73,10 @@ void TForm2::FormCreate() {
 void TForm2::Button1Click() {
     try {
         qg::TextEncoding encoding = encoding_;
-        qg::writeFileAtomic(enginesFile_, qg::engineFileBytes(Memo1->toPlainText(), encoding));
+        // The raw text keeps no-break spaces that the plain-text form would turn into blanks.
+        QString text = Memo1->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        qg::writeFileAtomic(enginesFile_, qg::engineFileBytes(text, encoding));
         encoding_ = encoding;
     } catch (const qg::Error& e) {
         prompts_.errorBox(this, e.text());

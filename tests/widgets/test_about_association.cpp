@@ -45,6 +45,8 @@ TEST_F(AboutAndLinks, AboutBoxTitleFollowsTheMenuCaption) {
             EXPECT_EQ(d->findChild<QLabel*>("Label1")->palette().color(QPalette::WindowText),
                       QColor(1, 96, 199));
             EXPECT_TRUE(d->findChild<QLabel*>("Label3")->font().underline());
+            EXPECT_EQ(d->palette().color(QPalette::Window), QColor(0xEE, 0xEE, 0xEE));
+            EXPECT_EQ(d->findChild<QLabel*>("Label1")->font().pointSize(), 14);
         });
         form->About1->trigger();
         EXPECT_EQ(prompts.last().kind, "dialog");

@@ -202,6 +202,22 @@ TEST_F(SearchOnline, CancelKeepsTheEditsAndStillRebuildsTheMenu) {
     EXPECT_EQ(form->EngineAddress, "http://x");
 }
 
+TEST_F(SearchOnline, SavingAnUnchangedListWritesTheSameBytes) {
+    const std::vector<QByteArray> files{
+        QByteArray("Caf\xe9\xa0|x?q=\r\n\r\nB|y\r\n"),  // Windows-1252 with a no-break space
+        QByteArray("Stra\xc3\x9f"
+                   "e\xc2\xa0|x?q=\r\nB|y"),  // UTF-8
+        QByteArray("\xef\xbb\xbfA|x\r\n"),    // UTF-8 with a byte-order mark
+        QByteArray("A|x\r\n\r\n\r\n"),
+    };
+    for (const QByteArray& bytes : files) {
+        writeEngines(bytes);
+        start();
+        useDialog([](TForm2* f) { f->Button1->click(); });
+        EXPECT_EQ(readFile(enginesFile()), bytes);
+    }
+}
+
 TEST_F(SearchOnline, AListDeletedWhileRunningKeepsThePreviousEngine) {
     writeEngines("A|x");
     start();
