@@ -39,8 +39,8 @@ void TForm1::About1Click() {
         {10, 14, false, QColor(1, 96, 199), false, "Quillgrid v2.3"},
         {35, 8, false, grey, false, ""},  // no text of its own
         {60, 10, true, Qt::black, false, "Thanks to:"},
-        {80, 8, false, grey, true, "the Qt Project, libjpeg-turbo, curl, GoogleTest"},
-        {95, 8, false, grey, true, "and everyone who sent a translation or a report."},
+        {80, 8, false, grey, true, "the Qt Project, libjpeg-turbo and curl"},
+        {95, 8, false, grey, true, "and everyone who sent a translation."},
     };
     int index = 1;
     for (const AboutLabel& spec : labels) {

@@ -41,6 +41,8 @@ TEST_F(AboutAndLinks, AboutBoxTitleFollowsTheMenuCaption) {
                 texts << label->text();
                 EXPECT_TRUE(label->font().bold());
                 EXPECT_EQ(label->width(), 290);
+                // One line of text high, so every text has to fit the width.
+                EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), 290) << i;
             }
             EXPECT_EQ(d->findChild<QLabel*>("Label1")->palette().color(QPalette::WindowText),
                       QColor(1, 96, 199));
