@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
+#include "core/WinVersion.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 
@@ -17,6 +18,8 @@ void TForm1::FormCreate() {
         // that an error in the settings leaves it off for this run.
         setAcceptDrops(true);
     });
+    if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
+    createForm2();
     connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
             [this](int c, int r, const QString&, const QString& after) { grid_.setCell(c, r, after); });
     connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
@@ -32,6 +35,7 @@ void TForm1::FormShow() {
 void TForm1::FormActivate() {
     if (activated_) return;
     activated_ = true;
+    startSearchEngines();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

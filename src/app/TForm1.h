@@ -23,6 +23,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QStatusBar;
+class TForm2;
 
 namespace qg {
 class Prompts;
@@ -69,6 +70,16 @@ class TForm1 : public QMainWindow {
     QPoint LastHintCell{0, 0};
     qg::UiTexts texts;
     qg::MakerAddresses Maker;
+
+    // Search engines: the list as last loaded, the chosen engine's address, the list dialog.
+    QStringList EngineList;
+    QString EngineAddress;
+    TForm2* Form2 = nullptr;
+    void createForm2();
+    void startSearchEngines();
+    void netsearch();
+    void SearchItemsclick(QAction* entry);
+    void applyStoredEngine();
 
     // Commands.
     void Close1Click();
