@@ -22,6 +22,7 @@ class QToolButton;
 class QStatusBar;
 
 namespace qg {
+struct Settings;
 class Prompts;
 class Shell;
 class GridView;
@@ -110,6 +111,17 @@ public:
     void SaveCsvTo(const QString& path);
     void openDroppedFiles(const QStringList& paths);
     void langtolang(const QString& name);
+    // Click handler of every language-file entry of the Language menu.
+    void menuitemsclick(QAction* sender);
+    // Adds one Language menu entry per language file, in a stable order.
+    void buildLanguageMenu();
+    // "Quillgrid - " and the Search Engines caption without "&": the search-engine dialog's title.
+    QString searchEnginesTitle() const;
+    // settings.cfg: the window's state as stored, applied, read at start-up, written at close.
+    qg::Settings currentSettings() const;
+    void applySettings(const qg::Settings& settings);
+    void readSettingsFile();
+    void writeSettingsFile();
     // Puts the texts of the language in use into every caption and hint.
     void applyTexts();
     void StringGrid1Click();
