@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -244,9 +245,9 @@ TEST_F(Languages, FileGivesItsKeysAndEnglishForTheRest) {
 }
 
 TEST_F(Languages, SwitchingTwiceLeavesNothingOfTheFirst) {
-    const QString src = qEnvironmentVariable("QG_SOURCE_DIR");
-    ASSERT_FALSE(src.isEmpty());
-    for (const QString name : {"Deutsch.lng", QStringLiteral("Fran\u00E7ais.lng")})
+    // The shipped files; this test file lives in <source>/tests/widgets.
+    const QString src = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../..");
+    for (const QString& name : {QStringLiteral("Deutsch.lng"), QStringLiteral("Fran\u00E7ais.lng")})
         ASSERT_TRUE(QFile::copy(src + "/lang/" + name, tempPath("lang/" + name)));
     start();
     const QHash<QString, QString> english = shownTexts();
