@@ -314,6 +314,32 @@ TEST_F(Languages, StoredIndexIsCheckedOnlyWhenItNamesAnEntry) {
     }
 }
 
+TEST_F(Languages, DamagedFilesGiveEnglishWithoutAMessage) {
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i) junk += char((i * 7919) % 256);
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"Junk", junk},
+        {"Empty", ""},
+        {"NoSection", "file=Nope\r\n"},
+        {"OtherSection", "[Sprache]\r\nfile=Nope\r\n"},
+        {"Nul", QByteArray("[Language]\r\nnew=Neu\r\n\0\r\n", 20) + "file=\xFF\xFE\r\n"},
+    };
+    for (const auto& [name, bytes] : cases)
+        writeFile(QStringLiteral("lang/%1.lng").arg(name), bytes);
+    QDir(tempPath("lang")).mkdir("Folder.lng");
+    start();
+    const QString english = qg::UiTexts::english("file");
+    for (const auto& [name, bytes] : cases) {
+        form->langtolang(QString::fromLatin1(name));
+        EXPECT_NE(form->File1->title(), "Nope") << name;
+        EXPECT_EQ(form->CurrentLanguage, name);
+    }
+    form->langtolang("Folder");
+    EXPECT_EQ(form->File1->title(), english);
+    EXPECT_EQ(form->New1->text(), "New");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(Languages, NameIsNeverAPath) {
     writeFile("Outside.lng", "[Language]\r\nfile=Outside\r\n");
     start();
