@@ -1,5 +1,7 @@
 // Reading settings.cfg at start-up and writing it when the window closes.
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -36,6 +38,7 @@ void TForm1::applySettings(const qg::Settings& s) {
     saveexit->setChecked(s.settingsSave);
     move(s.left, s.top);
     resize(std::max(qg::MinWindowWidth, s.width), std::max(qg::MinWindowHeight, s.height));
+    keepOnDesktop();
     LID = s.lid;
     SID = s.sid;
     EID = s.eid;
@@ -56,6 +59,25 @@ void TForm1::applySettings(const qg::Settings& s) {
     EngineIndex = s.engineIndex;
     LanguageIndex = s.languageIndex;
     CurrentLanguage = s.language;
+}
+
+// A hand-edited or stale place (a monitor that is gone) must not leave the window unreachable, and
+// a huge size would ask the window system for a giant buffer: such values are brought back onto the
+// desktop. Places and sizes that fit are kept as stored.
+void TForm1::keepOnDesktop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect desktop = screen->availableVirtualGeometry();
+    if (desktop.isEmpty()) return;
+    const int w = std::min(width(), std::max(qg::MinWindowWidth, desktop.width()));
+    const int h = std::min(height(), std::max(qg::MinWindowHeight, desktop.height()));
+    if (w != width() || h != height()) resize(w, h);
+    if (QRect(pos(), size()).intersects(desktop)) return;
+    const int left =
+        std::clamp(x(), desktop.left(), std::max(desktop.left(), desktop.right() + 1 - w));
+    const int top =
+        std::clamp(y(), desktop.top(), std::max(desktop.top(), desktop.bottom() + 1 - h));
+    move(left, top);
 }
 
 void TForm1::readSettingsFile() {

@@ -185,6 +185,7 @@ private:
     // True for the shortcuts that an open cell editor keeps for its own text.
     bool editorKeepsShortcut(QAction* action) const;
     void applyAlwaysOnTop(bool on);
+    void keepOnDesktop();
 
     qg::Grid grid_;
     qg::Prompts* prompts_;

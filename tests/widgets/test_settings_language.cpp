@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +82,27 @@ TEST_F(SettingsStore, StoredValuesAreAppliedWithTheirEdgeRules) {
     EXPECT_EQ(form->LanguageIndex, 1);
     EXPECT_TRUE(form->Language1->actions().at(1)->isChecked());
     EXPECT_FALSE(form->English1->isChecked());
+}
+
+TEST_F(SettingsStore, APlaceOffTheDesktopIsBroughtBack) {
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    ASSERT_FALSE(desktop.isEmpty());
+    const std::vector<QByteArray> cases{
+        "Width=100000\r\nHeight=2000000000\r\nLeft=-2000000000\r\nTop=2000000000",
+        "Left=-5000\r\nTop=-5000",
+        "Left=100000\r\nTop=10",
+    };
+    for (const QByteArray& main : cases) {
+        writeSettings("[Main]\r\n" + main + "\r\n");
+        start();
+        EXPECT_LE(form->width(), std::max(650, desktop.width())) << main.constData();
+        EXPECT_LE(form->height(), std::max(350, desktop.height())) << main.constData();
+        EXPECT_TRUE(QRect(form->pos(), form->size()).intersects(desktop)) << main.constData();
+    }
+    // A place that is partly on the desktop stays as stored.
+    writeSettings("[Main]\r\nLeft=-100\r\nTop=-20\r\n");
+    start();
+    EXPECT_EQ(form->pos(), QPoint(-100, -20));
 }
 
 TEST_F(SettingsStore, BadColourShowsTheErrorAndSkipsTheRest) {
