@@ -14,8 +14,8 @@
 
 void TForm1::FormCreate() {
     guarded([&] {
-        // Settings are read and applied here, in their stored order; file dropping comes last, so
-        // that an error in the settings leaves it off for this run.
+        // File dropping comes last, so that an error in the settings leaves it off for this run.
+        readSettingsFile();
         setAcceptDrops(true);
     });
     if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
@@ -36,6 +36,7 @@ void TForm1::FormActivate() {
     if (activated_) return;
     activated_ = true;
     startSearchEngines();
+    guarded([&] { buildLanguageMenu(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -43,9 +44,16 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!activated_) QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
-bool TForm1::FormClose() { return true; }
+bool TForm1::FormClose() {
+    // A write error keeps the window open.
+    return guarded([&] { writeSettingsFile(); });
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (exiting_) {  // File, Exit writes nothing
+        event->accept();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;

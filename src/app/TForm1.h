@@ -26,6 +26,7 @@ class QStatusBar;
 class TForm2;
 
 namespace qg {
+struct Settings;
 class Prompts;
 class Shell;
 class GridView;
@@ -124,6 +125,17 @@ class TForm1 : public QMainWindow {
     void SaveCsvTo(const QString& path);
     void openDroppedFiles(const QStringList& paths);
     void langtolang(const QString& name);
+    // Click handler of every language-file entry of the Language menu.
+    void menuitemsclick(QAction* sender);
+    // Adds one Language menu entry per language file, in a stable order.
+    void buildLanguageMenu();
+    // "Quillgrid - " and the Search Engines caption without "&": the search-engine dialog's title.
+    QString searchEnginesTitle() const;
+    // settings.cfg: the window's state as stored, applied, read at start-up, written at close.
+    qg::Settings currentSettings() const;
+    void applySettings(const qg::Settings& settings);
+    void readSettingsFile();
+    void writeSettingsFile();
     // Puts the texts of the language in use into every caption and hint.
     void applyTexts();
     void StringGrid1Click();
@@ -194,6 +206,7 @@ class TForm1 : public QMainWindow {
     // True for the shortcuts that an open cell editor keeps for its own text.
     bool editorKeepsShortcut(QAction* action) const;
     void applyAlwaysOnTop(bool on);
+    void keepOnDesktop();
 
     qg::Grid grid_;
     qg::Prompts* prompts_;
