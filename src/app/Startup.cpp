@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
+#include "core/EditSteps.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 
@@ -18,7 +19,9 @@ void TForm1::FormCreate() {
         setAcceptDrops(true);
     });
     connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
-            [this](int c, int r, const QString&, const QString& after) { grid_.setCell(c, r, after); });
+            [this](int c, int r, const QString&, const QString& after) {
+                pushStep(qg::setCellStep(grid_, c, r, after));
+            });
     connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
 }
 
@@ -42,6 +45,11 @@ void TForm1::showEvent(QShowEvent* event) {
 bool TForm1::FormClose() { return true; }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Cancel keeps the window open, and no settings are written.
+    if (!exiting_ && !askSaveChanges()) {
+        event->ignore();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -50,6 +58,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Exit1Click() {
+    if (!askSaveChanges()) return;
     // Ends the program at once: the closing steps (and the settings they write) are skipped.
     exiting_ = true;
     QCoreApplication::exit(0);
@@ -94,7 +103,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const QKeySequence pressed(key->keyCombination());
             for (QAction* action : actions()) {
                 if (action->isEnabled() && !action->shortcut().isEmpty() &&
-                    action->shortcut() == pressed && !editorKeepsShortcut(action)) {
+                    action->shortcuts().contains(pressed) && !editorKeepsShortcut(action)) {
                     return true;  // the widget does not claim the key, so the shortcut fires
                 }
             }
@@ -118,4 +127,7 @@ void TForm1::ShowCellHint(int x, int y) {
     }
 }
 
-bool TForm1::editorKeepsShortcut(QAction*) const { return false; }
+bool TForm1::editorKeepsShortcut(QAction* action) const {
+    // Undo and Redo in an open cell editor work on the text being typed.
+    return (action == Undo1 || action == Redo1) && StringGrid1->isEditing();
+}
