@@ -264,4 +264,24 @@ TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) 
     EXPECT_LT(add->memoryBytes(), 128u);
 }
 
+TEST(EditSteps, RemovingAMostlyEmptyColumnKeepsOnlyItsTexts) {
+    constexpr int rows = 100000;
+    qg::CellStore store(3, 0);
+    for (int r = 0; r < rows; ++r) store.appendRow({QString::number(r), "x"});
+    qg::Grid g;
+    g.replaceContent(std::move(store), {100, 100, 42});
+    g.setCell(2, 10, "ten");
+    g.setCell(2, rows - 1, "last");
+    auto step = qg::removeLastColumnStep(g);
+    step->redo(g);
+    EXPECT_EQ(g.colCount(), 2);
+    EXPECT_LT(step->memoryBytes(), 512u);
+    step->undo(g);
+    EXPECT_EQ(g.colCount(), 3);
+    EXPECT_EQ(g.colWidth(2), 42);
+    EXPECT_EQ(g.cell(2, 10), "ten");
+    EXPECT_EQ(g.cell(2, rows - 1), "last");
+    EXPECT_TRUE(g.cellIsEmpty(2, 11));
+}
+
 }  // namespace

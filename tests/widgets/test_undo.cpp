@@ -98,6 +98,15 @@ TEST_F(Undo, EditMenuStartsWithUndoAndRedoEnabledOnlyWhenThereIsSomethingToDo) {
     form->Undo1->trigger();
     EXPECT_FALSE(form->Undo1->isEnabled());
     EXPECT_TRUE(form->Redo1->isEnabled());
+    // Captions follow the language in use.
+    form->texts.apply([](const QString& key, const QString& english) {
+        return key == "undo"   ? QString("Rückgängig")
+               : key == "redo" ? QString("Wiederholen")
+                               : english;
+    });
+    form->applyTexts();
+    EXPECT_EQ(form->Undo1->text(), "Rückgängig");
+    EXPECT_EQ(form->Redo1->text(), "Wiederholen");
 }
 
 struct CommandCase {
