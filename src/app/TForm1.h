@@ -6,12 +6,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/Colors.h"
 #include "core/Grid.h"
 #include "core/Maker.h"
 #include "core/TextCodec.h"
 #include "core/UiTexts.h"
+#include "core/csv/CsvReader.h"
 #include "platform/core/AppFolders.h"
 
 class QAction;
@@ -41,7 +43,7 @@ struct TForm1Services {
 // The handlers live in the folder of their subsystem (app, csv, grid, export, lang, online).
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(const TForm1Services& services, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -161,11 +163,11 @@ public:
     qg::Shell& shell() { return *shell_; }
     const qg::AppFolders& folders() const { return folders_; }
 
-signals:
+  signals:
     // The texts of a language were applied (dialogs that show texts follow it).
     void textsApplied();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -173,7 +175,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildActions();
     void buildMenus();
     void buildToolBar();
@@ -185,6 +187,9 @@ private:
     bool FormClose();
     // Reads a file into the grid with the separator the command chose (null: detect it).
     void readFileIntoGrid(const QString& path, QChar separator);
+    // Reads the file's cells, with a progress dialog for big files; false when cancelled.
+    bool readCsvWithProgress(const qg::CsvBytes& bytes, QChar separator, const QString& name,
+                             std::optional<qg::ParsedCsv>& parsed);
     void applyLabelMark();
     // True for the shortcuts that an open cell editor keeps for its own text.
     bool editorKeepsShortcut(QAction* action) const;

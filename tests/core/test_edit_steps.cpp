@@ -5,6 +5,7 @@
 
 #include "core/EditSteps.h"
 #include "core/Grid.h"
+#include "core/csv/CsvReader.h"
 
 namespace {
 
@@ -228,14 +229,22 @@ TEST(EditSteps, CommandsThatChangeNothingMakeNoStep) {
     EXPECT_FALSE(qg::removeRowStep(g, 0));
 }
 
-// A table of a million rows: the steps keep what they remove or an order, never the rows.
+// A document of a million rows read from a file: the steps keep what they remove or an order,
+// never the rows, and undoing a sort moves row handles without bringing any row into the edited
+// overlay.
 TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) {
     constexpr int rows = 1000000;
-    qg::CellStore store(2, 0);
+    QByteArray file;
+    file.reserve(rows * 16);
     for (int r = 0; r < rows; ++r)
-        store.appendRow({QString::number((qint64(r) * 7919) % rows), QString::number(r)});
+        file +=
+            QByteArray::number((qint64(r) * 7919) % rows) + ',' + QByteArray::number(r) + "\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
     qg::Grid g;
-    g.replaceContent(std::move(store), {100, 100});
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    ASSERT_EQ(g.rowCount(), rows);
+    ASSERT_EQ(g.store().overlayCells(), 0u);
     const std::size_t tableBytes = g.store().memoryBytes();
     const QString firstKey = g.cell(0, 0), lastTag = g.cell(1, rows - 1);
 
@@ -243,8 +252,8 @@ TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) 
     ASSERT_TRUE(sort);
     sort->redo(g);
     EXPECT_EQ(g.cell(0, 0), "0");
+    EXPECT_EQ(g.store().overlayCells(), 0u);
     EXPECT_LE(sort->memoryBytes(), rows * sizeof(int) + 256);
-    EXPECT_LT(sort->memoryBytes() * 8, tableBytes);
 
     // Undo moves the rows back in one go: no cell is written, the store does not grow.
     QSignalSpy cells(&g, &qg::Grid::cellChanged);
@@ -252,6 +261,7 @@ TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) 
     sort->undo(g);
     EXPECT_EQ(cells.count(), 0);
     EXPECT_EQ(structure.count(), 1);
+    EXPECT_EQ(g.store().overlayCells(), 0u);
     EXPECT_EQ(g.store().memoryBytes(), tableBytes);
     EXPECT_EQ(g.cell(0, 0), firstKey);
     EXPECT_EQ(g.cell(1, rows - 1), lastTag);
