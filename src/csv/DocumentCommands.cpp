@@ -43,7 +43,9 @@ void TForm1::readFileIntoGrid(const QString& path, QChar separator) {
 }
 
 void TForm1::LoadCsv(const QString& text) {
-    if (qg::LoadCsv(grid_, text, CsvSeparator)) Resized();
+    if (!qg::LoadCsv(grid_, text, CsvSeparator)) return;
+    Resized();
+    UndoStack->clear();  // the old steps no longer fit the cells
 }
 
 void TForm1::SaveCsvTo(const QString& path) {

@@ -274,6 +274,26 @@ TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) 
     EXPECT_LT(add->memoryBytes(), 128u);
 }
 
+// New takes a file-backed document aside whole and gives it back whole: no row is rewritten.
+TEST(EditSteps, NewAndItsUndoHandTheTableOverWithoutCopyingIt) {
+    QByteArray file;
+    for (int r = 0; r < 5000; ++r) file += "k" + QByteArray::number(r) + ";v\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(';'), 100);
+    ASSERT_TRUE(parsed);
+    qg::Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    const std::size_t tableBytes = g.store().memoryBytes();
+    auto step = qg::newDocumentStep(g);
+    step->redo(g);
+    EXPECT_EQ(g.rowCount(), 24);
+    EXPECT_GE(step->memoryBytes(), tableBytes);  // the step holds the old table itself
+    step->undo(g);
+    EXPECT_EQ(g.rowCount(), 5000);
+    EXPECT_EQ(g.store().overlayCells(), 0u);
+    EXPECT_EQ(g.store().memoryBytes(), tableBytes);
+    EXPECT_EQ(g.cell(0, 4999), "k4999");
+}
+
 TEST(EditSteps, RemovingAMostlyEmptyColumnKeepsOnlyItsTexts) {
     constexpr int rows = 100000;
     qg::CellStore store(3, 0);
