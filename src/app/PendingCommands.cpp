@@ -5,18 +5,7 @@
 #include "app/TForm1.h"
 
 void TForm1::disablePendingCommands() {
-    for (QAction* action : {Export1, Screenshot1, Print1, Searchonline1, SearchEngines1,
-                            Associatedcsvfiles1, About1, Homepage1, Email1, Checkversion1})
-        action->setEnabled(false);
+    for (QAction* action : {Checkversion1}) action->setEnabled(false);
 }
 
-void TForm1::Export1Click() {}
-void TForm1::Screenshot1Click() {}
-void TForm1::Print1Click() {}
-void TForm1::Searchonline1Click() {}
-void TForm1::SearchEngines1Click() {}
-void TForm1::Associatedcsvfiles1Click() {}
-void TForm1::About1Click() {}
-void TForm1::Homepage1Click() {}
-void TForm1::Email1Click() {}
 void TForm1::Checkversion1Click() {}

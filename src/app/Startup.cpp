@@ -9,6 +9,7 @@
 
 #include "app/TForm1.h"
 #include "core/EditSteps.h"
+#include "core/WinVersion.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 
@@ -18,6 +19,8 @@ void TForm1::FormCreate() {
         // that an error in the settings leaves it off for this run.
         setAcceptDrops(true);
     });
+    if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
+    createForm2();
     connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
             [this](int c, int r, const QString&, const QString& after) {
                 pushStep(qg::setCellStep(grid_, c, r, after));
@@ -35,6 +38,7 @@ void TForm1::FormShow() {
 void TForm1::FormActivate() {
     if (activated_) return;
     activated_ = true;
+    startSearchEngines();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -17,12 +17,14 @@
 #include "platform/core/AppFolders.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
 class QStatusBar;
 class QUndoStack;
+class TForm2;
 
 namespace qg {
 class Prompts;
@@ -70,6 +72,16 @@ class TForm1 : public QMainWindow {
     QPoint LastHintCell{0, 0};
     qg::UiTexts texts;
     qg::MakerAddresses Maker;
+
+    // Search engines: the list as last loaded, the chosen engine's address, the list dialog.
+    QStringList EngineList;
+    QString EngineAddress;
+    TForm2* Form2 = nullptr;
+    void createForm2();
+    void startSearchEngines();
+    void netsearch();
+    void SearchItemsclick(QAction* entry);
+    void applyStoredEngine();
 
     // Commands.
     void Close1Click();
@@ -123,6 +135,10 @@ class TForm1 : public QMainWindow {
     void openCommandLineFile(const QString& name);
     void ShowCellHint(int x, int y);
     void updateStatusPosition();
+    // Prints the whole grid on the program's printer.
+    void PrintGrid(qg::Grid& grid);
+    // The program's printer: the set-up dialog's choice stays in force for the rest of the run.
+    QPrinter& printer();
     // Runs a handler inside the error guard: an error abandons the handler and is shown in the
     // application's error box.
     bool guarded(const std::function<void()>& handler);
@@ -202,4 +218,5 @@ class TForm1 : public QMainWindow {
     QStringList arguments_;
     bool activated_ = false;
     bool exiting_ = false;
+    std::shared_ptr<QPrinter> printer_;
 };

@@ -1,6 +1,7 @@
 #include "core/CellStore.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "core/TextCodec.h"
 #include "core/csv/CsvScanner.h"
@@ -13,19 +14,47 @@ QString decode(const char* data, qsizetype size, bool utf8) {
     return utf8 ? QString::fromUtf8(data, size) : fromWindows1252(data, size);
 }
 
+void unescapeQuoted(const FieldSpan& f, QByteArray& bytes) {
+    bytes.resize(0);
+    bytes.reserve(f.bodySize + f.tailSize);
+    const char* p = f.body;
+    const char* end = f.body + f.bodySize;
+    while (p < end) {
+        const auto* quote =
+            static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        if (!quote) {
+            bytes.append(p, end - p);
+            break;
+        }
+        bytes.append(p, quote - p + 1);  // up to and with the first quote of a doubled pair
+        p = quote + 2;
+    }
+    bytes.append(f.tail, f.tailSize);
+}
+
 QString decodeField(const FieldSpan& f, bool utf8) {
     if (!f.quoted) return decode(f.body, f.bodySize, utf8);
     QByteArray bytes;
-    bytes.reserve(f.bodySize + f.tailSize);
-    for (qsizetype i = 0; i < f.bodySize; ++i) {
-        bytes.append(f.body[i]);
-        if (f.body[i] == '"') ++i;  // the second quote of a doubled pair
-    }
-    bytes.append(f.tail, f.tailSize);
+    unescapeQuoted(f, bytes);
     return decode(bytes.constData(), bytes.size(), utf8);
 }
 
 }  // namespace
+
+bool CellRef::utf8(QByteArrayView& out, QByteArray& scratch) const {
+    if (!span_ || !utf8_) return false;
+    if (!span_->quoted) {
+        out = QByteArrayView(span_->body, span_->bodySize);
+        return true;
+    }
+    unescapeQuoted(*span_, scratch);
+    out = scratch;
+    return true;
+}
+
+QString CellRef::text() const {
+    return text_ ? *text_ : decodeField(*span_, utf8_);
+}
 
 CellStore::CellStore(int cols, int rows)
     : cols_(cols), baseCols_(cols), order_(static_cast<std::size_t>(rows), kEmptyRow) {}

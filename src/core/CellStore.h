@@ -10,7 +10,39 @@
 #include <memory>
 #include <vector>
 
+#include "core/csv/CsvScanner.h"
+
 namespace qg {
+
+// One cell seen in place, for commands that visit every cell (find, sort): its text is decoded
+// only when asked for.
+class CellRef {
+  public:
+    CellRef(const FieldSpan* span, bool utf8) : span_(span), utf8_(utf8) {}
+    explicit CellRef(const QString* text) : text_(text) {}
+    // The cell's UTF-8 bytes when they stand in the file as they are (a plain field of a UTF-8
+    // file); false when the text must be decoded.
+    bool plainUtf8(QByteArrayView& out) const {
+        if (!span_ || span_->quoted || !utf8_) return false;
+        out = QByteArrayView(span_->body, span_->bodySize);
+        return true;
+    }
+    // The cell's UTF-8 bytes, unescaped into scratch when needed; false when the file is not UTF-8
+    // or the cell is an edited one (then use text()).
+    bool utf8(QByteArrayView& out, QByteArray& scratch) const;
+    QString text() const;
+    // A plain field of printable ASCII bytes, whose length is known without reading it.
+    bool isPrintableAscii(qsizetype& size) const {
+        if (!span_ || !span_->printableAscii) return false;
+        size = span_->bodySize;
+        return true;
+    }
+
+  private:
+    const FieldSpan* span_ = nullptr;
+    bool utf8_ = true;
+    const QString* text_ = nullptr;
+};
 
 // The bytes of an opened CSV file and where its lines lie. Cells are decoded from it only when
 // asked for, so a document costs little more than its file.
@@ -59,6 +91,11 @@ class CellStore {
     // row first+order[i].
     void permuteRows(int first, const std::vector<int>& order);
 
+    // Calls f(c, const CellRef&) for the cells of row r in column order, stopping where f
+    // returns false. Cells after the last one stored in the row (all empty) are not visited.
+    template <typename F>
+    void visitRow(int r, F&& f) const;
+
     // The bytes of row r as a CSV line when they are exactly what writing its cells with this
     // separator and byte encoding would give; fields tells how many cells they hold.
     bool rawLine(int r, char separator, bool utf8, QByteArrayView& bytes, int& fields) const;
@@ -85,5 +122,27 @@ class CellStore {
     std::vector<quint32> order_;
     std::vector<QStringList> edited_;
 };
+
+template <typename F>
+void CellStore::visitRow(int r, F&& f) const {
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    if (h == kEmptyRow) return;
+    if (h & kOverlay) {
+        const QStringList& row = edited_[h & ~kOverlay];
+        const int n = std::min(static_cast<int>(row.size()), cols_);
+        for (int c = 0; c < n; ++c)
+            if (!f(c, CellRef(&row.at(c)))) return;
+        return;
+    }
+    const CsvText::Line& l = text_->lines[h];
+    if (l.size == 0) return;
+    const int limit = baseFieldLimit();
+    const bool utf8 = text_->utf8;
+    bool going = true;
+    const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
+    scanner.scanLine(0, [&](int c, const FieldSpan& span) {
+        if (going && c < limit) going = f(c, CellRef(&span, utf8));
+    });
+}
 
 }  // namespace qg

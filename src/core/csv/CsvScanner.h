@@ -14,6 +14,8 @@ struct FieldSpan {
     const char* tail = nullptr;
     qsizetype tailSize = 0;
     bool quoted = false;
+    // The field is plain and all its bytes are printable ASCII.
+    bool printableAscii = false;
 };
 
 // The quote closing the quoted field opened at open, or -1 when it is still open at the end.
@@ -46,13 +48,15 @@ class CsvScanner {
 
   private:
     qsizetype closingQuote(qsizetype open) const { return findClosingQuote(data_, size_, open); }
-    bool isStop(unsigned char ch) const { return stop_[ch]; }
-    bool plainNeedsQuotes(const char* text, qsizetype size) const;
+    // The first separator or line break at or after pos (or the end); needsQuotes tells whether
+    // the bytes before it hold a quote, or a blank in a semicolon file; unprintable whether they
+    // hold a byte outside printable ASCII.
+    qsizetype findStop(qsizetype pos, bool& needsQuotes, bool& unprintable) const;
 
     const char* data_;
     qsizetype size_;
     char sep_;
-    bool stop_[256] = {};
+    char blank_;  // the byte besides the quote that makes a field need quotes
 };
 
 // True when a field must be quoted to be read back as it is.
@@ -83,7 +87,8 @@ LineSpan CsvScanner::scanLine(qsizetype pos, OnField&& onField) const {
             }
         }
         const qsizetype plainStart = pos;
-        while (pos < size_ && !isStop(static_cast<unsigned char>(d[pos]))) ++pos;
+        bool needsQuotes = false, unprintable = false;
+        pos = findStop(pos, needsQuotes, unprintable);
         if (field.quoted) {
             field.tail = d + plainStart;
             field.tailSize = pos - plainStart;
@@ -92,8 +97,8 @@ LineSpan CsvScanner::scanLine(qsizetype pos, OnField&& onField) const {
         } else {
             field.body = d + plainStart;
             field.bodySize = pos - plainStart;
-            // Separators and line breaks cannot be inside; only a quote or a blank can need quotes.
-            if (plainNeedsQuotes(field.body, field.bodySize)) line.canonical = false;
+            field.printableAscii = !unprintable;
+            if (needsQuotes) line.canonical = false;
         }
         onField(line.fields++, field);
         if (pos >= size_) break;
