@@ -470,6 +470,17 @@ TEST_F(Undo, AnUnmodifiedDocumentIsNeverAskedAbout) {
         EXPECT_EQ(questionsAsked(), 0);
         prompts.shown.clear();
     }
+    // After New, the first edit makes the untitled document worth asking about.
+    start({people});
+    form->New1->trigger();
+    EXPECT_FALSE(form->isModified());
+    editCell(0, 0, "typed after New");
+    EXPECT_TRUE(form->isModified());
+    prompts.questionAnswers = {Answer::Cancel};
+    form->openDroppedFiles({other});
+    EXPECT_EQ(prompts.last().text, "Save changes to Untitled?");
+    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    prompts.shown.clear();
     // A fresh program with nothing done closes without a word.
     start();
     form->show();
