@@ -111,6 +111,7 @@ QStringList& CellStore::overlayRow(int r) {
     quint32& h = order_[static_cast<std::size_t>(r)];
     if (h != kEmptyRow && (h & kOverlay)) return edited_[h & ~kOverlay];
     QStringList cells = h == kEmptyRow ? QStringList() : baseRow(h);
+    origin_.push_back(h == kEmptyRow ? -1 : static_cast<qint64>(h));
     h = static_cast<quint32>(edited_.size()) | kOverlay;
     edited_.push_back(std::move(cells));
     return edited_.back();
@@ -137,6 +138,7 @@ void CellStore::resize(int cols, int rows) {
 void CellStore::clearCells() {
     std::fill(order_.begin(), order_.end(), kEmptyRow);
     edited_.clear();
+    origin_.clear();
     text_.reset();
     baseCols_ = cols_;
 }
@@ -161,6 +163,7 @@ void CellStore::appendRow(QStringList cells) {
     if (cells.size() > cols_) cells.resize(cols_);
     order_.push_back(static_cast<quint32>(edited_.size()) | kOverlay);
     edited_.push_back(std::move(cells));
+    origin_.push_back(-1);
 }
 
 void CellStore::removeRow(int r) {
@@ -173,6 +176,7 @@ void CellStore::insertRow(int r, QStringList cells) {
     if (cells.size() > cols_) cells.resize(cols_);
     order_.insert(order_.begin() + r, static_cast<quint32>(edited_.size()) | kOverlay);
     edited_.push_back(std::move(cells));
+    origin_.push_back(-1);
 }
 
 void CellStore::permuteRows(int first, const std::vector<int>& order) {
@@ -195,6 +199,38 @@ bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
     if (fields > baseFieldLimit()) return false;
     bytes = QByteArrayView(text_->bytes.constData() + l.start, l.size);
     return true;
+}
+
+CellStore::ColumnCut CellStore::cutLastColumn() {
+    ColumnCut cut;
+    cut.baseCols = baseCols_;
+    cut.overlayRows = edited_.size();
+    const int last = cols_ - 1;
+    for (std::size_t i = 0; i < edited_.size(); ++i)
+        if (edited_[i].size() > last && !edited_[i].at(last).isEmpty())
+            cut.overlayTexts.emplace_back(static_cast<quint32>(i), edited_[i].at(last));
+    resize(cols_ - 1, rows());
+    return cut;
+}
+
+void CellStore::restoreLastColumn(const ColumnCut& cut) {
+    resize(cols_ + 1, rows());
+    baseCols_ = cut.baseCols;
+    const int last = cols_ - 1;
+    for (const auto& [index, text] : cut.overlayTexts) {
+        QStringList& row = edited_[index];
+        while (row.size() <= last) row.append(QString());
+        row[last] = text;
+    }
+    // Rows edited after the cut were made from the file without the hidden field: read it again.
+    for (std::size_t i = cut.overlayRows; i < edited_.size(); ++i) {
+        if (origin_[i] < 0 || last >= baseFieldLimit()) continue;
+        const QString text = baseCell(static_cast<quint32>(origin_[i]), last);
+        if (text.isEmpty()) continue;
+        QStringList& row = edited_[i];
+        while (row.size() <= last) row.append(QString());
+        row[last] = text;
+    }
 }
 
 std::size_t CellStore::overlayCells() const {

@@ -91,6 +91,17 @@ class CellStore {
     // row first+order[i].
     void permuteRows(int first, const std::vector<int>& order);
 
+    // What removing the last column took away, so that undoing it can bring the column back
+    // without copying a column of a big document: the file's fields only become visible again.
+    struct ColumnCut {
+        int baseCols = 0;
+        std::size_t overlayRows = 0;
+        std::vector<std::pair<quint32, QString>> overlayTexts;  // edited rows' texts in it
+    };
+    ColumnCut cutLastColumn();
+    // Undoes cutLastColumn; the store must be as the cut left it.
+    void restoreLastColumn(const ColumnCut& cut);
+
     // Calls f(c, const CellRef&) for the cells of row r in column order, stopping where f
     // returns false. Cells after the last one stored in the row (all empty) are not visited.
     template <typename F>
@@ -121,6 +132,8 @@ class CellStore {
     std::shared_ptr<const CsvText> text_;
     std::vector<quint32> order_;
     std::vector<QStringList> edited_;
+    // For each edited row, the line of the text it was made from, or -1 for a new row.
+    std::vector<qint64> origin_;
 };
 
 template <typename F>

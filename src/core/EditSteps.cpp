@@ -65,30 +65,23 @@ class AddColumnStep : public GridStep {
 class RemoveLastColumnStep : public GridStep {
   public:
     explicit RemoveLastColumnStep(const Grid& grid)
-        : GridStep(grid), cols_(grid.colCount()), width_(grid.colWidth(cols_ - 1)) {
-        // Only the cells that hold text: a long, mostly empty column costs little.
-        const int last = cols_ - 1;
-        for (int r = 0; r < grid.rowCount(); ++r)
-            if (!grid.cellIsEmpty(last, r)) texts_.emplace_back(r, grid.cell(last, r));
-    }
+        : GridStep(grid), width_(grid.colWidth(grid.colCount() - 1)) {}
     std::size_t memoryBytes() const override {
-        std::size_t bytes = sizeof(*this) + texts_.capacity() * sizeof(texts_.front());
-        for (const auto& t : texts_) bytes += static_cast<std::size_t>(t.second.capacity()) * 2;
+        std::size_t bytes =
+            sizeof(*this) + cut_.overlayTexts.capacity() * sizeof(cut_.overlayTexts.front());
+        for (const auto& t : cut_.overlayTexts)
+            bytes += static_cast<std::size_t>(t.second.capacity()) * 2;
         return bytes;
     }
 
   protected:
-    void apply(Grid& grid) override { grid.setColCount(cols_ - 1); }
-    void revert(Grid& grid) override {
-        grid.setColCount(cols_);
-        grid.setColWidth(cols_ - 1, width_);
-        for (const auto& t : texts_) grid.setCell(cols_ - 1, t.first, t.second);
-    }
+    // The cells of the file stay where they are: only edited rows' texts are kept aside.
+    void apply(Grid& grid) override { cut_ = grid.removeLastColumn(); }
+    void revert(Grid& grid) override { grid.restoreLastColumn(cut_, width_); }
 
   private:
-    int cols_;
     int width_;
-    std::vector<std::pair<int, QString>> texts_;
+    CellStore::ColumnCut cut_;
 };
 
 class AddRowStep : public GridStep {

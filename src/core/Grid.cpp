@@ -20,6 +20,24 @@ void Grid::setColCount(int n) {
     emit structureChanged();
 }
 
+CellStore::ColumnCut Grid::removeLastColumn() {
+    if (colCount() <= 1) return {};
+    CellStore::ColumnCut cut = store_.cutLastColumn();
+    widths_.resize(static_cast<std::size_t>(colCount()));
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+    return cut;
+}
+
+void Grid::restoreLastColumn(const CellStore::ColumnCut& cut, int width) {
+    store_.restoreLastColumn(cut);
+    widths_.resize(static_cast<std::size_t>(colCount()), width);
+    widths_.back() = width;
+    emit structureChanged();
+    emit widthsChanged();
+}
+
 void Grid::setRowCount(int n) {
     n = std::max(1, n);
     if (n == rowCount()) return;

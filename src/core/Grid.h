@@ -69,6 +69,9 @@ class Grid : public QObject {
     // the whole table changes hands without a copy.
     void exchangeContent(CellStore& store, std::vector<int>& widths);
     const CellStore& store() const { return store_; }
+    // Removes the last column (never the only one) and gives what undoing needs.
+    CellStore::ColumnCut removeLastColumn();
+    void restoreLastColumn(const CellStore::ColumnCut& cut, int width);
 
   signals:
     void cellChanged(int c, int r);

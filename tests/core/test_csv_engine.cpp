@@ -245,3 +245,26 @@ TEST(CsvEngine, UnchangedRowsAreCopiedNotDecoded) {
     EXPECT_EQ(saved.size(), file.size() + 6 - 5);
     EXPECT_EQ(g.cell(3, 99999), "q\"q");
 }
+
+TEST(CsvEngine, RemovedLastColumnComesBackWithEditsMadeBeforeAndAfter) {
+    const QString text = "a,b,c\r\nd,e,\"f,g\"\r\nh,i\r\nj,k,l\r\n";
+    qg::Grid g;
+    ASSERT_TRUE(qg::LoadCsv(g, text, ','));
+    g.setCell(2, 3, "edited before");  // an edited row holds the column's text itself
+    g.setColWidth(2, 77);
+    const qg::CellStore::ColumnCut cut = g.removeLastColumn();
+    EXPECT_EQ(g.colCount(), 2);
+    // Rows edited while the column is gone are made from the file without it ...
+    g.setCell(0, 1, "x");
+    g.setCell(0, 1, "d");
+    // ... and growing the grid again shows empty cells, not the file's hidden ones.
+    g.setColCount(3);
+    EXPECT_EQ(g.cell(2, 0), "");
+    g.setColCount(2);
+    g.restoreLastColumn(cut, 77);
+    EXPECT_EQ(g.colWidth(2), 77);
+    const QStringList expected = {"a|b|c", "d|e|f,g", "h|i|", "j|k|edited before"};
+    QStringList rows;
+    for (int r = 0; r < g.rowCount(); ++r) rows << g.row(r).join('|');
+    EXPECT_EQ(rows, expected);
+}
