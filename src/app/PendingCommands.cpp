@@ -6,7 +6,7 @@
 
 void TForm1::disablePendingCommands() {
     for (QAction* action : {Export1, Screenshot1, Print1, Searchonline1, SearchEngines1,
-                            Associatedcsvfiles1, About1, Homepage1, Email1, Checkversion1})
+                            Associatedcsvfiles1, About1, Homepage1, Email1})
         action->setEnabled(false);
 }
 
@@ -19,4 +19,3 @@ void TForm1::Associatedcsvfiles1Click() {}
 void TForm1::About1Click() {}
 void TForm1::Homepage1Click() {}
 void TForm1::Email1Click() {}
-void TForm1::Checkversion1Click() {}
