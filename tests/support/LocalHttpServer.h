@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QList>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -61,10 +63,19 @@ class LocalHttpServer {
   public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-    explicit LocalHttpServer(Handler handler) : handler_(std::move(handler)) {
-        server_ = std::make_unique<QTcpServer>();
+    // With tls set, the server speaks https with that configuration's certificate and key.
+    explicit LocalHttpServer(Handler handler, const QSslConfiguration* tls = nullptr)
+        : handler_(std::move(handler)), scheme_(tls ? "https" : "http") {
+        if (tls) {
+            auto ssl = std::make_unique<QSslServer>();
+            ssl->setSslConfiguration(*tls);
+            server_ = std::move(ssl);
+        } else {
+            server_ = std::make_unique<QTcpServer>();
+        }
         server_->listen(QHostAddress::LocalHost, 0);
-        QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(),
+        // An https connection becomes pending only after its handshake.
+        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(),
                          [this] { accept(); });
     }
     ~LocalHttpServer() {
@@ -74,7 +85,7 @@ class LocalHttpServer {
 
     quint16 port() const { return server_->serverPort(); }
     QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme_).arg(port()).arg(path);
     }
     const QList<HttpRequest>& requests() const { return requests_; }
 
@@ -135,6 +146,7 @@ class LocalHttpServer {
     }
 
     Handler handler_;
+    QString scheme_;
     std::unique_ptr<QTcpServer> server_;
     QList<QPointer<QTcpSocket>> sockets_;
     QList<HttpRequest> requests_;

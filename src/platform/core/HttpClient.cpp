@@ -20,6 +20,10 @@ struct HttpClient::Transfer {
     QByteArray body;
     qint64 received = 0;
     QString failure;  // empty: success
+    // The client's settings when the transfer started; the worker reads only these.
+    QByteArray agent, acceptTypes, caFile;
+    long connectTimeoutMs = 0, idleTimeoutS = 0, stringTimeoutMs = 0, maxRedirects = 0;
+    qint64 maxStringSize = 0;
 };
 
 namespace {
@@ -104,6 +108,14 @@ bool HttpClient::getFile(const QString& url, const QString& fileName) {
 
 void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     busy_ = true;
+    transfer->agent = agent.toUtf8();
+    transfer->acceptTypes = acceptTypes.toUtf8();
+    transfer->caFile = QFile::encodeName(caCertificatesFile);
+    transfer->connectTimeoutMs = connectTimeoutMs;
+    transfer->idleTimeoutS = std::max(1, (idleTimeoutMs + 999) / 1000);
+    transfer->stringTimeoutMs = stringTimeoutMs;
+    transfer->maxRedirects = maxRedirects;
+    transfer->maxStringSize = maxStringSize;
     current_ = std::move(transfer);
     if (!current_->failure.isEmpty()) {
         // Even a refused start reports later, never inside the call that started it.
@@ -168,7 +180,7 @@ void HttpClient::run(Transfer* t) {
         const QFileInfo target(t->fileName);
         QDir().mkpath(target.absolutePath());
         temp = std::make_unique<QTemporaryFile>(
-            target.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+            target.dir().filePath(QStringLiteral(".quillgrid-XXXXXX.part")));
         if (!temp->open()) {
             t->failure = QStringLiteral("cannot create a file in %1").arg(target.absolutePath());
             curl_easy_cleanup(curl);
@@ -181,7 +193,7 @@ void HttpClient::run(Transfer* t) {
               [this] { return abort_.load(); },
               curl,
               temp.get(),
-              maxStringSize};
+              t->maxStringSize};
     const auto write = +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* s = static_cast<Sink*>(user);
         const size_t bytes = size * count;
@@ -227,17 +239,16 @@ void HttpClient::run(Transfer* t) {
 
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = nullptr;
-    const QByteArray acceptHeader = "Accept: " + acceptTypes.toUtf8();
+    const QByteArray acceptHeader = "Accept: " + t->acceptTypes;
     headers = curl_slist_append(headers, acceptHeader.constData());
     headers = curl_slist_append(headers, "Pragma: no-cache");
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     if (!t->postQuery.isEmpty())
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-    const QByteArray agentText = agent.toUtf8();
 
     curl_easy_setopt(curl, CURLOPT_URL, t->url.constData());
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, agentText.constData());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, t->agent.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (!t->postQuery.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(t->postQuery.size()));
@@ -248,20 +259,21 @@ void HttpClient::run(Transfer* t) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(maxRedirects));
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, t->maxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, t->connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (idleTimeoutMs + 999) / 1000)));
-    if (!t->toFile && stringTimeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(stringTimeoutMs));
-    if (!t->toFile) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxStringSize));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t->idleTimeoutS);
+    if (!t->toFile && t->stringTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, t->stringTimeoutMs);
+    if (!t->toFile) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxStringSize));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, info);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (!t->caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, t->caFile.constData());
 
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;

@@ -35,6 +35,8 @@ class HttpClient : public QObject {
     // A string transfer's body may be no larger than this.
     qint64 maxStringSize = 1 << 20;
     int maxRedirects = 5;
+    // Certificates trusted for https instead of the system's (a PEM file); empty: the system's.
+    QString caCertificatesFile;
 
     bool busy() const { return busy_; }
 
