@@ -57,7 +57,10 @@ class UpdateCheck : public FormFixture {
     }
     QString downloads() const { return tempPath("downloads"); }
     QStringList downloadedFiles() const {
-        return QDir(downloads()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList names =
+            QDir(downloads()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
     }
 
     QStringList captions;
@@ -263,4 +266,47 @@ TEST_F(UpdateCheck, SecondClickWhileCheckingHasNoEffect) {
     checkAndWait(1);
     EXPECT_EQ(server.requests().size(), 1);
     expectShown({{"message", kUpdates, kServer, Prompts::Icon::Warning}});
+}
+
+TEST_F(UpdateCheck, DownloadNamingNeverReplacesAFile) {
+    struct Case {
+        const char* name;
+        QByteArray line3;
+        QStringList existing;  // files already in the download folder, content "old"
+        QString stored;
+    };
+    const Case cases[] = {
+        {"folder parts dropped", "C:\\Program Files\\Quillgrid\\q.tgz", {}, "q.tgz"},
+        {"empty name: the address's last part", "", {}, "from-address.tgz"},
+        {"dot-dot: the address's last part", "..", {}, "from-address.tgz"},
+        {"taken name gets a number", "q.tgz", {"q.tgz", "q (2).tgz"}, "q (3).tgz"},
+    };
+    const QByteArray file = binaryBody(5000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(downloads()).removeRecursively();
+        QDir().mkpath(downloads());
+        for (const QString& name : c.existing) writeFile("downloads/" + name, "old");
+        QByteArray answer;
+        LocalHttpServer server([&](const HttpRequest& r) {
+            return HttpReply{qgtest::httpOk(r.path() == "/version.php" ? answer : file)};
+        });
+        answer = "2,4\n2.4\n" + c.line3 + "\n" + server.url("/files/from-address.tgz").toLatin1();
+        startWith(server);
+        prompts.questionAnswers = {Prompts::Answer::Yes, Prompts::Answer::No};
+        checkAndWait(2);
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown[1].text,
+                  "New 2.4 version download to:\n" + downloads() + "/\nOpen directory?");
+        EXPECT_TRUE(shell.opened.isEmpty());
+        QStringList expected = c.existing;
+        expected << c.stored;
+        expected.sort();
+        EXPECT_EQ(downloadedFiles(), expected);
+        EXPECT_EQ(readFile(QDir(downloads()).filePath(c.stored)), file);
+        for (const QString& name : c.existing)
+            EXPECT_EQ(readFile(QDir(downloads()).filePath(name)), "old");
+        prompts.shown.clear();
+        form.reset();
+    }
 }
