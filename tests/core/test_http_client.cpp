@@ -142,6 +142,13 @@ TEST_F(HttpClientTest, VersionCheckRequestAsTheServerReceivesIt) {
     EXPECT_EQ(r.header("Pragma"), "no-cache");
     EXPECT_EQ(r.header("Cache-Control"), "no-cache");
     EXPECT_EQ(r.body, "app=quillgrid");
+    // Each header once, and nothing that asks the server to wait or keep the connection.
+    QStringList names;
+    for (const QByteArray& line : r.headerLines)
+        names << QString::fromLatin1(line.left(line.indexOf(':'))).toLower();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"accept", "cache-control", "content-length", "content-type",
+                                  "host", "pragma", "user-agent"}));
     EXPECT_TRUE(r.raw.endsWith("\r\n\r\napp=quillgrid")) << r.raw.toStdString();
     ASSERT_EQ(events.strings.size(), 1);
     EXPECT_EQ(events.strings.first(), answer);
