@@ -8,15 +8,18 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
+#include "core/WinVersion.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 
 void TForm1::FormCreate() {
     guarded([&] {
-        // Settings are read and applied here, in their stored order; file dropping comes last, so
-        // that an error in the settings leaves it off for this run.
+        // File dropping comes last, so that an error in the settings leaves it off for this run.
+        readSettingsFile();
         setAcceptDrops(true);
     });
+    if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
+    createForm2();
     connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
             [this](int c, int r, const QString&, const QString& after) { grid_.setCell(c, r, after); });
     connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
@@ -32,6 +35,8 @@ void TForm1::FormShow() {
 void TForm1::FormActivate() {
     if (activated_) return;
     activated_ = true;
+    startSearchEngines();
+    guarded([&] { buildLanguageMenu(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -39,9 +44,16 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!activated_) QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
-bool TForm1::FormClose() { return true; }
+bool TForm1::FormClose() {
+    // A write error keeps the window open.
+    return guarded([&] { writeSettingsFile(); });
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (exiting_) {  // File, Exit writes nothing
+        event->accept();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;

@@ -6,22 +6,27 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/Colors.h"
 #include "core/Grid.h"
 #include "core/Maker.h"
 #include "core/TextCodec.h"
 #include "core/UiTexts.h"
+#include "core/csv/CsvReader.h"
 #include "platform/core/AppFolders.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
 class QStatusBar;
+class TForm2;
 
 namespace qg {
+struct Settings;
 class Prompts;
 class Shell;
 class GridView;
@@ -40,7 +45,7 @@ struct TForm1Services {
 // The handlers live in the folder of their subsystem (app, csv, grid, export, lang, online).
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(const TForm1Services& services, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -67,6 +72,16 @@ public:
     QPoint LastHintCell{0, 0};
     qg::UiTexts texts;
     qg::MakerAddresses Maker;
+
+    // Search engines: the list as last loaded, the chosen engine's address, the list dialog.
+    QStringList EngineList;
+    QString EngineAddress;
+    TForm2* Form2 = nullptr;
+    void createForm2();
+    void startSearchEngines();
+    void netsearch();
+    void SearchItemsclick(QAction* entry);
+    void applyStoredEngine();
 
     // Commands.
     void Close1Click();
@@ -121,6 +136,17 @@ public:
     void SaveCsvTo(const QString& path);
     void openDroppedFiles(const QStringList& paths);
     void langtolang(const QString& name);
+    // Click handler of every language-file entry of the Language menu.
+    void menuitemsclick(QAction* sender);
+    // Adds one Language menu entry per language file, in a stable order.
+    void buildLanguageMenu();
+    // "Quillgrid - " and the Search Engines caption without "&": the search-engine dialog's title.
+    QString searchEnginesTitle() const;
+    // settings.cfg: the window's state as stored, applied, read at start-up, written at close.
+    qg::Settings currentSettings() const;
+    void applySettings(const qg::Settings& settings);
+    void readSettingsFile();
+    void writeSettingsFile();
     // Puts the texts of the language in use into every caption and hint.
     void applyTexts();
     void StringGrid1Click();
@@ -128,6 +154,10 @@ public:
     void openCommandLineFile(const QString& name);
     void ShowCellHint(int x, int y);
     void updateStatusPosition();
+    // Prints the whole grid on the program's printer.
+    void PrintGrid(qg::Grid& grid);
+    // The program's printer: the set-up dialog's choice stays in force for the rest of the run.
+    QPrinter& printer();
     // Runs a handler inside the error guard: an error abandons the handler and is shown in the
     // application's error box.
     bool guarded(const std::function<void()>& handler);
@@ -157,11 +187,11 @@ public:
     qg::Shell& shell() { return *shell_; }
     const qg::AppFolders& folders() const { return folders_; }
 
-signals:
+  signals:
     // The texts of a language were applied (dialogs that show texts follow it).
     void textsApplied();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -169,7 +199,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildActions();
     void buildMenus();
     void buildToolBar();
@@ -181,10 +211,14 @@ private:
     bool FormClose();
     // Reads a file into the grid with the separator the command chose (null: detect it).
     void readFileIntoGrid(const QString& path, QChar separator);
+    // Reads the file's cells, with a progress dialog for big files; false when cancelled.
+    bool readCsvWithProgress(const qg::CsvBytes& bytes, QChar separator, const QString& name,
+                             std::optional<qg::ParsedCsv>& parsed);
     void applyLabelMark();
     // True for the shortcuts that an open cell editor keeps for its own text.
     bool editorKeepsShortcut(QAction* action) const;
     void applyAlwaysOnTop(bool on);
+    void keepOnDesktop();
 
     qg::Grid grid_;
     qg::Prompts* prompts_;
@@ -193,4 +227,5 @@ private:
     QStringList arguments_;
     bool activated_ = false;
     bool exiting_ = false;
+    std::shared_ptr<QPrinter> printer_;
 };

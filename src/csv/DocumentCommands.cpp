@@ -8,6 +8,7 @@
 #include "core/FileIO.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
+#include "csv/ReadProgress.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -21,12 +22,19 @@ QString csvFilterSpec(const qg::UiTexts& texts, std::initializer_list<const char
 }  // namespace
 
 void TForm1::readFileIntoGrid(const QString& path, QChar separator) {
-    // Everything is read before anything changes, so a failed read leaves the document as it was.
-    const qg::DecodedText decoded = qg::decodeText(qg::readWholeFile(path));
+    // Everything is read before anything changes, so a failed or cancelled read leaves the
+    // document as it was.
+    const qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(path));
+    const QChar sep = separator.isNull() ? qg::DetectSeparator(bytes) : separator;
+    std::optional<qg::ParsedCsv> parsed;
+    if (!readCsvWithProgress(bytes, sep, QFileInfo(path).fileName(), parsed)) return;
     DocumentPath = QFileInfo(path).absoluteFilePath();
-    CsvSeparator = separator.isNull() ? qg::DetectSeparator(decoded.text) : separator;
-    DocumentEncoding = decoded.encoding;
-    LoadCsv(decoded.text);
+    CsvSeparator = sep;
+    DocumentEncoding = bytes.encoding;
+    if (parsed) {
+        grid_.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        Resized();
+    }
     setStatusDocument();
 }
 
@@ -36,8 +44,10 @@ void TForm1::LoadCsv(const QString& text) {
 
 void TForm1::SaveCsvTo(const QString& path) {
     qg::TextEncoding encoding = DocumentEncoding;
-    const QByteArray bytes = qg::encodeText(qg::SaveCsv(grid_, CsvSeparator), encoding);
-    qg::writeFileAtomic(path, bytes);
+    qg::AtomicFile file(path);
+    qg::writeCsv(grid_, CsvSeparator, encoding,
+                 [&file](const char* data, qsizetype size) { file.write(data, size); });
+    file.commit();
     DocumentEncoding = encoding;
 }
 
