@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
+#include "core/EditSteps.h"
 #include "core/WinVersion.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
@@ -21,7 +22,9 @@ void TForm1::FormCreate() {
     if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
     createForm2();
     connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
-            [this](int c, int r, const QString&, const QString& after) { grid_.setCell(c, r, after); });
+            [this](int c, int r, const QString&, const QString& after) {
+                pushStep(qg::setCellStep(grid_, c, r, after));
+            });
     connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
 }
 
@@ -54,6 +57,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // Cancel keeps the window open, and no settings are written.
+    if (!askSaveChanges()) {
+        event->ignore();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -62,6 +70,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Exit1Click() {
+    if (!askSaveChanges()) return;
     // Ends the program at once: the closing steps (and the settings they write) are skipped.
     exiting_ = true;
     QCoreApplication::exit(0);
@@ -106,7 +115,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const QKeySequence pressed(key->keyCombination());
             for (QAction* action : actions()) {
                 if (action->isEnabled() && !action->shortcut().isEmpty() &&
-                    action->shortcut() == pressed && !editorKeepsShortcut(action)) {
+                    action->shortcuts().contains(pressed) && !editorKeepsShortcut(action)) {
                     return true;  // the widget does not claim the key, so the shortcut fires
                 }
             }
@@ -130,4 +139,7 @@ void TForm1::ShowCellHint(int x, int y) {
     }
 }
 
-bool TForm1::editorKeepsShortcut(QAction*) const { return false; }
+bool TForm1::editorKeepsShortcut(QAction* action) const {
+    // Undo and Redo in an open cell editor work on the text being typed.
+    return (action == Undo1 || action == Redo1) && StringGrid1->isEditing();
+}

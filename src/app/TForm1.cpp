@@ -48,6 +48,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildStatusBar();
     connectCommands();
     disablePendingCommands();
+    buildHistory();
     buildUpdateClients();
     qApp->installEventFilter(this);
 }

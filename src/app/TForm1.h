@@ -23,6 +23,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QStatusBar;
+class QUndoStack;
 class TForm2;
 
 namespace qg {
@@ -30,6 +31,7 @@ struct Settings;
 class Prompts;
 class Shell;
 class GridView;
+class GridStep;
 class HttpClient;
 }  // namespace qg
 
@@ -119,6 +121,8 @@ class TForm1 : public QMainWindow {
     void Homepage1Click();
     void Email1Click();
     void Checkversion1Click();
+    void Undo1Click();
+    void Redo1Click();
 
     // Update check and download.
     qg::HttpClient* HTTPGet1 = nullptr;  // the version check, as text
@@ -161,6 +165,16 @@ class TForm1 : public QMainWindow {
     // Runs a handler inside the error guard: an error abandons the handler and is shown in the
     // application's error box.
     bool guarded(const std::function<void()>& handler);
+    // Every change of the document goes through the history as one step (none: no change).
+    void pushStep(std::unique_ptr<qg::GridStep> step);
+    // The document differs from what was last opened or saved.
+    bool isModified() const;
+    // Before a command discards the document: offers to save unsaved changes. False when the
+    // user cancels (or saving did not happen): the command must leave everything as it is.
+    bool askSaveChanges();
+    QUndoStack* UndoStack = nullptr;
+    // File, Exit has ended the message loop.
+    bool exitRequested() const { return exiting_; }
 
     // Components, under their design names.
     QToolBar* ToolBar1 = nullptr;
@@ -177,7 +191,8 @@ class TForm1 : public QMainWindow {
             *aotop = nullptr, *English1 = nullptr, *Autoresize1 = nullptr, *Label1 = nullptr,
             *Line11 = nullptr, *Line21 = nullptr, *Font1 = nullptr, *Deafult1 = nullptr,
             *saveexit = nullptr, *SearchEngines1 = nullptr, *Associatedcsvfiles1 = nullptr,
-            *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr;
+            *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr,
+            *Undo1 = nullptr, *Redo1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr,
                 *ToolButton16 = nullptr, *ToolButton4 = nullptr, *ToolButton5 = nullptr,
                 *ToolButton6 = nullptr, *ToolButton7 = nullptr, *ToolButton15 = nullptr,
@@ -206,6 +221,7 @@ class TForm1 : public QMainWindow {
     void buildStatusBar();
     void connectCommands();
     void disablePendingCommands();
+    void buildHistory();
     void buildUpdateClients();
     void setStatusDocument();
     bool FormClose();

@@ -85,7 +85,9 @@ QString CellStore::baseCell(quint32 line, int c) const {
     QString out;
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
     scanner.scanLine(0, [&](int i, const FieldSpan& f) {
-        if (i == c) out = decodeField(f, text_->utf8);
+        if (i < c) return true;
+        out = decodeField(f, text_->utf8);
+        return false;
     });
     return out;
 }

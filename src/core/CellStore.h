@@ -138,11 +138,9 @@ void CellStore::visitRow(int r, F&& f) const {
     if (l.size == 0) return;
     const int limit = baseFieldLimit();
     const bool utf8 = text_->utf8;
-    bool going = true;
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
-    scanner.scanLine(0, [&](int c, const FieldSpan& span) {
-        if (going && c < limit) going = f(c, CellRef(&span, utf8));
-    });
+    scanner.scanLine(
+        0, [&](int c, const FieldSpan& span) { return c < limit && f(c, CellRef(&span, utf8)); });
 }
 
 }  // namespace qg

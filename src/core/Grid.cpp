@@ -1,6 +1,7 @@
 #include "core/Grid.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qg {
 
@@ -137,6 +138,19 @@ void Grid::replaceContent(CellStore store, std::vector<int> widths) {
     store_ = std::move(store);
     widths.resize(static_cast<std::size_t>(store_.cols()), DefaultColWidth);
     widths_ = std::move(widths);
+    if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+}
+
+void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
+    std::swap(store_, store);
+    std::swap(widths_, widths);
+    if (store_.cols() < 1) store_.resize(1, store_.rows());
+    if (store_.rows() < 1) store_.resize(store_.cols(), 1);
+    widths_.resize(static_cast<std::size_t>(store_.cols()), DefaultColWidth);
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();

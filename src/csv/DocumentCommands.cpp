@@ -2,12 +2,14 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QUndoStack>
 
 #include "app/SaveTarget.h"
 #include "app/TForm1.h"
 #include "core/FileIO.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
+#include "csv/NewDocumentCommand.h"
 #include "csv/ReadProgress.h"
 #include "platform/Prompts.h"
 
@@ -36,10 +38,14 @@ void TForm1::readFileIntoGrid(const QString& path, QChar separator) {
         Resized();
     }
     setStatusDocument();
+    // A file read in starts a new history.
+    UndoStack->clear();
 }
 
 void TForm1::LoadCsv(const QString& text) {
-    if (qg::LoadCsv(grid_, text, CsvSeparator)) Resized();
+    if (!qg::LoadCsv(grid_, text, CsvSeparator)) return;
+    Resized();
+    UndoStack->clear();  // the old steps no longer fit the cells
 }
 
 void TForm1::SaveCsvTo(const QString& path) {
@@ -52,17 +58,12 @@ void TForm1::SaveCsvTo(const QString& path) {
 }
 
 void TForm1::Close1Click() {
-    DocumentPath.clear();
-    statusPanels[2]->clear();
-    DocumentEncoding = qg::TextEncoding::Utf8;
-    grid_.clearCells();
-    grid_.setRowCount(qg::Grid::StartRows);
-    grid_.setColCount(qg::Grid::StartCols);
-    if (grid_.fixedRows() != 0) grid_.setFixedRows(0);
-    Label1->setChecked(false);
+    if (!askSaveChanges()) return;
+    UndoStack->push(new qg::NewDocumentCommand(*this));
 }
 
 void TForm1::Open1Click() {
+    if (!askSaveChanges()) return;
     const auto choice = prompts_->openFile(
         this, QString(), csvFilterSpec(texts, {"filter0", "filter4", "filter5"}), LID);
     if (!choice.accepted) return;
@@ -79,6 +80,7 @@ void TForm1::Save1Click() {
         return;
     }
     SaveCsvTo(DocumentPath);
+    UndoStack->setClean();
 }
 
 void TForm1::Saveas1Click() {
@@ -92,6 +94,7 @@ void TForm1::Saveas1Click() {
     if (target) {
         SaveCsvTo(*target);
         DocumentPath = QFileInfo(*target).absoluteFilePath();
+        UndoStack->setClean();
     }
     setStatusDocument();
 }
@@ -109,6 +112,7 @@ void TForm1::openDroppedFiles(const QStringList& paths) {
                           qg::Prompts::Icon::Warning);
         return;
     }
+    if (!askSaveChanges()) return;
     readFileIntoGrid(path, QChar());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cstdint>
+#include <type_traits>
 
 namespace qg {
 
@@ -40,7 +41,8 @@ class CsvScanner {
   public:
     CsvScanner(const char* data, qsizetype size, char separator);
 
-    // Scans the line starting at pos, calling onField(index, span) for each field.
+    // Scans the line starting at pos, calling onField(index, span) for each field. An onField
+    // that returns bool stops the scan by returning false (the line's span is then incomplete).
     template <typename OnField>
     LineSpan scanLine(qsizetype pos, OnField&& onField) const;
 
@@ -61,6 +63,18 @@ class CsvScanner {
 
 // True when a field must be quoted to be read back as it is.
 bool fieldNeedsQuotes(const char* text, qsizetype size, char separator);
+
+namespace detail {
+template <typename F>
+bool callField(F& f, int index, const FieldSpan& span) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, int, const FieldSpan&>>) {
+        f(index, span);
+        return true;
+    } else {
+        return f(index, span);
+    }
+}
+}  // namespace detail
 
 template <typename OnField>
 LineSpan CsvScanner::scanLine(qsizetype pos, OnField&& onField) const {
@@ -100,12 +114,12 @@ LineSpan CsvScanner::scanLine(qsizetype pos, OnField&& onField) const {
             field.printableAscii = !unprintable;
             if (needsQuotes) line.canonical = false;
         }
-        onField(line.fields++, field);
+        if (!detail::callField(onField, line.fields++, field)) return line;
         if (pos >= size_) break;
         if (d[pos] == sep_) {
             ++pos;
             if (pos >= size_ || d[pos] == '\r' || d[pos] == '\n') {
-                onField(line.fields++, FieldSpan{d + pos, 0, nullptr, 0, false});
+                detail::callField(onField, line.fields++, FieldSpan{d + pos, 0, nullptr, 0, false});
                 break;
             }
             continue;
