@@ -5,7 +5,5 @@
 #include "app/TForm1.h"
 
 void TForm1::disablePendingCommands() {
-    for (QAction* action : {Checkversion1}) action->setEnabled(false);
+    // Every command is built: nothing to disable.
 }
-
-void TForm1::Checkversion1Click() {}

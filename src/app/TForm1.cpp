@@ -49,6 +49,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     connectCommands();
     disablePendingCommands();
     buildHistory();
+    buildUpdateClients();
     qApp->installEventFilter(this);
 }
 

@@ -32,6 +32,7 @@ class Prompts;
 class Shell;
 class GridView;
 class GridStep;
+class HttpClient;
 }  // namespace qg
 
 // What the main window needs from outside; tests pass scripted prompts and temporary folders.
@@ -123,6 +124,16 @@ class TForm1 : public QMainWindow {
     void Undo1Click();
     void Redo1Click();
 
+    // Update check and download.
+    qg::HttpClient* HTTPGet1 = nullptr;  // the version check, as text
+    qg::HttpClient* HTTPGet2 = nullptr;  // the download, into a file
+    QString NewVersionLabel;
+    void HTTPGet1DoneString(const QByteArray& result);
+    void HTTPGet1Error();
+    void HTTPGet2Progress(qint64 totalSize, qint64 readed);
+    void HTTPGet2DoneFile(const QString& fileName, qint64 fileSize);
+    void HTTPGet2Error();
+
     // Shared work.
     void Resized();
     void LoadCsv(const QString& text);
@@ -211,6 +222,7 @@ class TForm1 : public QMainWindow {
     void connectCommands();
     void disablePendingCommands();
     void buildHistory();
+    void buildUpdateClients();
     void setStatusDocument();
     bool FormClose();
     // Reads a file into the grid with the separator the command chose (null: detect it).
