@@ -220,7 +220,6 @@ class TForm1 : public QMainWindow {
     void buildToolBar();
     void buildStatusBar();
     void connectCommands();
-    void disablePendingCommands();
     void buildHistory();
     void buildUpdateClients();
     void setStatusDocument();
