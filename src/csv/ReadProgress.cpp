@@ -26,7 +26,8 @@ bool TForm1::readCsvWithProgress(const qg::CsvBytes& bytes, QChar separator, con
         });
         finished = true;
     });
-    QProgressDialog dialog(texts.text("opening").arg(name), tr("Cancel"), 0, 1000, this);
+    QProgressDialog dialog(texts.text("opening").replace(QStringLiteral("%s"), name), tr("Cancel"),
+                           0, 1000, this);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(300);
     QEventLoop loop;
