@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QProgressDialog;
 class QStatusBar;
 class QUndoStack;
 class TForm2;
@@ -226,9 +227,23 @@ class TForm1 : public QMainWindow {
     bool FormClose();
     // Reads a file into the grid with the separator the command chose (null: detect it).
     void readFileIntoGrid(const QString& path, QChar separator);
-    // Reads the file's cells, with a progress dialog for big files; false when cancelled.
-    bool readCsvWithProgress(const qg::CsvBytes& bytes, QChar separator, const QString& name,
-                             std::optional<qg::ParsedCsv>& parsed);
+    // A file's cells as read, with the separator (detected when none was given) and encoding.
+    struct LoadedCsv {
+        QChar separator;
+        qg::TextEncoding encoding = qg::TextEncoding::Utf8;
+        std::optional<qg::ParsedCsv> parsed;  // nothing for an empty file
+    };
+    // Reads a file, on a worker thread with a progress dialog for big files; false when the
+    // user cancelled. Read errors are thrown as for any command.
+    bool readCsvWithProgress(const QString& path, QChar separator, LoadedCsv& out);
+
+  public:
+    // Files from this size on are read with the progress dialog; tests lower it and watch the
+    // dialog through the hook.
+    qint64 progressDialogBytes = qint64(16) << 20;
+    std::function<void(QProgressDialog&)> progressDialogShown;
+
+  private:
     void applyLabelMark();
     // True for the shortcuts that an open cell editor keeps for its own text.
     bool editorKeepsShortcut(QAction* action) const;

@@ -10,7 +10,6 @@
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
 #include "csv/NewDocumentCommand.h"
-#include "csv/ReadProgress.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -26,13 +25,12 @@ QString csvFilterSpec(const qg::UiTexts& texts, std::initializer_list<const char
 void TForm1::readFileIntoGrid(const QString& path, QChar separator) {
     // Everything is read before anything changes, so a failed or cancelled read leaves the
     // document as it was.
-    const qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(path));
-    const QChar sep = separator.isNull() ? qg::DetectSeparator(bytes) : separator;
-    std::optional<qg::ParsedCsv> parsed;
-    if (!readCsvWithProgress(bytes, sep, QFileInfo(path).fileName(), parsed)) return;
+    LoadedCsv loaded;
+    if (!readCsvWithProgress(path, separator, loaded)) return;
+    std::optional<qg::ParsedCsv>& parsed = loaded.parsed;
     DocumentPath = QFileInfo(path).absoluteFilePath();
-    CsvSeparator = sep;
-    DocumentEncoding = bytes.encoding;
+    CsvSeparator = loaded.separator;
+    DocumentEncoding = loaded.encoding;
     if (parsed) {
         grid_.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
         Resized();
