@@ -116,7 +116,8 @@ class CsvExporter : public qg::Exporter {
         : separator_(separator), encoding_(encoding) {}
     void write(const qg::Grid& grid, qg::ByteSink& sink) const override {
         qg::TextEncoding encoding = encoding_;
-        sink.append(qg::encodeText(qg::SaveCsv(grid, separator_), encoding));
+        qg::writeCsv(grid, separator_, encoding,
+                     [&sink](const char* data, qsizetype size) { sink.append(data, size); });
     }
 
   private:
@@ -143,14 +144,18 @@ void writeToStandardOutput(const qg::Exporter& exporter, const qg::Grid& grid) {
 }
 
 void convert(const Options& options) {
-    const qg::DecodedText decoded = qg::decodeText(qg::readWholeFile(options.input));
+    qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(options.input));
     const QChar separator =
-        options.separator.isNull() ? qg::DetectSeparator(decoded.text) : options.separator;
+        options.separator.isNull() ? qg::DetectSeparator(bytes) : options.separator;
+    const qg::TextEncoding encoding = bytes.encoding;
     qg::Grid grid;
-    if (!qg::LoadCsv(grid, decoded.text, separator)) {
+    if (auto parsed = qg::parseCsv(bytes, separator, grid.colWidth(0))) {
+        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    } else {
         grid.setColCount(1);
         grid.setRowCount(1);
     }
+    bytes = qg::CsvBytes();  // the grid holds its own reference to the text
 
     std::unique_ptr<qg::Exporter> exporter;
     switch (options.format) {
@@ -169,7 +174,7 @@ void convert(const Options& options) {
         }
         case Format::Csv:
         case Format::None:
-            exporter = std::make_unique<CsvExporter>(separator, decoded.encoding);
+            exporter = std::make_unique<CsvExporter>(separator, encoding);
             break;
     }
     if (options.output == QLatin1String("-"))

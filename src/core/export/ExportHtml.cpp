@@ -1,5 +1,7 @@
 #include "core/export/ExportHtml.h"
 
+#include <vector>
+
 #include "core/Grid.h"
 #include "core/export/MarkupText.h"
 
@@ -87,6 +89,14 @@ void HtmlExporter::write(const Grid& grid, ByteSink& sink) const {
         " <table class=\"center\" cellpadding=\"1\" cellspacing=\"1\">\r\n");
     const int cols = grid.colCount();
     const int rows = grid.rowCount();
+    const CellStore& store = grid.store();
+    QByteArray scratch;
+    // The opening tag of a cell depends only on its column and on whether it holds text.
+    const QByteArray emptyCell = "   <td style=\"height: 15px;\">";
+    std::vector<QByteArray> filledCell;
+    for (int c = 0; c < cols; ++c)
+        filledCell.push_back("   <td style=\"height: 15px; width: " +
+                             QByteArray::number(grid.colWidth(c) + 50) + "px;\">");
     for (int r = 0; r < rows; ++r) {
         if (r % 2 == 1)
             sink.append("  <tr class=\"bg2\">\r\n");
@@ -94,19 +104,20 @@ void HtmlExporter::write(const Grid& grid, ByteSink& sink) const {
             sink.append("  <tr class=\"fix\">\r\n");
         else
             sink.append("  <tr class=\"bg1\">\r\n");
-        const QStringList cells = grid.row(r);
-        for (int c = 0; c < cols; ++c) {
-            const QString text = c < cells.size() ? cells.at(c) : QString();
-            sink.append("   <td style=\"height: 15px;");
-            if (!text.isEmpty()) {
-                sink.append(" width: ");
-                sink.append(QByteArray::number(grid.colWidth(c) + 50));
-                sink.append("px;");
-            }
-            sink.append("\">");
-            sink.append(markupText(text));
-            sink.append("</td>\r\n");
-        }
+        int next = 0;  // the first column not written yet
+        const auto writeCell = [&](int c, QByteArrayView text) {
+            const QByteArray& open =
+                text.isEmpty() ? emptyCell : filledCell[static_cast<std::size_t>(c)];
+            sink.append(open);
+            sink.append(text.data(), text.size());
+            sink.append("</td>\r\n", 7);
+        };
+        store.visitRow(r, [&](int c, const CellRef& cell) {
+            writeCell(c, cellMarkup(cell, scratch));
+            next = c + 1;
+            return true;
+        });
+        for (; next < cols; ++next) writeCell(next, {});
         sink.append("  </tr>\r\n");
     }
     sink.append(

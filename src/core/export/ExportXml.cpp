@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <charconv>
 
 #include "core/Grid.h"
 #include "core/export/MarkupText.h"
@@ -25,19 +26,25 @@ void XmlExporter::write(const Grid& grid, ByteSink& sink) const {
     const int cols = grid.colCount();
     const int rows = grid.rowCount();
     sink.append(QStringLiteral("<Grid cols=\"%1\" rows=\"%2\">\r\n").arg(cols).arg(rows).toUtf8());
+    const CellStore& store = grid.store();
+    QByteArray scratch;
+    char number[16];
     for (int c = 0; c < cols; ++c) {
-        const QByteArray col = QByteArray::number(c + 1);
+        const QByteArray open = " <Cell col=\"" + QByteArray::number(c + 1) + "\" row=\"";
         for (int r = 0; r < rows; ++r) {
-            const QString text = grid.cell(c, r);
-            sink.append(" <Cell col=\"");
-            sink.append(col);
-            sink.append("\" row=\"");
-            sink.append(QByteArray::number(r + 1));
+            QByteArrayView text;
+            store.visitRow(r, [&](int i, const CellRef& cell) {
+                if (i < c) return true;
+                text = cellMarkup(cell, scratch);
+                return false;
+            });
+            sink.append(open);
+            sink.append(number, std::to_chars(number, number + sizeof number, r + 1).ptr - number);
             if (text.isEmpty()) {
                 sink.append("\" />\r\n");
             } else {
                 sink.append("\">");
-                sink.append(markupText(text));
+                sink.append(text.data(), text.size());
                 sink.append("</Cell>\r\n");
             }
         }

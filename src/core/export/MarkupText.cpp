@@ -1,5 +1,7 @@
 #include "core/export/MarkupText.h"
 
+#include "core/CellStore.h"
+
 #include <QString>
 
 namespace qg {
@@ -51,6 +53,27 @@ QByteArray markupText(QStringView text, bool quote) {
         }
     }
     return out.toUtf8();
+}
+
+namespace {
+
+// True when markupText would give these UTF-8 bytes back unchanged: no markup characters, no
+// control characters, and no 0xEF lead byte (U+FFFE and U+FFFF start with it).
+bool isPlainMarkup(QByteArrayView bytes) {
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == '&' || b == '<' || b == '>' || b == 0xEF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArrayView cellMarkup(const CellRef& cell, QByteArray& scratch) {
+    QByteArrayView bytes;
+    if (cell.utf8(bytes, scratch) && isPlainMarkup(bytes)) return bytes;
+    scratch = markupText(cell.text());
+    return scratch;
 }
 
 }  // namespace qg
