@@ -6,24 +6,10 @@
 
 #include "core/Error.h"
 #include "core/TextCodec.h"
+#include "core/TextLines.h"
 
 namespace qg {
 namespace {
-
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-        start = i + 1;
-    }
-    if (start < n) lines << text.mid(start);
-    return lines;
-}
 
 QString lastPathPart(const QString& text) {
     qsizetype cut = -1;
@@ -59,7 +45,7 @@ UpdateAnswer::UpdateAnswer(const QString& text) {
     QString upToNul = text;
     const qsizetype nul = upToNul.indexOf(QChar(0));
     if (nul >= 0) upToNul.truncate(nul);
-    lines_ = splitLines(upToNul);
+    lines_ = splitTextLines(upToNul);
     if (lines_.size() > 4) lines_ = QStringList{QStringLiteral("1"), QStringLiteral(" ")};
 }
 

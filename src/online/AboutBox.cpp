@@ -43,21 +43,21 @@ void TForm1::About1Click() {
         {95, 8, false, grey, true, "and everyone who sent a translation."},
     };
     int index = 1;
-    for (const AboutLabel& spec : labels) {
+    for (const AboutLabel& item : labels) {
         auto* label = new QLabel(&about);
         label->setObjectName(QStringLiteral("Label%1").arg(index++));
         QFont font = label->font();
-        font.setPointSize(spec.pointSize);
+        font.setPointSize(item.pointSize);
         font.setBold(true);
-        font.setUnderline(spec.underline);
+        font.setUnderline(item.underline);
         label->setFont(font);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(spec.wordWrap);
+        label->setWordWrap(item.wordWrap);
         QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, spec.color);
+        lp.setColor(QPalette::WindowText, item.color);
         label->setPalette(lp);
-        label->setText(QString::fromUtf8(spec.text));
-        label->setGeometry(0, spec.top, 290, QFontMetrics(font).height());
+        label->setText(QString::fromUtf8(item.text));
+        label->setGeometry(0, item.top, 290, QFontMetrics(font).height());
     }
     prompts_->execDialog(&about);
 }

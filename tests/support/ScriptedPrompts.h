@@ -13,11 +13,12 @@ namespace qgtest {
 // Prompts whose answers a test scripts in advance; every dialog shown is recorded with its
 // title and text, so tests can check them exactly. An unscripted dialog is a test failure.
 class ScriptedPrompts : public qg::Prompts {
-public:
+  public:
     struct Shown {
-        QString kind;  // "open", "save", "message", "question", "input", "color", "printer", "dialog"
+        QString
+            kind;  // "open", "save", "message", "question", "input", "color", "printer", "dialog"
         QString title;
-        QString text;  // message text, question text, filter spec of a file dialog, input prompt
+        QString text;  // message text, question text, filter list of a file dialog, input prompt
         Icon icon = Icon::None;
         int filterIndex = 0;
         bool withCancel = false;
@@ -49,7 +50,9 @@ public:
     int execDialog(QDialog* dialog) override;
 
     // Helpers for tests.
-    static FileChoice choose(const QString& path, int filterIndex) { return {true, path, filterIndex}; }
+    static FileChoice choose(const QString& path, int filterIndex) {
+        return {true, path, filterIndex};
+    }
     static FileChoice cancel() { return {}; }
     const Shown& last() const { return shown.back(); }
 };
