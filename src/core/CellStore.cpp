@@ -233,6 +233,9 @@ void CellStore::restoreLastColumn(const ColumnCut& cut) {
     }
 }
 
+CellStore::ColumnWalker::ColumnWalker(const CellStore& store)
+    : store_(store), next_(static_cast<std::size_t>(store.rows()), 0) {}
+
 std::size_t CellStore::overlayCells() const {
     std::size_t n = 0;
     for (const QStringList& row : edited_) n += static_cast<std::size_t>(row.size());

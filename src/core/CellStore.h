@@ -107,6 +107,21 @@ class CellStore {
     template <typename F>
     void visitRow(int r, F&& f) const;
 
+    // Walks a whole column at a time, column after column (0, 1, 2, ...), remembering where each
+    // row's next field starts, so that writing a table column by column reads each byte once.
+    class ColumnWalker {
+      public:
+        explicit ColumnWalker(const CellStore& store);
+        // Calls f(r, const CellRef*) for every row of column c, with nullptr for an empty cell.
+        // Columns must be walked in order, starting at 0.
+        template <typename F>
+        void walk(int c, F&& f);
+
+      private:
+        const CellStore& store_;
+        std::vector<qint64> next_;  // per row: offset of field c in its line, -1 when none
+    };
+
     // The bytes of row r as a CSV line when they are exactly what writing its cells with this
     // separator and byte encoding would give; fields tells how many cells they hold.
     bool rawLine(int r, char separator, bool utf8, QByteArrayView& bytes, int& fields) const;
@@ -154,6 +169,62 @@ void CellStore::visitRow(int r, F&& f) const {
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
     scanner.scanLine(
         0, [&](int c, const FieldSpan& span) { return c < limit && f(c, CellRef(&span, utf8)); });
+}
+
+template <typename F>
+void CellStore::ColumnWalker::walk(int c, F&& f) {
+    const CellStore& s = store_;
+    const bool inFile = c < s.baseFieldLimit();
+    for (int r = 0; r < s.rows(); ++r) {
+        const quint32 h = s.order_[static_cast<std::size_t>(r)];
+        qint64& next = next_[static_cast<std::size_t>(r)];
+        if (h == kEmptyRow) {
+            f(r, static_cast<const CellRef*>(nullptr));
+        } else if (h & kOverlay) {
+            const QStringList& row = s.edited_[h & ~kOverlay];
+            if (c < row.size() && c < s.cols_) {
+                const CellRef cell(&row.at(c));
+                f(r, &cell);
+            } else {
+                f(r, static_cast<const CellRef*>(nullptr));
+            }
+        } else if (next < 0 || !inFile) {
+            f(r, static_cast<const CellRef*>(nullptr));
+        } else {
+            const CsvText::Line& l = s.text_->lines[h];
+            const char* line = s.text_->bytes.constData() + l.start;
+            if (l.size == 0) {  // an empty line has no fields
+                next = -1;
+                f(r, static_cast<const CellRef*>(nullptr));
+                continue;
+            }
+            if (next == l.size) {
+                // The empty field after a separator that ends the line.
+                next = -1;
+                f(r, static_cast<const CellRef*>(nullptr));
+                continue;
+            }
+            const CsvScanner scanner(line, l.size, s.text_->separator);
+            FieldSpan field;
+            bool found = false;
+            scanner.scanLine(next, [&](int, const FieldSpan& span) {
+                field = span;
+                found = true;
+                return false;
+            });
+            if (!found) {
+                next = -1;
+                f(r, static_cast<const CellRef*>(nullptr));
+                continue;
+            }
+            const char* end =
+                field.quoted ? field.tail + field.tailSize : field.body + field.bodySize;
+            const qint64 after = end - line;
+            next = after < l.size ? after + 1 : -1;  // past the separator, if one follows
+            const CellRef cell(&field, s.text_->utf8);
+            f(r, &cell);
+        }
+    }
 }
 
 }  // namespace qg

@@ -221,6 +221,13 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
             }
             expectSame(g, d, "after a step");
         }
+        // Walking column after column gives every cell as the plain model has it.
+        qg::CellStore::ColumnWalker walker(g.store());
+        for (int c = 0; c < g.colCount(); ++c)
+            walker.walk(c, [&](int r, const qg::CellRef* cell) {
+                ASSERT_EQ(cell ? cell->text() : QString(), d.cell(c, r))
+                    << "walk " << c << "," << r;
+            });
     }
 }
 

@@ -26,18 +26,13 @@ void XmlExporter::write(const Grid& grid, ByteSink& sink) const {
     const int cols = grid.colCount();
     const int rows = grid.rowCount();
     sink.append(QStringLiteral("<Grid cols=\"%1\" rows=\"%2\">\r\n").arg(cols).arg(rows).toUtf8());
-    const CellStore& store = grid.store();
+    CellStore::ColumnWalker walker(grid.store());
     QByteArray scratch;
     char number[16];
     for (int c = 0; c < cols; ++c) {
         const QByteArray open = " <Cell col=\"" + QByteArray::number(c + 1) + "\" row=\"";
-        for (int r = 0; r < rows; ++r) {
-            QByteArrayView text;
-            store.visitRow(r, [&](int i, const CellRef& cell) {
-                if (i < c) return true;
-                text = cellMarkup(cell, scratch);
-                return false;
-            });
+        walker.walk(c, [&](int r, const CellRef* cell) {
+            const QByteArrayView text = cell ? cellMarkup(*cell, scratch) : QByteArrayView();
             sink.append(open);
             sink.append(number, std::to_chars(number, number + sizeof number, r + 1).ptr - number);
             if (text.isEmpty()) {
@@ -47,7 +42,7 @@ void XmlExporter::write(const Grid& grid, ByteSink& sink) const {
                 sink.append(text.data(), text.size());
                 sink.append("</Cell>\r\n");
             }
-        }
+        });
     }
     sink.append("</Grid>\r\n");
 }
