@@ -133,11 +133,4 @@ bool LoadCsv(Grid& grid, QStringView text, QChar separator) {
     return true;
 }
 
-int fieldWidth(QStringView field) {
-    qsizetype n = field.size();
-    for (const QChar ch : field)
-        if (ch.isLowSurrogate()) --n;
-    return static_cast<int>(5 * (n + 1) + 5);
-}
-
 }  // namespace qg

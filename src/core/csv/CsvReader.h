@@ -52,7 +52,4 @@ std::optional<ParsedCsv> parseCsv(QStringView text, QChar separator, int firstCo
 // and returns false.
 bool LoadCsv(Grid& grid, QStringView text, QChar separator);
 
-// 5 * (characters + 1) + 5 pixels: the width a field asks of its column.
-int fieldWidth(QStringView field);
-
 }  // namespace qg
