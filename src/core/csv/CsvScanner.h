@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qg {
 
 // One field of a CSV line as it stands in the bytes. A quoted field's body lies between its quotes
@@ -63,6 +67,43 @@ class CsvScanner {
 
 // True when a field must be quoted to be read back as it is.
 bool fieldNeedsQuotes(const char* text, qsizetype size, char separator);
+
+inline qsizetype CsvScanner::findStop(qsizetype pos, bool& needsQuotes, bool& unprintable) const {
+    const char* d = data_;
+    const char blank = blank_;
+#ifdef __SSE2__
+    const __m128i vsep = _mm_set1_epi8(sep_), vcr = _mm_set1_epi8('\r'), vlf = _mm_set1_epi8('\n'),
+                  vquote = _mm_set1_epi8('"'), vblank = _mm_set1_epi8(blank),
+                  vspace = _mm_set1_epi8(0x20), vdel = _mm_set1_epi8(0x7F);
+    while (pos + 16 <= size_) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
+        const int stops = _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, vsep), _mm_cmpeq_epi8(v, vcr)), _mm_cmpeq_epi8(v, vlf)));
+        const int specials =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vquote), _mm_cmpeq_epi8(v, vblank)));
+        // Signed: bytes from 0x80 up count as below 0x20 too.
+        const int odd =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, vspace), _mm_cmpeq_epi8(v, vdel)));
+        if (stops) {
+            const int at = __builtin_ctz(static_cast<unsigned>(stops));
+            const int before = (1 << at) - 1;
+            if (specials & before) needsQuotes = true;
+            if (odd & before) unprintable = true;
+            return pos + at;
+        }
+        if (specials) needsQuotes = true;
+        if (odd) unprintable = true;
+        pos += 16;
+    }
+#endif
+    for (; pos < size_; ++pos) {
+        const char ch = d[pos];
+        if (ch == sep_ || ch == '\r' || ch == '\n') return pos;
+        if (ch == '"' || ch == blank) needsQuotes = true;
+        if (static_cast<unsigned char>(ch) - 0x20u >= 0x5Fu) unprintable = true;
+    }
+    return pos;
+}
 
 namespace detail {
 template <typename F>
