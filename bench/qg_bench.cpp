@@ -173,6 +173,7 @@ void phaseOpen(const QString& path, const Options& o) {
                               std::to_string(grid->colCount()) + " columns, process alone " +
                               std::to_string(base / 1024) + " MiB";
     result("core.open", total, peak, held, shape);
+    result("core.baseline", {0.0}, base, base, "the harness before opening anything");
     result("core.open.read", read);
     result("core.open.decode", decode);
     result("core.open.detect", detect);
@@ -456,9 +457,13 @@ int commandTime(int argc, char** argv) {
     const std::string errLog = tmp.filePath(QStringLiteral("stderr.txt")).toStdString();
     // The first run also gives the memory figure; a slow command is run once only.
     const Run first = runOnce(args, timeout, errLog.c_str());
-    if (first.timedOut || first.exitCode != 0) {
-        std::string why = first.timedOut ? "timed out after " + std::to_string(int(timeout)) + " s"
-                                         : "failed (exit " + std::to_string(first.exitCode) + ")";
+    if (first.timedOut) {
+        // Still a figure: the command takes at least this long.
+        result(name, {first.seconds}, first.maxRssKb, -1, "timed out");
+        return 0;
+    }
+    if (first.exitCode != 0) {
+        std::string why = "failed (exit " + std::to_string(first.exitCode) + ")";
         QFile log(QString::fromStdString(errLog));
         if (log.open(QIODevice::ReadOnly)) {
             const QByteArray text = log.readAll().simplified().left(120);
@@ -563,20 +568,21 @@ int commandReport(int argc, char** argv) {
     }
     auto get = [&](const std::string& n) { return rows.count(n) ? rows[n] : Row(); };
     const long fileKb = fileBytes > 0 ? long(fileBytes / 1024) : -1;
+    const long baseKb = get("core.baseline").heldKb;
 
     std::printf("\nQuillgrid benchmark: %s, %.1f MB, %s\n", file.c_str(), fileBytes / 1e6,
                 get("core.open").note.c_str());
     std::printf("Medians of the runs shown; memory is the peak resident set of the process.\n\n");
 
     // Targets.
-    std::printf("%-44s %-26s %-14s %s\n", "Target", "Measured", "Goal", "Result");
+    std::printf("%-44s %-13s %-12s %s\n", "Target", "Goal", "Result", "Measured");
     std::printf("%s\n", std::string(96, '-').c_str());
     int met = 0, missed = 0, unmeasured = 0;
     auto line = [&](const std::string& what, const std::string& measured, const std::string& goal,
                     int verdict) {  // 1 met, 0 not met, -1 not measured
         const char* v = verdict > 0 ? "met" : verdict == 0 ? "NOT MET" : "not measured";
         (verdict > 0 ? met : verdict == 0 ? missed : unmeasured)++;
-        std::printf("%-44s %-26s %-14s %s\n", what.c_str(), measured.c_str(), goal.c_str(), v);
+        std::printf("%-44s %-13s %-12s %s\n", what.c_str(), goal.c_str(), v, measured.c_str());
     };
     auto timeTarget = [&](const std::string& what, const std::string& name, double goal,
                           const std::string& goalText) {
@@ -599,14 +605,22 @@ int commandReport(int argc, char** argv) {
         line("open: read, decode, detect, parse (LoadCsv)", open.present() ? m : "-", "< 0.5 s",
              open.present() ? (open.median < 0.5 ? 1 : 0) : -1);
     }
+    // The process's own start-up memory, apart: it weighs on small files only.
+    auto overBase = [&](long kb) {
+        if (baseKb <= 0 || fileKb <= 0) return std::string();
+        char buf[48];
+        std::snprintf(buf, sizeof buf, " (%.2fx without the %s process)",
+                      double(kb - baseKb) / fileKb, fmtMb(baseKb).c_str());
+        return std::string(buf);
+    };
     timeTarget("editor start with the file until shown", "editor.start", 1.5, "< 1.5 s");
     {
         const Row sort = get("core.sort"), open = get("core.open");
         const long peak = std::max(sort.peakKb, open.peakKb);
         if (peak > 0 && fileKb > 0) {
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%s = %.2fx file", fmtMb(peak).c_str(),
-                          double(peak) / fileKb);
+            std::snprintf(buf, sizeof buf, "%s = %.2fx file%s", fmtMb(peak).c_str(),
+                          double(peak) / fileKb, overBase(peak).c_str());
             line("peak memory while opening and sorting", buf, "<= 2.5x file",
                  peak <= 2.5 * fileKb ? 1 : 0);
         } else {
@@ -614,8 +628,8 @@ int commandReport(int argc, char** argv) {
         }
         if (open.heldKb > 0 && fileKb > 0) {
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%s = %.2fx file", fmtMb(open.heldKb).c_str(),
-                          double(open.heldKb) / fileKb);
+            std::snprintf(buf, sizeof buf, "%s = %.2fx file%s", fmtMb(open.heldKb).c_str(),
+                          double(open.heldKb) / fileKb, overBase(open.heldKb).c_str());
             line("memory once open", buf, "<= 2x file", open.heldKb <= 2 * fileKb ? 1 : 0);
         } else {
             line("memory once open", "-", "<= 2x file", -1);
@@ -660,6 +674,11 @@ int commandReport(int argc, char** argv) {
     if (open.present() && get("core.save").present()) {
         openSave.median = open.median + get("core.save").median;
         openSave.peakKb = get("core.save").peakKb;
+    }
+    Row openHtml;
+    if (open.present() && get("core.export.html").present()) {
+        openHtml.median = open.median + get("core.export.html").median;
+        openHtml.peakKb = get("core.export.html").peakKb;
     }
     auto convertOr = [&](const std::string& name, const Row& fallback) {
         const Row r = get(name);
