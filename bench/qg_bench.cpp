@@ -409,20 +409,25 @@ std::string shellQuote(const std::string& s) {
     return q + "'";
 }
 
-// Median time from hyperfine, or -1 when it is missing or fails.
-double hyperfineMedian(const std::vector<std::string>& args, int runs, const QString& json) {
+// The run times hyperfine measured, or nothing when it is missing or fails.
+std::vector<double> hyperfineTimes(const std::vector<std::string>& args, int runs,
+                                   const QString& json) {
     const QString hyperfine = QStandardPaths::findExecutable(QStringLiteral("hyperfine"));
-    if (hyperfine.isEmpty() || qEnvironmentVariableIntValue("QG_BENCH_NO_HYPERFINE")) return -1;
+    if (hyperfine.isEmpty() || qEnvironmentVariableIntValue("QG_BENCH_NO_HYPERFINE")) return {};
     std::string command;
     for (const auto& a : args) command += (command.empty() ? "" : " ") + shellQuote(a);
     const Run r = runOnce({hyperfine.toStdString(), "-N", "--style", "none", "--runs",
                            std::to_string(runs), "--export-json", json.toStdString(), command},
                           3600, "/dev/null");
-    if (r.exitCode != 0) return -1;
+    if (r.exitCode != 0) return {};
     QFile f(json);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
+    if (!f.open(QIODevice::ReadOnly)) return {};
     const auto results = QJsonDocument::fromJson(f.readAll()).object().value("results").toArray();
-    return results.isEmpty() ? -1 : results.at(0).toObject().value("median").toDouble(-1);
+    std::vector<double> times;
+    if (!results.isEmpty())
+        for (const auto& t : results.at(0).toObject().value("times").toArray())
+            times.push_back(t.toDouble());
+    return times;
 }
 
 int commandTime(int argc, char** argv) {
@@ -476,9 +481,10 @@ int commandTime(int argc, char** argv) {
     long rss = first.maxRssKb;
     std::string note;
     if (runs > 1 && first.seconds < heavy) {
-        const double hf = hyperfineMedian(args, runs, tmp.filePath(QStringLiteral("h.json")));
-        if (hf >= 0) {
-            times.assign(static_cast<std::size_t>(runs), hf);  // hyperfine gives the median only
+        const std::vector<double> hf =
+            hyperfineTimes(args, runs, tmp.filePath(QStringLiteral("h.json")));
+        if (!hf.empty()) {
+            times = hf;
             note = "hyperfine";
         } else {
             for (int k = 1; k < runs; ++k) {
@@ -680,41 +686,37 @@ int commandReport(int argc, char** argv) {
         openHtml.median = open.median + get("core.export.html").median;
         openHtml.peakKb = get("core.export.html").peakKb;
     }
-    auto convertOr = [&](const std::string& name, const Row& fallback) {
+    // Our figure for the same work: the converter when it is built, else the core's steps.
+    auto convertOr = [&](const std::string& name, const std::string& label, const Row& fallback,
+                         const std::string& fallbackLabel) {
         const Row r = get(name);
-        return r.present() ? std::make_pair(name, r)
-                           : std::make_pair(std::string("core sum"), fallback);
+        return r.present() ? std::make_pair(label, r) : std::make_pair(fallbackLabel, fallback);
     };
     struct Peer {
         const char* name;
         const char* what;
         std::pair<std::string, Row> ours;
     };
+    const auto csvOurs = convertOr("convert.csv", "convert csv->csv", openSave, "core open+save");
+    const auto htmlOurs =
+        convertOr("convert.html", "convert csv->html", openHtml, "core open+export");
     const Peer peers[] = {
-        {"peer.cat", "cat FILE (I/O floor) vs core open", {"core.open", open}},
-        {"peer.mlr_cat", "mlr --csv cat vs convert csv->csv", convertOr("convert.csv", openSave)},
-        {"peer.mlr_sort",
-         "mlr --csv sort -c name vs core open+sort+save",
-         {"core sum", openSortSave}},
-        {"peer.gnu_sort", "sort -t, -k3,3 vs core open+sort+save", {"core sum", openSortSave}},
-        {"peer.soffice_csv", "LibreOffice csv->csv vs convert csv->csv",
-         convertOr("convert.csv", openSave)},
-        {"peer.soffice_html",
-         "LibreOffice csv->html vs convert ->html",
-         {"convert.html", get("convert.html")}},
-        {"peer.ssconvert_csv", "Gnumeric csv->csv vs convert csv->csv",
-         convertOr("convert.csv", openSave)},
-        {"peer.ssconvert_html",
-         "Gnumeric csv->html vs convert ->html",
-         {"convert.html", get("convert.html")}},
+        {"peer.cat", "cat FILE (I/O floor)", {"core open", open}},
+        {"peer.mlr_cat", "mlr --csv cat", csvOurs},
+        {"peer.mlr_sort", "mlr --csv sort -c name", {"core open+sort+save", openSortSave}},
+        {"peer.gnu_sort", "sort -t, -k3,3", {"core open+sort+save", openSortSave}},
+        {"peer.soffice_csv", "LibreOffice csv->csv", csvOurs},
+        {"peer.soffice_html", "LibreOffice csv->html", htmlOurs},
+        {"peer.ssconvert_csv", "Gnumeric csv->csv", csvOurs},
+        {"peer.ssconvert_html", "Gnumeric csv->html", htmlOurs},
     };
-    std::printf("\n%-48s %10s %9s %10s %9s %10s %9s  %s\n", "Peer (same file)", "median", "peak",
-                "ours", "ours peak", "time ratio", "mem ratio", "note");
-    std::printf("%s\n", std::string(120, '-').c_str());
+    std::printf("\n%-24s %10s %9s   %-20s %9s %9s %10s %9s  %s\n", "Peer (same file)", "median",
+                "peak", "against our", "median", "peak", "time ratio", "mem ratio", "note");
+    std::printf("%s\n", std::string(124, '-').c_str());
     for (const Peer& p : peers) {
         const Row r = get(p.name);
         if (!r.present()) {
-            std::printf("%-48s skipped: %s\n", p.what,
+            std::printf("%-24s skipped: %s\n", p.what,
                         r.skipReason.empty() ? "not run" : r.skipReason.c_str());
             continue;
         }
@@ -722,10 +724,14 @@ int commandReport(int argc, char** argv) {
         const double timeRatio = ours.present() ? r.median / ours.median : -1;
         const double memRatio =
             ours.peakKb > 0 && r.peakKb > 0 ? double(r.peakKb) / ours.peakKb : -1;
-        std::printf(
-            "%-48s %10s %9s %10s %9s %10s %9s  %d runs %s\n", p.what, fmtSeconds(r.median).c_str(),
-            fmtMb(r.peakKb).c_str(), fmtSeconds(ours.median).c_str(), fmtMb(ours.peakKb).c_str(),
-            fmtRatio(timeRatio).c_str(), fmtRatio(memRatio).c_str(), r.runs, r.note.c_str());
+        // A peer that timed out took at least that long.
+        const std::string atLeast = r.note == "timed out" ? ">" : "";
+        std::printf("%-24s %10s %9s   %-20s %9s %9s %10s %9s  runs: %d%s%s\n", p.what,
+                    (atLeast + fmtSeconds(r.median)).c_str(), fmtMb(r.peakKb).c_str(),
+                    p.ours.first.c_str(), fmtSeconds(ours.median).c_str(),
+                    fmtMb(ours.peakKb).c_str(),
+                    (timeRatio > 0 ? atLeast + fmtRatio(timeRatio) : fmtRatio(-1)).c_str(),
+                    fmtRatio(memRatio).c_str(), r.runs, r.note.empty() ? "" : ", ", r.note.c_str());
     }
     std::printf("Ratios are peer / ours: above 1 means Quillgrid is faster or leaner.\n");
     return 0;

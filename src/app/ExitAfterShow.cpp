@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/TForm1.h"
@@ -23,7 +24,13 @@ class FirstPaint : public QObject {
             (!waitForDocument_ || !form_.DocumentPath.isEmpty())) {
             // Ends right after this paint reached the screen; tearing down a large document
             // is not part of the start.
-            QTimer::singleShot(0, [] { std::_Exit(0); });
+            const qg::Grid& grid = form_.grid();
+            const int rows = grid.rowCount(), cols = grid.colCount();
+            QTimer::singleShot(0, [rows, cols] {
+                std::printf("shown: %d rows x %d columns\n", rows, cols);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
             watched->removeEventFilter(this);
         }
         return false;
