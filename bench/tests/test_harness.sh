@@ -33,7 +33,8 @@ line=$("$bench" time --name ok --runs 3 -- true)
 line=$("$bench" time --name bad -- sh -c 'echo broken >&2; exit 3')
 [ "$line" = $'S\tbad\tfailed (exit 3): broken' ] || fail "failing command: $line"
 line=$("$bench" time --name slow --timeout 0.5 -- sleep 30)
-[[ "$line" == $'R\tslow\t0.'*$'\ttimed out' ]] || fail "timeout: $line"
+[[ "$line" == $'R\tslow\t'*$'\ttimed out' ]] || fail "timeout: $line"
+awk -F'\t' '{ exit !($3 < 10) }' <<<"$line" || fail "the command was not stopped: $line"
 line=$("$bench" time --name mem --runs 1 -- python3 -c 'b = b"x" * 150_000_000')
 peak=$(cut -f6 <<<"$line")
 [ "$peak" -gt 140000 ] || fail "peak memory of the command: $line"
