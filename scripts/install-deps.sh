@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libcurl4-openssl-dev libgtest-dev
   xvfb xauth xdotool x11-utils
   xdg-utils desktop-file-utils librsvg2-bin libxml2-utils poppler-utils libjpeg-turbo-progs
-  python3 python3-xlrd
+  python3 python3-xlrd libreoffice-calc-nogui
   fonts-dejavu-core
 )
 # Peer tools that only `make bench` measures against (scripts/install-deps.sh --bench).

@@ -8,17 +8,23 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
+#include "core/EditSteps.h"
+#include "core/WinVersion.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 
 void TForm1::FormCreate() {
     guarded([&] {
-        // Settings are read and applied here, in their stored order; file dropping comes last, so
-        // that an error in the settings leaves it off for this run.
+        // File dropping comes last, so that an error in the settings leaves it off for this run.
+        readSettingsFile();
         setAcceptDrops(true);
     });
+    if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
+    createForm2();
     connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
-            [this](int c, int r, const QString&, const QString& after) { grid_.setCell(c, r, after); });
+            [this](int c, int r, const QString&, const QString& after) {
+                pushStep(qg::setCellStep(grid_, c, r, after));
+            });
     connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
 }
 
@@ -32,6 +38,8 @@ void TForm1::FormShow() {
 void TForm1::FormActivate() {
     if (activated_) return;
     activated_ = true;
+    startSearchEngines();
+    guarded([&] { buildLanguageMenu(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -39,9 +47,21 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!activated_) QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
-bool TForm1::FormClose() { return true; }
+bool TForm1::FormClose() {
+    // A write error keeps the window open.
+    return guarded([&] { writeSettingsFile(); });
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (exiting_) {  // File, Exit writes nothing
+        event->accept();
+        return;
+    }
+    // Cancel keeps the window open, and no settings are written.
+    if (!askSaveChanges()) {
+        event->ignore();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -50,6 +70,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Exit1Click() {
+    if (!askSaveChanges()) return;
     // Ends the program at once: the closing steps (and the settings they write) are skipped.
     exiting_ = true;
     QCoreApplication::exit(0);
@@ -94,7 +115,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const QKeySequence pressed(key->keyCombination());
             for (QAction* action : actions()) {
                 if (action->isEnabled() && !action->shortcut().isEmpty() &&
-                    action->shortcut() == pressed && !editorKeepsShortcut(action)) {
+                    action->shortcuts().contains(pressed) && !editorKeepsShortcut(action)) {
                     return true;  // the widget does not claim the key, so the shortcut fires
                 }
             }
@@ -118,4 +139,7 @@ void TForm1::ShowCellHint(int x, int y) {
     }
 }
 
-bool TForm1::editorKeepsShortcut(QAction*) const { return false; }
+bool TForm1::editorKeepsShortcut(QAction* action) const {
+    // Undo and Redo in an open cell editor work on the text being typed.
+    return (action == Undo1 || action == Redo1) && StringGrid1->isEditing();
+}

@@ -47,7 +47,8 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildToolBar();
     buildStatusBar();
     connectCommands();
-    disablePendingCommands();
+    buildHistory();
+    buildUpdateClients();
     qApp->installEventFilter(this);
 }
 

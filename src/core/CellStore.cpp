@@ -1,50 +1,154 @@
 #include "core/CellStore.h"
 
-#include <algorithm>
 #include <cassert>
+#include <cstring>
+
+#include "core/TextCodec.h"
+#include "core/csv/CsvScanner.h"
 
 namespace qg {
 
-CellStore::CellStore(int cols, int rows) : cols_(cols), rows_(static_cast<std::size_t>(rows)) {}
+namespace {
+
+QString decode(const char* data, qsizetype size, bool utf8) {
+    return utf8 ? QString::fromUtf8(data, size) : fromWindows1252(data, size);
+}
+
+void unescapeQuoted(const FieldSpan& f, QByteArray& bytes) {
+    bytes.resize(0);
+    bytes.reserve(f.bodySize + f.tailSize);
+    const char* p = f.body;
+    const char* end = f.body + f.bodySize;
+    while (p < end) {
+        const auto* quote =
+            static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        if (!quote) {
+            bytes.append(p, end - p);
+            break;
+        }
+        bytes.append(p, quote - p + 1);  // up to and with the first quote of a doubled pair
+        p = quote + 2;
+    }
+    bytes.append(f.tail, f.tailSize);
+}
+
+QString decodeField(const FieldSpan& f, bool utf8) {
+    if (!f.quoted) return decode(f.body, f.bodySize, utf8);
+    QByteArray bytes;
+    unescapeQuoted(f, bytes);
+    return decode(bytes.constData(), bytes.size(), utf8);
+}
+
+}  // namespace
+
+bool CellRef::utf8(QByteArrayView& out, QByteArray& scratch) const {
+    if (!span_ || !utf8_) return false;
+    if (!span_->quoted) {
+        out = QByteArrayView(span_->body, span_->bodySize);
+        return true;
+    }
+    unescapeQuoted(*span_, scratch);
+    out = scratch;
+    return true;
+}
+
+QString CellRef::text() const {
+    return text_ ? *text_ : decodeField(*span_, utf8_);
+}
+
+CellStore::CellStore(int cols, int rows)
+    : cols_(cols), baseCols_(cols), order_(static_cast<std::size_t>(rows), kEmptyRow) {}
+
+CellStore::CellStore(std::shared_ptr<const CsvText> text, int cols)
+    : cols_(cols), baseCols_(cols), text_(std::move(text)) {
+    order_.resize(text_->lines.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<quint32>(i);
+}
+
+QStringList CellStore::baseRow(quint32 line) const {
+    const CsvText::Line& l = text_->lines[line];
+    const int limit = baseFieldLimit();
+    QStringList cells;
+    cells.reserve(std::min<int>(static_cast<int>(l.fields & ~CsvText::kCanonical), limit));
+    const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
+    const bool utf8 = text_->utf8;
+    if (l.size > 0)
+        scanner.scanLine(0, [&](int i, const FieldSpan& f) {
+            if (i < limit) cells.append(decodeField(f, utf8));
+        });
+    return cells;
+}
+
+QString CellStore::baseCell(quint32 line, int c) const {
+    const CsvText::Line& l = text_->lines[line];
+    if (c >= baseFieldLimit() || c >= static_cast<int>(l.fields & ~CsvText::kCanonical)) return {};
+    QString out;
+    const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
+    scanner.scanLine(0, [&](int i, const FieldSpan& f) {
+        if (i < c) return true;
+        out = decodeField(f, text_->utf8);
+        return false;
+    });
+    return out;
+}
 
 QString CellStore::cell(int c, int r) const {
     if (r < 0 || r >= rows() || c < 0 || c >= cols_) return {};
-    const QStringList& row = rows_[static_cast<std::size_t>(r)];
-    return c < row.size() ? row.at(c) : QString();
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    if (h == kEmptyRow) return {};
+    if (h & kOverlay) {
+        const QStringList& row = edited_[h & ~kOverlay];
+        return c < row.size() ? row.at(c) : QString();
+    }
+    return baseCell(h, c);
 }
 
 bool CellStore::cellIsEmpty(int c, int r) const {
-    if (r < 0 || r >= rows() || c < 0 || c >= cols_) return true;
-    const QStringList& row = rows_[static_cast<std::size_t>(r)];
-    return c >= row.size() || row.at(c).isEmpty();
+    return cell(c, r).isEmpty();
+}
+
+QStringList& CellStore::overlayRow(int r) {
+    quint32& h = order_[static_cast<std::size_t>(r)];
+    if (h != kEmptyRow && (h & kOverlay)) return edited_[h & ~kOverlay];
+    QStringList cells = h == kEmptyRow ? QStringList() : baseRow(h);
+    origin_.push_back(h == kEmptyRow ? -1 : static_cast<qint64>(h));
+    h = static_cast<quint32>(edited_.size()) | kOverlay;
+    edited_.push_back(std::move(cells));
+    return edited_.back();
 }
 
 void CellStore::setCell(int c, int r, const QString& text) {
     if (r < 0 || r >= rows() || c < 0 || c >= cols_) return;
-    QStringList& row = rows_[static_cast<std::size_t>(r)];
-    if (c >= row.size()) {
-        if (text.isEmpty()) return;
-        while (row.size() <= c) row.append(QString());
-    }
+    if (text.isEmpty() && cellIsEmpty(c, r)) return;
+    QStringList& row = overlayRow(r);
+    while (row.size() <= c) row.append(QString());
     row[c] = text;
 }
 
 void CellStore::resize(int cols, int rows) {
     if (cols < cols_) {
-        for (QStringList& row : rows_)
+        baseCols_ = std::min(baseCols_, cols);
+        for (QStringList& row : edited_)
             if (row.size() > cols) row.resize(cols);
     }
     cols_ = cols;
-    rows_.resize(static_cast<std::size_t>(rows));
+    order_.resize(static_cast<std::size_t>(std::max(0, rows)), kEmptyRow);
 }
 
 void CellStore::clearCells() {
-    for (QStringList& row : rows_) row.clear();
+    std::fill(order_.begin(), order_.end(), kEmptyRow);
+    edited_.clear();
+    origin_.clear();
+    text_.reset();
+    baseCols_ = cols_;
 }
 
 QStringList CellStore::row(int r) const {
     if (r < 0 || r >= rows()) return {};
-    QStringList cells = rows_[static_cast<std::size_t>(r)];
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    QStringList cells;
+    if (h != kEmptyRow) cells = (h & kOverlay) ? edited_[h & ~kOverlay] : baseRow(h);
+    if (cells.size() > cols_) cells.resize(cols_);
     while (cells.size() < cols_) cells.append(QString());
     return cells;
 }
@@ -52,36 +156,96 @@ QStringList CellStore::row(int r) const {
 void CellStore::setRow(int r, QStringList cells) {
     if (r < 0 || r >= rows()) return;
     if (cells.size() > cols_) cells.resize(cols_);
-    rows_[static_cast<std::size_t>(r)] = std::move(cells);
+    overlayRow(r) = std::move(cells);
 }
 
 void CellStore::appendRow(QStringList cells) {
-    if (cells.size() > cols_) cols_ = static_cast<int>(cells.size());
-    rows_.push_back(std::move(cells));
+    if (cells.size() > cols_) cells.resize(cols_);
+    order_.push_back(static_cast<quint32>(edited_.size()) | kOverlay);
+    edited_.push_back(std::move(cells));
+    origin_.push_back(-1);
 }
 
 void CellStore::removeRow(int r) {
     if (r < 0 || r >= rows()) return;
-    rows_.erase(rows_.begin() + r);
+    order_.erase(order_.begin() + r);
 }
 
 void CellStore::insertRow(int r, QStringList cells) {
     r = std::clamp(r, 0, rows());
     if (cells.size() > cols_) cells.resize(cols_);
-    rows_.insert(rows_.begin() + r, std::move(cells));
+    order_.insert(order_.begin() + r, static_cast<quint32>(edited_.size()) | kOverlay);
+    edited_.push_back(std::move(cells));
+    origin_.push_back(-1);
 }
 
 void CellStore::permuteRows(int first, const std::vector<int>& order) {
     assert(first >= 0 && first + static_cast<int>(order.size()) <= rows());
-    std::vector<QStringList> moved;
+    std::vector<quint32> moved;
     moved.reserve(order.size());
-    for (int i : order) moved.push_back(std::move(rows_[static_cast<std::size_t>(first + i)]));
-    std::move(moved.begin(), moved.end(), rows_.begin() + first);
+    for (int i : order) moved.push_back(order_[static_cast<std::size_t>(first + i)]);
+    std::copy(moved.begin(), moved.end(), order_.begin() + first);
+}
+
+bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
+                        int& fields) const {
+    if (!text_ || r < 0 || r >= rows()) return false;
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    if (h == kEmptyRow || (h & kOverlay)) return false;
+    if (text_->separator != separator || text_->utf8 != utf8) return false;
+    const CsvText::Line& l = text_->lines[h];
+    if (!(l.fields & CsvText::kCanonical)) return false;
+    fields = static_cast<int>(l.fields & ~CsvText::kCanonical);
+    if (fields > baseFieldLimit()) return false;
+    bytes = QByteArrayView(text_->bytes.constData() + l.start, l.size);
+    return true;
+}
+
+CellStore::ColumnCut CellStore::cutLastColumn() {
+    ColumnCut cut;
+    cut.baseCols = baseCols_;
+    cut.overlayRows = edited_.size();
+    const int last = cols_ - 1;
+    for (std::size_t i = 0; i < edited_.size(); ++i)
+        if (edited_[i].size() > last && !edited_[i].at(last).isEmpty())
+            cut.overlayTexts.emplace_back(static_cast<quint32>(i), edited_[i].at(last));
+    resize(cols_ - 1, rows());
+    return cut;
+}
+
+void CellStore::restoreLastColumn(const ColumnCut& cut) {
+    resize(cols_ + 1, rows());
+    baseCols_ = cut.baseCols;
+    const int last = cols_ - 1;
+    for (const auto& [index, text] : cut.overlayTexts) {
+        QStringList& row = edited_[index];
+        while (row.size() <= last) row.append(QString());
+        row[last] = text;
+    }
+    // Rows edited after the cut were made from the file without the hidden field: read it again.
+    for (std::size_t i = cut.overlayRows; i < edited_.size(); ++i) {
+        if (origin_[i] < 0 || last >= baseFieldLimit()) continue;
+        const QString text = baseCell(static_cast<quint32>(origin_[i]), last);
+        if (text.isEmpty()) continue;
+        QStringList& row = edited_[i];
+        while (row.size() <= last) row.append(QString());
+        row[last] = text;
+    }
+}
+
+std::size_t CellStore::overlayCells() const {
+    std::size_t n = 0;
+    for (const QStringList& row : edited_) n += static_cast<std::size_t>(row.size());
+    return n;
 }
 
 std::size_t CellStore::memoryBytes() const {
-    std::size_t bytes = rows_.capacity() * sizeof(QStringList);
-    for (const QStringList& row : rows_) {
+    std::size_t bytes =
+        order_.capacity() * sizeof(quint32) + edited_.capacity() * sizeof(QStringList);
+    if (text_)
+        bytes += static_cast<std::size_t>(text_->bytes.capacity()) +
+                 text_->lines.capacity() * sizeof(CsvText::Line);
+    for (const QStringList& row : edited_) {
         bytes += static_cast<std::size_t>(row.capacity()) * sizeof(QString);
         for (const QString& s : row) bytes += static_cast<std::size_t>(s.capacity()) * 2 + 16;
     }

@@ -1,24 +1,133 @@
 #include "core/Find.h"
 
 #include <QCollator>
-#include <QLocale>
+#include <QHash>
+#include <thread>
 
 #include "core/Collation.h"
 #include "core/Grid.h"
 
 namespace qg {
 
-QPoint findCell(const Grid& grid, const QString& text) {
-    const QCollator collator = userCollator();
-    for (int c = 0; c < grid.colCount(); ++c) {
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            const QString cell = grid.cell(c, r);
-            // Texts equal but for simple case are equal for the collator too: skip its work.
-            if (cell.compare(text, Qt::CaseInsensitive) == 0 || (!cell.isEmpty() && collator.compare(cell, text) == 0))
-                return {c, r};
-        }
+namespace {
+
+bool isPrintableAscii(QByteArrayView bytes) {
+    for (const char ch : bytes)
+        if (static_cast<unsigned char>(ch) - 0x20u >= 0x5Fu) return false;
+    return true;
+}
+
+bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
     }
-    return {-1, -1};
+    return true;
+}
+
+// Whole-text comparison ignoring case the user's way, with shortcuts for the common cells.
+class CellMatcher {
+  public:
+    explicit CellMatcher(const QString& text)
+        : text_(text), utf8_(text.toUtf8()), collator_(userCollator()) {
+        // Two printable ASCII texts are equal for the collator exactly when they are equal
+        // ignoring case: such cells need no collation at all.
+        asciiNeedle_ = isPrintableAscii(utf8_);
+    }
+
+    bool matches(const CellRef& cell) {
+        QByteArrayView bytes;
+        qsizetype size = 0;
+        if (asciiNeedle_ && cell.isPrintableAscii(size) && size != utf8_.size()) return false;
+        if (asciiNeedle_ && cell.utf8(bytes, scratch_)) {
+            if (equalIgnoringAsciiCase(bytes, utf8_)) return true;
+            if (isPrintableAscii(bytes)) return false;
+            // Other characters may still collate equal; cells repeat, so remember answers.
+            const QByteArray probe = QByteArray::fromRawData(bytes.data(), bytes.size());
+            const auto known = cache_.constFind(probe);
+            if (known != cache_.constEnd()) return *known;
+            const bool equal = matchesText(QString::fromUtf8(bytes));
+            if (cache_.size() < kCacheLimit) cache_.insert(bytes.toByteArray(), equal);
+            return equal;
+        }
+        return matchesText(cell.text());
+    }
+
+    bool matchesText(const QString& cell) const {
+        return cell.compare(text_, Qt::CaseInsensitive) == 0 ||
+               (!cell.isEmpty() && collator_.compare(cell, text_) == 0);
+    }
+
+  private:
+    static constexpr qsizetype kCacheLimit = 1 << 16;
+    QString text_;
+    QByteArray utf8_;
+    QCollator collator_;
+    bool asciiNeedle_ = false;
+    QHash<QByteArray, bool> cache_;
+    QByteArray scratch_;
+};
+
+struct Match {
+    int col = -1, row = -1;
+};
+
+constexpr int kParallelRows = 100000;
+
+// One pass over the rows first..last-1 finds their first match column by column: a match in an
+// earlier column wins, and earlier rows were already searched in every column before it.
+Match firstMatch(const Grid& grid, CellMatcher& matcher, int first, int last) {
+    int bestCol = grid.colCount(), bestRow = -1;
+    const CellStore& store = grid.store();
+    for (int r = first; r < last && bestCol > 0; ++r) {
+        store.visitRow(r, [&](int c, const CellRef& cell) {
+            if (c >= bestCol) return false;
+            if (matcher.matches(cell)) {
+                bestCol = c;
+                bestRow = r;
+                return false;
+            }
+            return true;
+        });
+    }
+    return bestRow < 0 ? Match{} : Match{bestCol, bestRow};
+}
+
+}  // namespace
+
+QPoint findCell(const Grid& grid, const QString& text) {
+    CellMatcher matcher(text);
+    const int cols = grid.colCount();
+    if (matcher.matchesText(QString())) {
+        // Empty cells count: visit every cell, stored or not.
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < grid.rowCount(); ++r)
+                if (matcher.matchesText(grid.cell(c, r))) return {c, r};
+        return {-1, -1};
+    }
+    // Big documents are searched in two halves at once; the upper half's match wins when both
+    // find one in the same column.
+    const int rows = grid.rowCount();
+    const int split = rows >= kParallelRows ? rows / 2 : rows;
+    Match upper;
+    std::thread helper;
+    if (split < rows)
+        helper = std::thread([&] {
+            CellMatcher own(text);
+            upper = firstMatch(grid, own, 0, split);
+        });
+    const Match lower = firstMatch(grid, matcher, split, rows);
+    Match best = lower;
+    if (helper.joinable()) {
+        helper.join();
+        if (upper.col >= 0 && (best.col < 0 || upper.col <= best.col)) best = upper;
+    } else {
+        best = firstMatch(grid, matcher, 0, rows);
+    }
+    return best.col < 0 ? QPoint(-1, -1) : QPoint(best.col, best.row);
 }
 
 }  // namespace qg

@@ -1,6 +1,7 @@
 #include "core/Grid.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qg {
 
@@ -17,6 +18,24 @@ void Grid::setColCount(int n) {
     clampCurrent();
     collapseSelection();
     emit structureChanged();
+}
+
+CellStore::ColumnCut Grid::removeLastColumn() {
+    if (colCount() <= 1) return {};
+    CellStore::ColumnCut cut = store_.cutLastColumn();
+    widths_.resize(static_cast<std::size_t>(colCount()));
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+    return cut;
+}
+
+void Grid::restoreLastColumn(const CellStore::ColumnCut& cut, int width) {
+    store_.restoreLastColumn(cut);
+    widths_.resize(static_cast<std::size_t>(colCount()), width);
+    widths_.back() = width;
+    emit structureChanged();
+    emit widthsChanged();
 }
 
 void Grid::setRowCount(int n) {
@@ -137,6 +156,19 @@ void Grid::replaceContent(CellStore store, std::vector<int> widths) {
     store_ = std::move(store);
     widths.resize(static_cast<std::size_t>(store_.cols()), DefaultColWidth);
     widths_ = std::move(widths);
+    if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+}
+
+void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
+    std::swap(store_, store);
+    std::swap(widths_, widths);
+    if (store_.cols() < 1) store_.resize(1, store_.rows());
+    if (store_.rows() < 1) store_.resize(store_.cols(), 1);
+    widths_.resize(static_cast<std::size_t>(store_.cols()), DefaultColWidth);
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();

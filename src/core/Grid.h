@@ -65,7 +65,13 @@ class Grid : public QObject {
     void permuteRows(int first, const std::vector<int>& order);
     // Replaces all cells, counts and widths at once (used by the CSV reader).
     void replaceContent(CellStore store, std::vector<int> widths);
+    // Swaps all cells, counts and widths with the ones given, which receive the old content:
+    // the whole table changes hands without a copy.
+    void exchangeContent(CellStore& store, std::vector<int>& widths);
     const CellStore& store() const { return store_; }
+    // Removes the last column (never the only one) and gives what undoing needs.
+    CellStore::ColumnCut removeLastColumn();
+    void restoreLastColumn(const CellStore::ColumnCut& cut, int width);
 
   signals:
     void cellChanged(int c, int r);

@@ -78,6 +78,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"redo", "Redo"},
         {"savechanges", "Save changes to %s?"},
         {"untitled", "Untitled"},
+        // The progress dialog while a big file is read.
+        {"opening", "Opening %s..."},
     };
     return entries;
 }

@@ -2,12 +2,14 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QUndoStack>
 
 #include "app/SaveTarget.h"
 #include "app/TForm1.h"
 #include "core/FileIO.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
+#include "csv/NewDocumentCommand.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -21,38 +23,45 @@ QString csvFilterSpec(const qg::UiTexts& texts, std::initializer_list<const char
 }  // namespace
 
 void TForm1::readFileIntoGrid(const QString& path, QChar separator) {
-    // Everything is read before anything changes, so a failed read leaves the document as it was.
-    const qg::DecodedText decoded = qg::decodeText(qg::readWholeFile(path));
+    // Everything is read before anything changes, so a failed or cancelled read leaves the
+    // document as it was.
+    LoadedCsv loaded;
+    if (!readCsvWithProgress(path, separator, loaded)) return;
+    std::optional<qg::ParsedCsv>& parsed = loaded.parsed;
     DocumentPath = QFileInfo(path).absoluteFilePath();
-    CsvSeparator = separator.isNull() ? qg::DetectSeparator(decoded.text) : separator;
-    DocumentEncoding = decoded.encoding;
-    LoadCsv(decoded.text);
+    CsvSeparator = loaded.separator;
+    DocumentEncoding = loaded.encoding;
+    if (parsed) {
+        grid_.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        Resized();
+    }
     setStatusDocument();
+    // A file read in starts a new history.
+    UndoStack->clear();
 }
 
 void TForm1::LoadCsv(const QString& text) {
-    if (qg::LoadCsv(grid_, text, CsvSeparator)) Resized();
+    if (!qg::LoadCsv(grid_, text, CsvSeparator)) return;
+    Resized();
+    UndoStack->clear();  // the old steps no longer fit the cells
 }
 
 void TForm1::SaveCsvTo(const QString& path) {
     qg::TextEncoding encoding = DocumentEncoding;
-    const QByteArray bytes = qg::encodeText(qg::SaveCsv(grid_, CsvSeparator), encoding);
-    qg::writeFileAtomic(path, bytes);
+    qg::AtomicFile file(path);
+    qg::writeCsv(grid_, CsvSeparator, encoding,
+                 [&file](const char* data, qsizetype size) { file.write(data, size); });
+    file.commit();
     DocumentEncoding = encoding;
 }
 
 void TForm1::Close1Click() {
-    DocumentPath.clear();
-    statusPanels[2]->clear();
-    DocumentEncoding = qg::TextEncoding::Utf8;
-    grid_.clearCells();
-    grid_.setRowCount(qg::Grid::StartRows);
-    grid_.setColCount(qg::Grid::StartCols);
-    if (grid_.fixedRows() != 0) grid_.setFixedRows(0);
-    Label1->setChecked(false);
+    if (!askSaveChanges()) return;
+    UndoStack->push(new qg::NewDocumentCommand(*this));
 }
 
 void TForm1::Open1Click() {
+    if (!askSaveChanges()) return;
     const auto choice = prompts_->openFile(
         this, QString(), csvFilterSpec(texts, {"filter0", "filter4", "filter5"}), LID);
     if (!choice.accepted) return;
@@ -69,6 +78,7 @@ void TForm1::Save1Click() {
         return;
     }
     SaveCsvTo(DocumentPath);
+    UndoStack->setClean();
 }
 
 void TForm1::Saveas1Click() {
@@ -82,6 +92,7 @@ void TForm1::Saveas1Click() {
     if (target) {
         SaveCsvTo(*target);
         DocumentPath = QFileInfo(*target).absoluteFilePath();
+        UndoStack->setClean();
     }
     setStatusDocument();
 }
@@ -99,6 +110,7 @@ void TForm1::openDroppedFiles(const QStringList& paths) {
                           qg::Prompts::Icon::Warning);
         return;
     }
+    if (!askSaveChanges()) return;
     readFileIntoGrid(path, QChar());
 }
 

@@ -6,22 +6,23 @@
 #include <QMimeData>
 
 #include "app/TForm1.h"
+#include "core/EditSteps.h"
 #include "core/Find.h"
 #include "core/Sort.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
 
-void TForm1::Add1Click() { grid_.setColCount(grid_.colCount() + 1); }
+void TForm1::Add1Click() { pushStep(qg::addColumnStep(grid_)); }
 
-void TForm1::Remove1Click() { grid_.setColCount(grid_.colCount() - 1); }
+void TForm1::Remove1Click() { pushStep(qg::removeLastColumnStep(grid_)); }
 
 void TForm1::Add2Click() {
-    grid_.setRowCount(grid_.rowCount() + 1);
+    pushStep(qg::addRowStep(grid_));
     Resized();
 }
 
 void TForm1::Remove2Click() {
-    grid_.setRowCount(grid_.rowCount() - 1);
+    pushStep(qg::removeRowStep(grid_, grid_.rowCount() - 1));
     Resized();
 }
 
@@ -30,10 +31,10 @@ void TForm1::DeleteSelected1Click() {
     if (!StringGrid1->hasFocus() || StringGrid1->isEditing()) return;
     const int r = grid_.row();
     if (grid_.rowCount() < 3) {
-        for (int c = 0; c < grid_.colCount(); ++c) grid_.setCell(c, r, QString());
+        pushStep(qg::clearRowStep(grid_, r));
         return;
     }
-    grid_.removeRow(r);
+    pushStep(qg::removeRowStep(grid_, r));
 }
 
 void TForm1::Copy1Click() {
@@ -44,7 +45,7 @@ void TForm1::Paste1Click() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return;
     const QString text = data->text();
-    grid_.setCell(grid_.col(), grid_.row(), text);
+    pushStep(qg::setCellStep(grid_, grid_.col(), grid_.row(), text));
     // An open editor shows the pasted text, so that closing it keeps it.
     if (StringGrid1->isEditing())
         if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) editor->setText(text);
@@ -65,4 +66,4 @@ void TForm1::Find1Click() {
     setFindHighlight(true);
 }
 
-void TForm1::sortClick() { qg::SortGridByColumn(grid_, grid_.col()); }
+void TForm1::sortClick() { pushStep(qg::sortStep(grid_, grid_.col())); }

@@ -1,10 +1,28 @@
 // Applying a language: every caption, hint and message text, and the Language menu's marks.
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "platform/core/ProfileFile.h"
+
+namespace {
+
+// The language file of a name: the first language folder that holds it. A name is a file name,
+// never a path, so a name with a slash names no file.
+QString languageFile(const QStringList& dirs, const QString& name) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return QString();
+    for (const QString& dir : dirs) {
+        const QString path = QDir(dir).filePath(name + QStringLiteral(".lng"));
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return QString();
+}
+
+}  // namespace
 
 void TForm1::applyTexts() {
     const auto set = [this](QAction* action, const char* key) { action->setText(texts.text(key)); };
@@ -73,7 +91,12 @@ void TForm1::applyTexts() {
 }
 
 void TForm1::langtolang(const QString& name) {
-    texts.apply([](const QString&, const QString& english) { return english; });
+    const QString path = languageFile(folders_.languageDirs(), name);
+    const qg::ProfileFile file = path.isEmpty() ? qg::ProfileFile() : qg::ProfileFile::load(path);
+    const QString section = QStringLiteral("Language");
+    texts.apply([&](const QString& key, const QString& english) {
+        return file.readString(section, key, english);
+    });
     applyTexts();
     // Marks: every Language entry whose caption (without "&") is the name.
     const QList<QAction*> entries = Language1->actions();
@@ -87,4 +110,10 @@ void TForm1::langtolang(const QString& name) {
     CurrentLanguage = name;
 }
 
-void TForm1::English1Click() { langtolang(QStringLiteral("English")); }
+QString TForm1::searchEnginesTitle() const {
+    return QStringLiteral("Quillgrid - ") + SearchEngines1->text().remove(QLatin1Char('&'));
+}
+
+void TForm1::English1Click() {
+    langtolang(QStringLiteral("English"));
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/Find.h"
 #include "core/Grid.h"
 #include "core/Sort.h"
+#include "core/csv/CsvReader.h"
 
 namespace {
 
@@ -75,6 +78,41 @@ TEST(Find, WholeTextIgnoringCaseColumnByColumn) {
     EXPECT_EQ(qg::findCell(g, "pear"), QPoint(-1, -1));
     g.setCell(0, 10, "ÄPFEL");
     EXPECT_EQ(qg::findCell(g, "äpfel"), QPoint(0, 10));
+}
+
+TEST(Find, LargeDocumentsFindTheSameCellInFileAndEditedCells) {
+    // Big enough to be searched in two halves; matches sit in the file's bytes (plain, quoted,
+    // non-ASCII) and in edited cells, on both sides of the middle.
+    QString text;
+    for (int r = 0; r < 200000; ++r) text += QString("n%1,x,\"q,%1\",\u00e9t\u00e9%1\n").arg(r);
+    const struct {
+        const char* name;
+        QString needle;
+        std::function<void(qg::Grid&)> edit;
+        QPoint expected;
+    } cases[] = {
+        {"plain cell in the lower half", "N150000", {}, {0, 150000}},
+        {"quoted cell with a separator", "Q,42", {}, {2, 42}},
+        {"non-ASCII cell ignoring case", "\u00c9T\u00c97", {}, {3, 7}},
+        {"earlier column in the lower half wins",
+         "x",
+         [](qg::Grid& g) { g.setCell(1, 180000, "y"); },
+         {1, 0}},
+        {"edited cell in an earlier column",
+         "found",
+         [](qg::Grid& g) {
+             g.setCell(2, 10, "found");
+             g.setCell(1, 190000, "FOUND");
+         },
+         {1, 190000}},
+        {"absent text", "nothing", {}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        qg::Grid g;
+        ASSERT_TRUE(qg::LoadCsv(g, text, ','));
+        if (c.edit) c.edit(g);
+        EXPECT_EQ(qg::findCell(g, c.needle), c.expected) << c.name;
+    }
 }
 
 }  // namespace

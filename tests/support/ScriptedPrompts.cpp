@@ -58,6 +58,13 @@ bool ScriptedPrompts::printerSetup(QWidget*, QPrinter*) {
 
 int ScriptedPrompts::execDialog(QDialog* dialog) {
     shown.push_back({"dialog", dialog->windowTitle(), {}, Icon::None, 0, false});
+    if (!dialogSteps.empty()) {
+        const auto step = dialogSteps.front();
+        dialogSteps.pop_front();
+        dialog->setResult(QDialog::Rejected);
+        step(dialog);
+        return dialog->result();
+    }
     return next(dialogAnswers, unexpected, "dialog " + dialog->windowTitle(), 0);
 }
 

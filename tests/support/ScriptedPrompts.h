@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/Prompts.h"
@@ -28,6 +29,9 @@ public:
     std::deque<std::optional<qg::Color>> colorAnswers;
     std::deque<bool> printerAnswers;
     std::deque<int> dialogAnswers;  // result of a dialog run (it is closed at once)
+    // Steps that act on a dialog while it is up (the next one is used before dialogAnswers);
+    // the dialog's own result is returned.
+    std::deque<std::function<void(QDialog*)>> dialogSteps;
     std::vector<Shown> shown;
     QStringList unexpected;
 

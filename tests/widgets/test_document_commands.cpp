@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 
 #include "support/FormFixture.h"
 
@@ -269,3 +270,46 @@ TEST_F(DocumentCommands, BinaryAndNulFilesGiveAReadableGrid) {
 }
 
 }  // namespace
+
+TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
+    QByteArray bytes;
+    for (int r = 0; r < 300000; ++r) bytes += "name;\"a;b\";" + QByteArray::number(r) + "\r\n";
+    const QString big = writeFile("big.csv", bytes);  // several progress steps long
+    start();
+    form->progressDialogBytes = 0;  // every file goes through the progress dialog
+    grid().setCell(0, 0, "kept");
+
+    // Cancelled at once: the document stays as it was.
+    int dialogs = 0;
+    form->progressDialogShown = [&](QProgressDialog& dialog) {
+        ++dialogs;
+        dialog.cancel();
+    };
+    prompts.questionAnswers = {qg::Prompts::Answer::No};  // discard the edit when asked
+    prompts.fileAnswers = {ScriptedPrompts::choose(big, 1)};
+    form->Open1->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(grid().cell(0, 0), "kept");
+    EXPECT_TRUE(form->DocumentPath.isEmpty());
+
+    // Read to the end: the same cells as a small file gives.
+    form->progressDialogShown = [&](QProgressDialog& dialog) {
+        ++dialogs;
+        EXPECT_EQ(dialog.labelText(), "Opening big.csv...");
+    };
+    prompts.questionAnswers = {qg::Prompts::Answer::No};
+    prompts.fileAnswers = {ScriptedPrompts::choose(big, 1)};
+    form->Open1->trigger();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(grid().rowCount(), 300000);
+    EXPECT_EQ(grid().cell(1, 299999), "a;b");
+    EXPECT_EQ(form->CsvSeparator, ';');
+
+    // A read error on the worker reaches the error box.
+    form->progressDialogShown = nullptr;
+    prompts.fileAnswers = {ScriptedPrompts::choose(dir.path(), 1)};
+    form->Open1->trigger();
+    EXPECT_TRUE(prompts.last().text.startsWith("Cannot open file"))
+        << prompts.last().text.toStdString();
+    EXPECT_EQ(grid().rowCount(), 300000);
+}

@@ -1,165 +1,129 @@
 #include "core/csv/CsvReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "core/Grid.h"
+#include "core/csv/CsvScanner.h"
 
 namespace qg {
 
 namespace {
 
-constexpr QChar Quote = QLatin1Char('"');
+constexpr qint64 kProgressStep = 4 << 20;
 
-bool isLineBreak(QChar ch) {
-    return ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
-}
-
-QStringView untilNul(QStringView text) {
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul < 0 ? text : text.left(nul);
-}
-
-// Returns the quote that closes the quoted field opened at open, or -1 when the field is still
-// open at the end of the text. Each successful search ends where the parser goes on, and after a
-// failed one every later opening quote finds its end (the remaining quotes all come in pairs), so
-// reading stays linear in the length of the text.
-qsizetype closingQuote(QStringView text, qsizetype open) {
-    for (qsizetype i = open + 1; i < text.size(); ++i) {
-        if (text[i] != Quote) continue;
-        if (i + 1 < text.size() && text[i + 1] == Quote) {
-            ++i;
-            continue;
-        }
-        return i;
-    }
-    return -1;
-}
-
-// Skips one line end (CR LF, CR or LF) at pos.
-qsizetype skipLineBreak(QStringView text, qsizetype pos) {
-    if (text[pos] == QLatin1Char('\r') && pos + 1 < text.size() &&
-        text[pos + 1] == QLatin1Char('\n'))
-        return pos + 2;
-    return pos + 1;
-}
-
-int codePoints(QStringView s) {
-    int n = static_cast<int>(s.size());
-    for (const QChar ch : s)
-        if (ch.isLowSurrogate()) --n;
+// Characters in a field's bytes: UTF-8 continuation bytes and the second quote of each doubled
+// pair are not characters of their own.
+qsizetype fieldCharacters(const FieldSpan& f, bool utf8) {
+    qsizetype n = 0;
+    const auto count = [&](const char* p, qsizetype size) {
+        if (!utf8) return size;
+        qsizetype c = 0;
+        for (qsizetype i = 0; i < size; ++i) c += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+        return c;
+    };
+    n = count(f.body, f.bodySize) + count(f.tail, f.tailSize);
+    if (f.quoted)
+        for (qsizetype i = 0; i < f.bodySize; ++i)
+            if (f.body[i] == '"') --n, ++i;
     return n;
 }
 
-class Parser {
-  public:
-    Parser(QStringView text, QChar separator) : text_(text), sep_(separator) {}
-
-    // Reads the fields of the line starting at pos_ into fields; leaves pos_ after its line end.
-    void readLine(QStringList& fields) {
-        const qsizetype end = text_.size();
-        if (isLineBreak(text_[pos_])) {  // an empty line has no fields
-            pos_ = skipLineBreak(text_, pos_);
-            return;
-        }
-        for (;;) {
-            fields.append(readField());
-            if (pos_ >= end) return;
-            if (text_[pos_] == sep_) {
-                ++pos_;
-                // A separator right before the line end gives an empty last field.
-                if (pos_ >= end || isLineBreak(text_[pos_])) {
-                    fields.append(QString());
-                    if (pos_ < end) pos_ = skipLineBreak(text_, pos_);
-                    return;
-                }
-                continue;
-            }
-            pos_ = skipLineBreak(text_, pos_);
-            return;
-        }
-    }
-
-    bool atEnd() const { return pos_ >= text_.size(); }
-
-  private:
-    QString readField() {
-        if (text_[pos_] == Quote) {
-            const qsizetype close = closingQuote(text_, pos_);
-            if (close >= 0) return readQuoted(close);
-        }
-        const qsizetype start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != sep_ && !isLineBreak(text_[pos_])) ++pos_;
-        return text_.mid(start, pos_ - start).toString();
-    }
-
-    // The field between the quote at pos_ and the closing quote; text after the closing quote up
-    // to the next separator or line end is kept as it stands, as lenient readers do.
-    QString readQuoted(qsizetype close) {
-        QString field;
-        field.reserve(close - pos_ - 1);
-        for (qsizetype i = pos_ + 1; i < close; ++i) {
-            field.append(text_[i]);
-            if (text_[i] == Quote) ++i;  // the second quote of a doubled pair
-        }
-        pos_ = close + 1;
-        const qsizetype start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != sep_ && !isLineBreak(text_[pos_])) ++pos_;
-        field.append(text_.mid(start, pos_ - start));
-        return field;
-    }
-
-    QStringView text_;
-    QChar sep_;
-    qsizetype pos_ = 0;
-};
-
 }  // namespace
 
-QChar DetectSeparator(QStringView text) {
-    text = untilNul(text);
+char detectSeparator(const char* data, qsizetype size) {
     bool fieldStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == QLatin1Char(',') || ch == QLatin1Char(';')) return ch;
-        if (fieldStart && ch == Quote) {
-            const qsizetype close = closingQuote(text, i);
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = data[i];
+        if (ch == ',' || ch == ';') return ch;
+        if (fieldStart && ch == '"') {
+            const qsizetype close = findClosingQuote(data, size, i);
             if (close >= 0) i = close;
         }
-        fieldStart = isLineBreak(ch);
+        fieldStart = ch == '\r' || ch == '\n';
     }
-    return QLatin1Char(';');
+    return ';';
 }
 
-int fieldWidth(QStringView field) {
-    return 5 * (codePoints(field) + 1) + 5;
+QChar DetectSeparator(QStringView text) {
+    const QByteArray bytes = text.toUtf8();
+    return QLatin1Char(detectSeparator(bytes.constData(), bytes.size()));
+}
+
+QChar DetectSeparator(const CsvBytes& b) {
+    return QLatin1Char(detectSeparator(b.bytes.constData() + b.begin, b.end - b.begin));
+}
+
+CsvBytes prepareCsvBytes(QByteArray fileBytes) {
+    CsvBytes out;
+    const char* data = fileBytes.constData();
+    const auto* nul = static_cast<const char*>(std::memchr(data, 0, fileBytes.size()));
+    out.end = nul ? nul - data : fileBytes.size();
+    const bool bom = out.end >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+    if (isValidUtf8(data, out.end)) {
+        out.begin = bom ? 3 : 0;
+        out.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    } else {
+        out.encoding = TextEncoding::Windows1252;
+    }
+    out.bytes = std::move(fileBytes);
+    return out;
+}
+
+std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstColumnWidth,
+                                  const ReadProgress& progress) {
+    if (b.end <= b.begin) return std::nullopt;
+    auto text = std::make_shared<CsvText>();
+    text->bytes = b.bytes;  // shared, not copied
+    text->separator = static_cast<char>(separator.unicode());
+    text->utf8 = b.encoding != TextEncoding::Windows1252;
+    const char* data = text->bytes.constData();
+    // The scanner sees only the text: a NUL byte ends it.
+    const CsvScanner scanner(data, b.end, text->separator);
+    std::vector<int> widths{firstColumnWidth};
+    const bool utf8 = text->utf8;
+    const qint64 total = b.end - b.begin;
+    qint64 nextReport = kProgressStep;
+    qsizetype pos = b.begin;
+    text->lines.reserve(static_cast<std::size_t>(total / 64 + 1));
+    while (pos < b.end) {
+        const LineSpan line = scanner.scanLine(pos, [&](int i, const FieldSpan& f) {
+            if (static_cast<std::size_t>(i) >= widths.size())
+                widths.resize(static_cast<std::size_t>(i) + 1, Grid::DefaultColWidth);
+            int& width = widths[static_cast<std::size_t>(i)];
+            // Bytes are never fewer than characters: most fields are ruled out without counting.
+            const qsizetype upper = f.bodySize + f.tailSize;
+            if (5 * (upper + 1) + 5 <= width) return;
+            const qsizetype n = fieldCharacters(f, utf8);
+            width = static_cast<int>(std::min<qsizetype>(
+                std::max<qsizetype>(width, 5 * (n + 1) + 5), std::numeric_limits<int>::max()));
+        });
+        CsvText::Line l;
+        l.start = line.start;
+        l.size = static_cast<quint32>(line.size);
+        l.fields = static_cast<quint32>(line.fields) | (line.canonical ? CsvText::kCanonical : 0u);
+        text->lines.push_back(l);
+        pos = line.next;
+        if (progress && pos - b.begin >= nextReport) {
+            if (!progress(pos - b.begin, total)) return std::nullopt;
+            nextReport += kProgressStep;
+        }
+    }
+    text->lines.shrink_to_fit();
+    ParsedCsv parsed;
+    const int cols = static_cast<int>(widths.size());
+    parsed.cells = CellStore(std::move(text), cols);
+    parsed.widths = std::move(widths);
+    return parsed;
 }
 
 std::optional<ParsedCsv> parseCsv(QStringView text, QChar separator, int firstColumnWidth) {
-    text = untilNul(text);
-    if (text.isEmpty()) return std::nullopt;
-    ParsedCsv parsed;
-    std::vector<int> longest;  // longest field per column, in UTF-16 units, to skip most counts
-    parsed.widths = {firstColumnWidth};
-    Parser parser(text, separator);
-    int cols = 1;
-    while (!parser.atEnd()) {
-        QStringList fields;
-        parser.readLine(fields);
-        const int n = static_cast<int>(fields.size());
-        if (n > cols) {
-            cols = n;
-            parsed.widths.resize(static_cast<std::size_t>(cols), Grid::DefaultColWidth);
-        }
-        for (int c = 0; c < n; ++c) {
-            const QString& f = fields.at(c);
-            int& width = parsed.widths[static_cast<std::size_t>(c)];
-            // A field can ask for more than the column has only if its UTF-16 length does.
-            if (5 * (f.size() + 1) + 5 > width) width = std::max(width, fieldWidth(f));
-        }
-        parsed.cells.appendRow(std::move(fields));
-    }
-    parsed.cells.resize(cols, parsed.cells.rows());
-    return parsed;
+    CsvBytes b;
+    b.bytes = text.toUtf8();
+    const auto* nul = static_cast<const char*>(std::memchr(b.bytes.constData(), 0, b.bytes.size()));
+    b.end = nul ? nul - b.bytes.constData() : b.bytes.size();
+    return parseCsv(b, separator, firstColumnWidth);
 }
 
 bool LoadCsv(Grid& grid, QStringView text, QChar separator) {
@@ -167,6 +131,13 @@ bool LoadCsv(Grid& grid, QStringView text, QChar separator) {
     if (!parsed) return false;
     grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
     return true;
+}
+
+int fieldWidth(QStringView field) {
+    qsizetype n = field.size();
+    for (const QChar ch : field)
+        if (ch.isLowSurrogate()) --n;
+    return static_cast<int>(5 * (n + 1) + 5);
 }
 
 }  // namespace qg

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/CellStore.h"
+#include "core/TextCodec.h"
 
 namespace qg {
 
@@ -14,6 +17,18 @@ class Grid;
 // The separator of a file's text: whichever of "," and ";" comes first outside quoted fields;
 // a text with neither gives ";".
 QChar DetectSeparator(QStringView text);
+char detectSeparator(const char* data, qsizetype size);
+
+// A file's bytes ready to be read: the encoding they are in and the part that holds the text
+// (after a byte-order mark, before a NUL byte).
+struct CsvBytes {
+    QByteArray bytes;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+CsvBytes prepareCsvBytes(QByteArray fileBytes);
+QChar DetectSeparator(const CsvBytes& bytes);
 
 struct ParsedCsv {
     CellStore cells;
@@ -21,11 +36,16 @@ struct ParsedCsv {
     std::vector<int> widths;
 };
 
-// Reads CSV text (RFC 4180 with two mends: a quoted field still open at the end of the text is
-// read as unquoted from its quote on, and a separator at the end of a line gives an empty last
-// field). Lines end at CR LF, a lone CR or a lone LF outside quotes; a NUL ends the text.
-// Returns nothing for an empty text. Column 0 starts at firstColumnWidth, the others at the
-// default width; widths only grow.
+// Told how far reading has come; returns false to stop it.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Reads CSV (RFC 4180 with two mends: a quoted field still open at the end of the text is read
+// as unquoted from its quote on, and a separator at the end of a line gives an empty last field).
+// Lines end at CR LF, a lone CR or a lone LF outside quotes. Returns nothing for an empty text or
+// when progress said stop. Column 0 starts at firstColumnWidth, the others at the default width;
+// widths only grow.
+std::optional<ParsedCsv> parseCsv(const CsvBytes& bytes, QChar separator, int firstColumnWidth,
+                                  const ReadProgress& progress = {});
 std::optional<ParsedCsv> parseCsv(QStringView text, QChar separator, int firstColumnWidth);
 
 // Replaces the grid's content with the text's cells. An empty text leaves the grid unchanged

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <cstddef>
+#include <memory>
+
+namespace qg {
+
+class Grid;
+
+// One change of the document that can be taken back and done again. A step keeps only what it
+// needs to go both ways (the texts it overwrote or removed, a permutation), never a copy of the
+// whole table. Undo also puts the current cell back where it was before the change, redo where
+// it was after it.
+class GridStep {
+  public:
+    explicit GridStep(const Grid& grid);
+    virtual ~GridStep() = default;
+    GridStep(const GridStep&) = delete;
+    GridStep& operator=(const GridStep&) = delete;
+
+    void redo(Grid& grid);
+    void undo(Grid& grid);
+
+    // Bytes the step holds beyond the grid, for memory accounting.
+    virtual std::size_t memoryBytes() const = 0;
+
+  protected:
+    virtual void apply(Grid& grid) = 0;
+    virtual void revert(Grid& grid) = 0;
+    // For steps that concern one known cell rather than wherever the cursor happened to be.
+    void setPositions(QPoint before, QPoint after);
+
+  private:
+    QPoint before_;
+    QPoint after_;
+    bool done_ = false;
+    bool fixedAfter_ = false;
+};
+
+// The factories return nothing when the command would not change the document, so that no empty
+// step lands in the history.
+
+// A cell gets a new text (an edit in place, Paste).
+std::unique_ptr<GridStep> setCellStep(const Grid& grid, int col, int row, const QString& text);
+// One column more at the right end; it comes in empty with the default width.
+std::unique_ptr<GridStep> addColumnStep(const Grid& grid);
+// The last column goes; its texts and width are kept for undo.
+std::unique_ptr<GridStep> removeLastColumnStep(const Grid& grid);
+// One empty row more at the bottom.
+std::unique_ptr<GridStep> addRowStep(const Grid& grid);
+// Row r goes and the rows below it move up; its texts are kept for undo.
+std::unique_ptr<GridStep> removeRowStep(const Grid& grid, int row);
+// Every cell of row r becomes empty; the row stays.
+std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row);
+// The rows below the heading are sorted by the texts of a column; only the order is kept.
+std::unique_ptr<GridStep> sortStep(const Grid& grid, int col);
+// A new empty document of 6 columns and 24 rows without a heading row. The old cells are moved
+// into the step, not copied, and moved back on undo.
+std::unique_ptr<GridStep> newDocumentStep(const Grid& grid);
+
+}  // namespace qg

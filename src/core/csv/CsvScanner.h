@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QtGlobal>
+#include <cstdint>
+#include <type_traits>
+
+namespace qg {
+
+// One field of a CSV line as it stands in the bytes. A quoted field's body lies between its quotes
+// (doubled quotes still doubled); text after the closing quote, up to the next separator, is kept
+// as its tail.
+struct FieldSpan {
+    const char* body = nullptr;
+    qsizetype bodySize = 0;
+    const char* tail = nullptr;
+    qsizetype tailSize = 0;
+    bool quoted = false;
+    // The field is plain and all its bytes are printable ASCII.
+    bool printableAscii = false;
+};
+
+// The quote closing the quoted field opened at open, or -1 when it is still open at the end.
+qsizetype findClosingQuote(const char* data, qsizetype size, qsizetype open);
+
+// Where one line of the text lies, and what it holds.
+struct LineSpan {
+    qsizetype start = 0;
+    qsizetype size = 0;  // without the line break
+    qsizetype next = 0;  // where the next line starts
+    int fields = 0;
+    // Writing the line's fields back gives exactly these bytes: every quote where the writer puts
+    // one and nowhere else.
+    bool canonical = true;
+};
+
+// Splits CSV bytes into lines and fields. Separators, quotes and line breaks are ASCII, so the
+// same scan serves UTF-8 and Windows-1252 bytes. A quoted field runs to its closing quote (a
+// doubled quote inside it is one quote); one still open at the end of the text is read as
+// unquoted from its quote on. A separator at the end of a line gives an empty last field.
+class CsvScanner {
+  public:
+    CsvScanner(const char* data, qsizetype size, char separator);
+
+    // Scans the line starting at pos, calling onField(index, span) for each field. An onField
+    // that returns bool stops the scan by returning false (the line's span is then incomplete).
+    template <typename OnField>
+    LineSpan scanLine(qsizetype pos, OnField&& onField) const;
+
+    char separator() const { return sep_; }
+
+  private:
+    qsizetype closingQuote(qsizetype open) const { return findClosingQuote(data_, size_, open); }
+    // The first separator or line break at or after pos (or the end); needsQuotes tells whether
+    // the bytes before it hold a quote, or a blank in a semicolon file; unprintable whether they
+    // hold a byte outside printable ASCII.
+    qsizetype findStop(qsizetype pos, bool& needsQuotes, bool& unprintable) const;
+
+    const char* data_;
+    qsizetype size_;
+    char sep_;
+    char blank_;  // the byte besides the quote that makes a field need quotes
+};
+
+// True when a field must be quoted to be read back as it is.
+bool fieldNeedsQuotes(const char* text, qsizetype size, char separator);
+
+namespace detail {
+template <typename F>
+bool callField(F& f, int index, const FieldSpan& span) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, int, const FieldSpan&>>) {
+        f(index, span);
+        return true;
+    } else {
+        return f(index, span);
+    }
+}
+}  // namespace detail
+
+template <typename OnField>
+LineSpan CsvScanner::scanLine(qsizetype pos, OnField&& onField) const {
+    LineSpan line;
+    line.start = pos;
+    const char* d = data_;
+    const auto lineBreakEnd = [&](qsizetype at) {
+        if (d[at] == '\r' && at + 1 < size_ && d[at + 1] == '\n') return at + 2;
+        return at + 1;
+    };
+    if (pos < size_ && (d[pos] == '\r' || d[pos] == '\n')) {  // an empty line has no fields
+        line.next = lineBreakEnd(pos);
+        return line;
+    }
+    for (;;) {
+        FieldSpan field;
+        if (d[pos] == '"') {
+            const qsizetype close = closingQuote(pos);
+            if (close >= 0) {
+                field.quoted = true;
+                field.body = d + pos + 1;
+                field.bodySize = close - pos - 1;
+                pos = close + 1;
+            }
+        }
+        const qsizetype plainStart = pos;
+        bool needsQuotes = false, unprintable = false;
+        pos = findStop(pos, needsQuotes, unprintable);
+        if (field.quoted) {
+            field.tail = d + plainStart;
+            field.tailSize = pos - plainStart;
+            if (field.tailSize > 0 || !fieldNeedsQuotes(field.body, field.bodySize, sep_))
+                line.canonical = false;
+        } else {
+            field.body = d + plainStart;
+            field.bodySize = pos - plainStart;
+            field.printableAscii = !unprintable;
+            if (needsQuotes) line.canonical = false;
+        }
+        if (!detail::callField(onField, line.fields++, field)) return line;
+        if (pos >= size_) break;
+        if (d[pos] == sep_) {
+            ++pos;
+            if (pos >= size_ || d[pos] == '\r' || d[pos] == '\n') {
+                detail::callField(onField, line.fields++, FieldSpan{d + pos, 0, nullptr, 0, false});
+                break;
+            }
+            continue;
+        }
+        break;  // a line break
+    }
+    line.size = pos - line.start;
+    line.next = pos < size_ ? lineBreakEnd(pos) : pos;
+    return line;
+}
+
+}  // namespace qg

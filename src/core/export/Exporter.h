@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace qg {
+
+class Grid;
+
+// The name and version that the exported files carry.
+inline constexpr const char* kExportCreator = "Quillgrid v2.3";
+
+// Collects an exporter's bytes in chunks and hands each full chunk to the output, so that a large
+// grid streams to its file without being held in memory twice.
+class ByteSink {
+  public:
+    using Output = std::function<void(const char* data, qsizetype size)>;
+    explicit ByteSink(Output output, qsizetype chunk = 1 << 16);
+    void append(const char* data, qsizetype size);
+    void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
+    void append(const char* text) { append(text, static_cast<qsizetype>(qstrlen(text))); }
+    void flush();
+
+  private:
+    Output output_;
+    QByteArray buffer_;
+    qsizetype chunk_;
+};
+
+// One export format. check() runs before any byte is written and throws qg::Error when the grid
+// cannot be written in the format; write() then streams the whole grid.
+class Exporter {
+  public:
+    virtual ~Exporter() = default;
+    virtual void check(const Grid& grid) const;
+    virtual void write(const Grid& grid, ByteSink& sink) const = 0;
+};
+
+// Writes through a temporary file renamed over the target at the end: a refused or failed export
+// leaves no partial file and never damages an existing one. Errors are thrown as qg::Error.
+void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path);
+
+}  // namespace qg

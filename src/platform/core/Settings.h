@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include "core/Colors.h"
+#include "core/Maker.h"
+
+namespace qg {
+
+class ProfileFile;
+
+// Everything settings.cfg keeps. The member defaults are the states of a newly created window.
+struct Settings {
+    bool settingsSave = true;
+    int top = 207;
+    int left = 480;
+    int width = 650;
+    int height = 485;
+    int lid = 0, sid = 0, eid = 0;
+    bool autoResize = false;
+    bool label = false;
+    bool toolBar = true;
+    bool statusBar = true;
+    bool alwaysOnTop = false;
+    Color line1 = DefaultLine1Color;
+    Color line2 = DefaultLine2Color;
+    Color font = DefaultFontColor;
+    int engineIndex = 0;
+    int languageIndex = 0;
+    QString language;
+};
+
+constexpr int MinWindowWidth = 650;
+constexpr int MinWindowHeight = 350;
+
+// Reads the values in their stored order; each key that is absent (or, for numbers, unusable)
+// leaves the value that s holds. A colour that is neither a name nor an integer throws the
+// colour error, leaving the values after it untouched.
+void readSettings(const ProfileFile& file, Settings& s);
+
+// Writes every value (when s.settingsSave) in the order that gives a new file the sections
+// Settings, View, Search, Language, Main; SettingsSave is written in any case, last.
+void writeSettings(ProfileFile& file, const Settings& s);
+
+// The maker's addresses, section Maker, when the file gives them; never written.
+void readMakerAddresses(const ProfileFile& file, MakerAddresses& maker);
+
+}  // namespace qg

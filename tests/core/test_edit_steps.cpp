@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <functional>
+
+#include "core/EditSteps.h"
+#include "core/Grid.h"
+#include "core/csv/CsvReader.h"
+
+namespace {
+
+// Everything a step may touch, so that one comparison shows any difference.
+struct Snapshot {
+    int cols = 0, rows = 0, fixedRows = 0, col = 0, row = 0;
+    std::vector<int> widths;
+    std::vector<QStringList> cells;
+    bool operator==(const Snapshot& o) const {
+        return cols == o.cols && rows == o.rows && fixedRows == o.fixedRows && col == o.col &&
+               row == o.row && widths == o.widths && cells == o.cells;
+    }
+};
+
+Snapshot snap(const qg::Grid& g) {
+    Snapshot s{g.colCount(), g.rowCount(), g.fixedRows(), g.col(), g.row(), g.colWidths(), {}};
+    for (int r = 0; r < g.rowCount(); ++r) s.cells.push_back(g.row(r));
+    return s;
+}
+
+std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
+    os << s.cols << "x" << s.rows << " fixed " << s.fixedRows << " at " << s.col << "," << s.row
+       << " widths";
+    for (int w : s.widths) os << " " << w;
+    for (const QStringList& r : s.cells) os << "\n  " << r.join('|').toStdString();
+    return os;
+}
+
+// 4 columns, 5 rows, every cell filled, a narrow and a wide column, the current cell at (2, 3).
+void fill(qg::Grid& g, int cols = 4, int rows = 5) {
+    g.setColCount(cols);
+    g.setRowCount(rows);
+    const char* keys[] = {"pear", "apple", "Fig", "kiwi", "date", "lime", "plum"};
+    for (int r = 0; r < rows; ++r) {
+        g.setCell(0, r, QString::fromLatin1(keys[r % 7]));
+        for (int c = 1; c < cols; ++c) g.setCell(c, r, QString("%1.%2").arg(c).arg(r));
+    }
+    g.setColWidth(0, 37);
+    g.setColWidth(cols - 1, 211);
+    g.setCol(2);
+    g.setRow(3);
+}
+
+struct StepCase {
+    const char* name;
+    std::function<void(qg::Grid&)> prepare;
+    std::function<std::unique_ptr<qg::GridStep>(const qg::Grid&)> make;
+    std::function<void(const qg::Grid&)> checkDone;  // what the command itself must have done
+};
+
+TEST(EditSteps, EachKindUndoesAndRedoesCellsCountsWidthsAndCurrentCell) {
+    const std::vector<StepCase> cases{
+        {"set a cell", [](qg::Grid&) {},
+         [](const qg::Grid& g) { return qg::setCellStep(g, 2, 3, "new\ntext"); },
+         [](const qg::Grid& g) { EXPECT_EQ(g.cell(2, 3), "new\ntext"); }},
+        {"empty a cell", [](qg::Grid&) {},
+         [](const qg::Grid& g) { return qg::setCellStep(g, 2, 3, QString()); },
+         [](const qg::Grid& g) { EXPECT_TRUE(g.cell(2, 3).isEmpty()); }},
+        {"add a column", [](qg::Grid&) {}, qg::addColumnStep,
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.colCount(), 5);
+             EXPECT_EQ(g.colWidth(4), 100);
+         }},
+        {"remove the last column with the current cell in it", [](qg::Grid& g) { g.setCol(3); },
+         qg::removeLastColumnStep,
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.colCount(), 3);
+             EXPECT_EQ(g.col(), 2);
+         }},
+        {"add a row", [](qg::Grid&) {}, qg::addRowStep,
+         [](const qg::Grid& g) { EXPECT_EQ(g.rowCount(), 6); }},
+        {"remove the last row", [](qg::Grid& g) { g.setRow(4); },
+         [](const qg::Grid& g) { return qg::removeRowStep(g, 4); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 4);
+             EXPECT_EQ(g.row(), 3);
+         }},
+        {"remove the last row below the heading drops the heading",
+         [](qg::Grid& g) {
+             g.setRowCount(2);
+             g.setFixedRows(1);
+             g.setCol(1);
+             g.setRow(1);
+         },
+         [](const qg::Grid& g) { return qg::removeRowStep(g, 1); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 1);
+             EXPECT_EQ(g.fixedRows(), 0);
+         }},
+        {"delete a middle row", [](qg::Grid&) {},
+         [](const qg::Grid& g) { return qg::removeRowStep(g, 1); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 4);
+             EXPECT_EQ(g.cell(0, 1), "Fig");
+         }},
+        {"delete the heading row",
+         [](qg::Grid& g) {
+             g.setFixedRows(1);
+             g.setRow(0);
+         },
+         [](const qg::Grid& g) { return qg::removeRowStep(g, 0); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.cell(0, 0), "apple");
+             EXPECT_EQ(g.fixedRows(), 1);
+         }},
+        {"clear a row", [](qg::Grid&) {}, [](const qg::Grid& g) { return qg::clearRowStep(g, 3); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 5);
+             for (int c = 0; c < 4; ++c) EXPECT_TRUE(g.cell(c, 3).isEmpty());
+         }},
+        {"sort below the heading", [](qg::Grid& g) { g.setFixedRows(1); },
+         [](const qg::Grid& g) { return qg::sortStep(g, 0); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.cell(0, 0), "pear");
+             EXPECT_EQ(g.cell(0, 1), "apple");
+             EXPECT_EQ(g.cell(0, 4), "kiwi");
+             EXPECT_EQ(g.cell(1, 4), "1.3");
+         }},
+        {"new document from a larger one with a heading",
+         [](qg::Grid& g) {
+             fill(g, 8, 30);
+             g.setFixedRows(1);
+             g.setColWidth(2, 55);
+             g.setCol(7);
+             g.setRow(29);
+         },
+         qg::newDocumentStep,
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.colCount(), 6);
+             EXPECT_EQ(g.rowCount(), 24);
+             EXPECT_EQ(g.fixedRows(), 0);
+             EXPECT_EQ(g.colWidths(), (std::vector<int>{37, 100, 55, 211, 100, 100}));
+             for (int r = 0; r < 24; ++r)
+                 for (int c = 0; c < 6; ++c) EXPECT_TRUE(g.cellIsEmpty(c, r));
+         }},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qg::Grid g;
+        fill(g);
+        c.prepare(g);
+        const Snapshot before = snap(g);
+        std::unique_ptr<qg::GridStep> step = c.make(g);
+        ASSERT_TRUE(step);
+        step->redo(g);
+        c.checkDone(g);
+        const Snapshot done = snap(g);
+        ASSERT_FALSE(done == before);
+        step->undo(g);
+        EXPECT_EQ(snap(g), before);
+        step->redo(g);
+        EXPECT_EQ(snap(g), done);
+        step->undo(g);
+        EXPECT_EQ(snap(g), before);
+    }
+}
+
+TEST(EditSteps, EditedCellBecomesCurrentOnUndoAndRedo) {
+    qg::Grid g;
+    fill(g);
+    auto step = qg::setCellStep(g, 1, 4, "x");
+    step->redo(g);
+    g.setCol(0);  // the user moves on
+    g.setRow(0);
+    step->undo(g);
+    EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(1, 4));
+    g.setRow(0);
+    step->redo(g);
+    EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(1, 4));
+}
+
+TEST(EditSteps, MixedSequenceUndoneToTheStartGivesTheFirstDocumentBack) {
+    qg::Grid g;
+    fill(g, 5, 9);
+    const Snapshot start = snap(g);
+    std::vector<std::unique_ptr<qg::GridStep>> history;
+    const auto run = [&](std::unique_ptr<qg::GridStep> step) {
+        ASSERT_TRUE(step);
+        step->redo(g);
+        history.push_back(std::move(step));
+    };
+    run(qg::sortStep(g, 0));
+    // Cells are edited where the current cell is, as the editor and Paste do.
+    g.setCol(4);
+    g.setRow(8);
+    run(qg::setCellStep(g, 4, 8, "last"));
+    run(qg::removeRowStep(g, 2));
+    run(qg::addColumnStep(g));
+    g.setCol(5);
+    g.setRow(0);
+    run(qg::setCellStep(g, 5, 0, "in new column"));
+    run(qg::removeLastColumnStep(g));
+    run(qg::removeLastColumnStep(g));
+    run(qg::sortStep(g, 1));
+    run(qg::addRowStep(g));
+    run(qg::clearRowStep(g, 0));
+    run(qg::newDocumentStep(g));
+    g.setCol(0);
+    g.setRow(0);
+    run(qg::setCellStep(g, 0, 0, "fresh"));
+    const Snapshot end = snap(g);
+    for (auto it = history.rbegin(); it != history.rend(); ++it) (*it)->undo(g);
+    EXPECT_EQ(snap(g), start);
+    for (auto& step : history) step->redo(g);
+    EXPECT_EQ(snap(g), end);
+}
+
+TEST(EditSteps, CommandsThatChangeNothingMakeNoStep) {
+    qg::Grid g;  // a new document: empty, one heading-less table of 6 by 24
+    EXPECT_FALSE(qg::setCellStep(g, 0, 0, QString()));
+    EXPECT_FALSE(qg::setCellStep(g, 6, 0, "outside"));
+    EXPECT_FALSE(qg::clearRowStep(g, 0));
+    EXPECT_FALSE(qg::sortStep(g, 0));  // all keys equal
+    g.setCell(0, 0, "a");
+    g.setCell(0, 1, "b");
+    g.setRowCount(2);
+    EXPECT_FALSE(qg::sortStep(g, 0));  // already in order
+    g.setColCount(1);
+    g.setRowCount(1);
+    EXPECT_FALSE(qg::removeLastColumnStep(g));
+    EXPECT_FALSE(qg::removeRowStep(g, 0));
+}
+
+// A document of a million rows read from a file: the steps keep what they remove or an order,
+// never the rows, and undoing a sort moves row handles without bringing any row into the edited
+// overlay.
+TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) {
+    constexpr int rows = 1000000;
+    QByteArray file;
+    file.reserve(rows * 16);
+    for (int r = 0; r < rows; ++r)
+        file +=
+            QByteArray::number((qint64(r) * 7919) % rows) + ',' + QByteArray::number(r) + "\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    qg::Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    ASSERT_EQ(g.rowCount(), rows);
+    ASSERT_EQ(g.store().overlayCells(), 0u);
+    const std::size_t tableBytes = g.store().memoryBytes();
+    const QString firstKey = g.cell(0, 0), lastTag = g.cell(1, rows - 1);
+
+    auto sort = qg::sortStep(g, 0);
+    ASSERT_TRUE(sort);
+    sort->redo(g);
+    EXPECT_EQ(g.cell(0, 0), "0");
+    EXPECT_EQ(g.store().overlayCells(), 0u);
+    EXPECT_LE(sort->memoryBytes(), rows * sizeof(int) + 256);
+
+    // Undo moves the rows back in one go: no cell is written, the store does not grow.
+    QSignalSpy cells(&g, &qg::Grid::cellChanged);
+    QSignalSpy structure(&g, &qg::Grid::structureChanged);
+    sort->undo(g);
+    EXPECT_EQ(cells.count(), 0);
+    EXPECT_EQ(structure.count(), 1);
+    EXPECT_EQ(g.store().overlayCells(), 0u);
+    EXPECT_EQ(g.store().memoryBytes(), tableBytes);
+    EXPECT_EQ(g.cell(0, 0), firstKey);
+    EXPECT_EQ(g.cell(1, rows - 1), lastTag);
+    for (int r = 0; r < rows; r += 9973) ASSERT_EQ(g.cell(1, r), QString::number(r));
+
+    // Removing a row keeps that row, adding one keeps nothing.
+    auto remove = qg::removeRowStep(g, 5);
+    auto add = qg::addRowStep(g);
+    EXPECT_LT(remove->memoryBytes(), 512u);
+    EXPECT_LT(add->memoryBytes(), 128u);
+}
+
+// New takes a file-backed document aside whole and gives it back whole: no row is rewritten.
+TEST(EditSteps, NewAndItsUndoHandTheTableOverWithoutCopyingIt) {
+    QByteArray file;
+    for (int r = 0; r < 5000; ++r) file += "k" + QByteArray::number(r) + ";v\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(';'), 100);
+    ASSERT_TRUE(parsed);
+    qg::Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    const std::size_t tableBytes = g.store().memoryBytes();
+    auto step = qg::newDocumentStep(g);
+    step->redo(g);
+    EXPECT_EQ(g.rowCount(), 24);
+    EXPECT_GE(step->memoryBytes(), tableBytes);  // the step holds the old table itself
+    step->undo(g);
+    EXPECT_EQ(g.rowCount(), 5000);
+    EXPECT_EQ(g.store().overlayCells(), 0u);
+    EXPECT_EQ(g.store().memoryBytes(), tableBytes);
+    EXPECT_EQ(g.cell(0, 4999), "k4999");
+}
+
+TEST(EditSteps, RemovingAMostlyEmptyColumnKeepsOnlyItsTexts) {
+    constexpr int rows = 100000;
+    qg::CellStore store(3, 0);
+    for (int r = 0; r < rows; ++r) store.appendRow({QString::number(r), "x"});
+    qg::Grid g;
+    g.replaceContent(std::move(store), {100, 100, 42});
+    g.setCell(2, 10, "ten");
+    g.setCell(2, rows - 1, "last");
+    auto step = qg::removeLastColumnStep(g);
+    step->redo(g);
+    EXPECT_EQ(g.colCount(), 2);
+    EXPECT_LT(step->memoryBytes(), 512u);
+    step->undo(g);
+    EXPECT_EQ(g.colCount(), 3);
+    EXPECT_EQ(g.colWidth(2), 42);
+    EXPECT_EQ(g.cell(2, 10), "ten");
+    EXPECT_EQ(g.cell(2, rows - 1), "last");
+    EXPECT_TRUE(g.cellIsEmpty(2, 11));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QProcess>
+#include <QToolButton>
+
+#include "core/TextCodec.h"
+#include "support/FormFixture.h"
+
+using qgtest::FormFixture;
+using qgtest::ScriptedPrompts;
+using Answer = qg::Prompts::Answer;
+
+namespace {
+
+const char* const kExportFilters =
+    "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml";
+
+// The first bytes that tell the three formats apart.
+const QByteArray kXlsStart = QByteArray::fromHex("0908080000001000");
+const QByteArray kHtmlStart = "<!DOCTYPE html PUBLIC";
+const QByteArray kXmlStart = "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n";
+
+class ExportCommand : public FormFixture {
+  protected:
+    qg::Grid& grid() { return form->grid(); }
+    void exportAs(const QString& path, int filter) {
+        prompts.fileAnswers = {ScriptedPrompts::choose(path, filter)};
+        form->Export1->trigger();
+    }
+    QStringList files() { return QDir(dir.path()).entryList(QDir::Files); }
+};
+
+TEST_F(ExportCommand, EachEntryWritesItsFormatUnderItsExtensionAndIsRemembered) {
+    struct Case {
+        int filter;
+        const char* typed;
+        const char* written;
+        QByteArray start;
+    } cases[] = {
+        {1, "sheet", "sheet.xls", kXlsStart},
+        {2, "page", "page.html", kHtmlStart},
+        {3, "data", "data.xml", kXmlStart},
+        // A name that already ends in the extension keeps it.
+        {2, "report.html", "report.html", kHtmlStart},
+        {3, "REPORT.XML", "REPORT.XML", kXmlStart},
+        {1, "table.csv", "table.csv.xls", kXlsStart},
+    };
+    start();
+    EXPECT_TRUE(form->Export1->isEnabled());
+    EXPECT_TRUE(form->ToolButton5->isEnabled());
+    EXPECT_EQ(form->Export1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    int remembered = 0;  // fresh settings: the first entry
+    for (const Case& c : cases) {
+        exportAs(tempPath(c.typed), c.filter);
+        const auto& dialog = prompts.last();
+        EXPECT_EQ(dialog.kind, "save") << c.typed;  // no question: nothing was there
+        EXPECT_EQ(dialog.title, "Export...");
+        EXPECT_EQ(dialog.text, kExportFilters);
+        EXPECT_EQ(dialog.filterIndex, remembered) << c.typed;
+        EXPECT_TRUE(readFile(tempPath(c.written)).startsWith(c.start)) << c.written;
+        EXPECT_EQ(form->EID, c.filter);
+        remembered = c.filter;
+    }
+    EXPECT_EQ(files().size(), 6);
+}
+
+TEST_F(ExportCommand, ExistingTargetIsAskedAboutAndNoLeavesItUntouched) {
+    start();
+    grid().setCell(0, 0, "new");
+    const QString target = writeFile("out.xml", "old");
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        prompts.questionAnswers = {answer};
+        exportAs(tempPath("out"), 3);
+        const auto& question = prompts.last();
+        EXPECT_EQ(question.kind, "question");
+        EXPECT_EQ(question.title, "Save as...");
+        EXPECT_EQ(question.text, target + " exists. Overwrite this file?");
+        EXPECT_EQ(question.icon, qg::Prompts::Icon::Question);
+        EXPECT_EQ(form->EID, 3);  // remembered after No too
+        if (answer == Answer::No) EXPECT_EQ(readFile(target), "old");
+    }
+    EXPECT_TRUE(readFile(target).startsWith(kXmlStart));
+    EXPECT_TRUE(readFile(target).contains(" <Cell col=\"1\" row=\"1\">new</Cell>\r\n"));
+    EXPECT_EQ(files(), QStringList{"out.xml"});
+}
+
+TEST_F(ExportCommand, PickedExistingFileKeepsItsNameWhateverTheEntry) {
+    start();
+    const QString picked = writeFile("data.xml", "old");
+    prompts.questionAnswers = {Answer::Yes};
+    exportAs(picked, 1);
+    EXPECT_EQ(prompts.last().text, picked + " exists. Overwrite this file?");
+    EXPECT_TRUE(readFile(picked).startsWith(kXlsStart));
+    EXPECT_EQ(readFile(picked).size(), 1744);
+    EXPECT_EQ(files(), QStringList{"data.xml"});
+}
+
+TEST_F(ExportCommand, CancelWritesNothingAndForgetsNothing) {
+    start();
+    exportAs(tempPath("a"), 2);
+    ASSERT_EQ(form->EID, 2);
+    prompts.fileAnswers = {ScriptedPrompts::cancel()};
+    form->Export1->trigger();
+    EXPECT_EQ(prompts.last().kind, "save");
+    EXPECT_EQ(prompts.last().filterIndex, 2);
+    EXPECT_EQ(form->EID, 2);
+    EXPECT_EQ(files(), QStringList{"a.html"});
+}
+
+TEST_F(ExportCommand, AnIndexOutsideTheListWritesNothingButIsRemembered) {
+    start();
+    exportAs(tempPath("x"), 4);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(form->EID, 4);
+}
+
+TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
+    start();
+    const QString missing = tempPath("nofolder/out");
+    exportAs(missing, 3);
+    EXPECT_EQ(prompts.last().kind, "message");
+    EXPECT_EQ(prompts.last().title, "Quillgrid");
+    EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
+    EXPECT_TRUE(
+        prompts.last().text.startsWith(QString("Cannot create file \"%1.xml\". ").arg(missing)))
+        << prompts.last().text.toStdString();
+    // The error abandons the command before it remembers the entry.
+    EXPECT_EQ(form->EID, 0);
+
+    grid().setCell(1, 2, QString(70000, 'x'));
+    const QString kept = writeFile("big.xls", "old");
+    prompts.questionAnswers = {Answer::Yes};
+    exportAs(kept, 1);
+    EXPECT_EQ(prompts.last().kind, "message");
+    EXPECT_EQ(prompts.last().text,
+              "Cannot export to Excel format: the cell in column 2, row 3 holds 70000 bytes of "
+              "text, the format holds at most 65527 in a cell.");
+    EXPECT_EQ(readFile(kept), "old");
+    EXPECT_EQ(files(), QStringList{"big.xls"});
+}
+
+TEST_F(ExportCommand, PageCarriesTheWindowColoursDocumentNameAndHomepage) {
+    start();
+    form->DocumentPath = tempPath("R&D.csv");
+    form->Line1Color = 0x00800000;  // navy
+    form->Line2Color = 0x00C0FFC0;
+    form->FontColor = qg::ClBtnFace;  // a system colour: written as what it stands for now
+    form->Maker.homepage = "https://example.org/q?a=1&b=2";
+    grid().setFixedRows(1);
+    exportAs(tempPath("page"), 2);
+    const QByteArray page = readFile(tempPath("page.html"));
+    const QByteArray face = QApplication::palette().color(QPalette::Window).name().toUtf8();
+    EXPECT_TRUE(page.contains("<title>Quillgrid v2.3 export: R&amp;D.csv</title>\r\n"));
+    EXPECT_TRUE(page.contains("font-size: 12px;color: " + face + ";}\r\n"));
+    EXPECT_TRUE(page.contains("text-align: left; background: " + face + "; border"));
+    EXPECT_TRUE(page.contains(".bg1 {background: navy;}\r\n"));
+    EXPECT_TRUE(page.contains(".bg2 {background: #c0ffc0;}\r\n"));
+    EXPECT_TRUE(page.contains("  <tr class=\"fix\">\r\n"));
+    EXPECT_TRUE(page.contains("<a href=\"https://example.org/q?a=1&amp;b=2\">"));
+}
+
+TEST_F(ExportCommand, XmlCarriesTodaysShortDate) {
+    start();
+    exportAs(tempPath("d"), 3);
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_TRUE(readFile(tempPath("d.xml"))
+                    .contains("<!-- Creator: Quillgrid v2.3 " + today.toUtf8() + " -->\r\n"));
+}
+
+TEST_F(ExportCommand, ALargeOpenedDocumentExportsInEveryFormat) {
+    start();
+    QByteArray csv = "id,name,note,code\r\n";
+    for (int i = 1; i < 50000; ++i)
+        csv +=
+            QString("%1,Café %1,\"a, b <%2> & c\",%3\r\n").arg(i).arg(i % 7).arg(i % 1000).toUtf8();
+    prompts.fileAnswers = {ScriptedPrompts::choose(writeFile("big.csv", csv), 1)};
+    form->Open1->trigger();
+    ASSERT_EQ(grid().rowCount(), 50000);
+    ASSERT_EQ(grid().colCount(), 4);
+    qint64 textBytes = 0;
+    for (int r = 0; r < 50000; ++r)
+        for (const QString& cell : grid().row(r)) textBytes += qg::toWindows1252Lossy(cell).size();
+
+    exportAs(tempPath("big"), 1);
+    EXPECT_EQ(QFileInfo(tempPath("big.xls")).size(), 16 + 12LL * 4 * 50000 + textBytes);
+    for (int filter : {2, 3}) {
+        exportAs(tempPath("big"), filter);
+        const QString path = tempPath(filter == 2 ? "big.html" : "big.xml");
+        const QByteArray bytes = readFile(path);
+        EXPECT_EQ(bytes.count("\r\n"), filter == 2 ? 22 + 50000 * 6 + 7 : 4 + 4 * 50000) << filter;
+        QProcess lint;
+        lint.start("xmllint", {"--noout", "--nonet", path});
+        ASSERT_TRUE(lint.waitForFinished(120000));
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().left(500).constData();
+    }
+    EXPECT_EQ(prompts.shown.size(), 4u);  // the open dialog and three export dialogs, no message
+}
+
+}  // namespace

@@ -1,0 +1,491 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <functional>
+
+#include "grid/GridModel.h"
+#include "grid/GridView.h"
+#include "support/FormFixture.h"
+
+using qgtest::FormFixture;
+using qgtest::ScriptedPrompts;
+using Answer = qg::Prompts::Answer;
+
+namespace {
+
+const QByteArray kPeople = "name;age;city\r\nann;31;Oslo\r\nbob;27;Rome\r\ncid;45;Bonn\r\n";
+const QByteArray kOther = "x,y\r\n1,2\r\n";
+
+struct Snapshot {
+    int cols = 0, rows = 0, fixedRows = 0, col = 0, row = 0;
+    std::vector<int> widths;
+    std::vector<QStringList> cells;
+    QString path;
+    bool label = false;
+    bool operator==(const Snapshot& o) const {
+        return cols == o.cols && rows == o.rows && fixedRows == o.fixedRows && col == o.col &&
+               row == o.row && widths == o.widths && cells == o.cells && path == o.path &&
+               label == o.label;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
+    os << s.cols << "x" << s.rows << " fixed " << s.fixedRows << " at " << s.col << "," << s.row
+       << " label " << s.label << " path " << s.path.toStdString() << " widths";
+    for (int w : s.widths) os << " " << w;
+    for (const QStringList& r : s.cells) os << "\n  " << r.join('|').toStdString();
+    return os;
+}
+
+class Undo : public FormFixture {
+  protected:
+    qg::Grid& grid() { return form->grid(); }
+    Snapshot snap() {
+        Snapshot s{grid().colCount(),
+                   grid().rowCount(),
+                   grid().fixedRows(),
+                   grid().col(),
+                   grid().row(),
+                   grid().colWidths(),
+                   {},
+                   form->DocumentPath,
+                   form->Label1->isChecked()};
+        for (int r = 0; r < grid().rowCount(); ++r) s.cells.push_back(grid().row(r));
+        return s;
+    }
+    // A cell edited in place, the way the grid's editor hands it over.
+    void editCell(int c, int r, const QString& text) {
+        qg::GridModel* model = form->StringGrid1->gridModel();
+        model->setData(model->index(model->viewRow(r), c), text, Qt::EditRole);
+    }
+    void focusGrid() {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->StringGrid1->setFocus();
+        QApplication::processEvents();
+    }
+    int questionsAsked() const {
+        return static_cast<int>(std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                                              [](const auto& s) { return s.kind == "question"; }));
+    }
+};
+
+TEST_F(Undo, EditMenuStartsWithUndoAndRedoEnabledOnlyWhenThereIsSomethingToDo) {
+    start();
+    const QList<QAction*> items = form->Edit1->actions();
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items[0], form->Undo1);
+    EXPECT_EQ(items[1], form->Redo1);
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3], form->Copy1);
+    EXPECT_EQ(form->Undo1->text(), "Undo");
+    EXPECT_EQ(form->Redo1->text(), "Redo");
+    EXPECT_EQ(form->Undo1->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    EXPECT_EQ(form->Redo1->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    form->Add1->trigger();
+    EXPECT_TRUE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_TRUE(form->Redo1->isEnabled());
+    // Captions follow the language in use.
+    form->texts.apply([](const QString& key, const QString& english) {
+        return key == "undo"   ? QString("Rückgängig")
+               : key == "redo" ? QString("Wiederholen")
+                               : english;
+    });
+    form->applyTexts();
+    EXPECT_EQ(form->Undo1->text(), "Rückgängig");
+    EXPECT_EQ(form->Redo1->text(), "Wiederholen");
+}
+
+struct CommandCase {
+    const char* name;
+    std::function<void()> prepare;  // after the file is opened, before the command
+    std::function<void()> run;
+};
+
+TEST_F(Undo, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
+    const QString people = writeFile("people.csv", kPeople);
+    start();
+    focusGrid();
+    const auto at = [this](int c, int r) {
+        grid().setCol(c);
+        grid().setRow(r);
+    };
+    const std::vector<CommandCase> cases{
+        {"edit in place", [&] { at(2, 3); }, [&] { editCell(2, 3, "Graz"); }},
+        {"paste",
+         [&] {
+             at(1, 2);
+             QApplication::clipboard()->setText("two\nlines");
+         },
+         [&] { form->Paste1->trigger(); }},
+        {"add a column", [&] { at(2, 1); }, [&] { form->Add1->trigger(); }},
+        {"remove a column",
+         [&] {
+             at(2, 1);
+             grid().setColWidth(2, 61);
+         },
+         [&] { form->Remove1->trigger(); }},
+        {"add a row", [&] { at(0, 3); }, [&] { form->Add2->trigger(); }},
+        {"remove a row", [&] { at(1, 3); }, [&] { form->Remove2->trigger(); }},
+        {"remove the row under the heading",
+         [&] {
+             form->Label1->trigger();
+             form->Remove2->trigger();
+             form->Remove2->trigger();
+             form->UndoStack->clear();  // the case is about the last removal only
+             at(1, 1);
+         },
+         [&] { form->Remove2->trigger(); }},
+        {"delete selected line",
+         [&] {
+             at(1, 1);
+             form->StringGrid1->setFocus();
+         },
+         [&] { form->DeleteSelected1->trigger(); }},
+        {"sort", [&] { at(0, 2); }, [&] { form->sort->trigger(); }},
+        {"sort below the heading",
+         [&] {
+             form->Label1->trigger();
+             at(2, 2);
+         },
+         [&] { form->sort->trigger(); }},
+        {"new",
+         [&] {
+             form->Label1->trigger();
+             at(2, 3);
+         },
+         [&] { form->New1->trigger(); }},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->openDroppedFiles({people});  // unmodified here: no question
+        form->Label1->setChecked(false);
+        form->Label1Click();
+        c.prepare();
+        ASSERT_FALSE(form->Undo1->isEnabled());
+        const Snapshot before = snap();
+        c.run();
+        const Snapshot done = snap();
+        ASSERT_FALSE(done == before);
+        EXPECT_EQ(form->UndoStack->count(), 1);
+        EXPECT_TRUE(form->isModified() || QString(c.name) == "new");
+        form->Undo1->trigger();
+        EXPECT_EQ(snap(), before);
+        EXPECT_FALSE(form->isModified());
+        EXPECT_EQ(form->statusPanels[2]->text(), people);
+        form->Redo1->trigger();
+        EXPECT_EQ(snap(), done);
+        form->Undo1->trigger();
+        EXPECT_EQ(snap(), before);
+        EXPECT_FALSE(form->Undo1->isEnabled());
+    }
+    EXPECT_EQ(questionsAsked(), 0);
+}
+
+TEST_F(Undo, MixedStepsUndoneToTheStartGiveTheOpenedFileBack) {
+    const QString people = writeFile("people.csv", kPeople);
+    start({people});
+    focusGrid();
+    const Snapshot opened = snap();
+    QApplication::clipboard()->setText("pasted");
+    form->sort->trigger();
+    editCell(0, 1, "zed");
+    form->Add1->trigger();
+    form->Add2->trigger();
+    grid().setCol(3);
+    grid().setRow(4);
+    form->Paste1->trigger();
+    grid().setRow(2);
+    form->StringGrid1->setFocus();
+    form->DeleteSelected1->trigger();
+    form->Remove1->trigger();
+    form->sort->trigger();
+    prompts.questionAnswers = {Answer::No};
+    form->New1->trigger();
+    editCell(0, 0, "new text");
+    form->Remove2->trigger();
+    const Snapshot end = snap();
+    int steps = 0;
+    while (form->Undo1->isEnabled()) {
+        form->Undo1->trigger();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 11);
+    EXPECT_EQ(snap(), opened);
+    EXPECT_FALSE(form->isModified());
+    form->Save1->trigger();
+    EXPECT_EQ(readFile(people), kPeople);
+    while (form->Redo1->isEnabled()) form->Redo1->trigger();
+    EXPECT_EQ(snap(), end);
+    EXPECT_EQ(questionsAsked(), 1);  // before New
+}
+
+TEST_F(Undo, OpeningAFileStartsANewHistory) {
+    const QString people = writeFile("people.csv", kPeople);
+    const QString other = writeFile("other.csv", kOther);
+    start({people});
+    form->Add1->trigger();
+    form->Undo1->trigger();
+    form->Add2->trigger();
+    prompts.questionAnswers = {Answer::No};
+    form->openDroppedFiles({other});
+    EXPECT_EQ(form->DocumentPath, other);
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    EXPECT_EQ(form->UndoStack->count(), 0);
+    // A file that cannot be read leaves the document and its history alone.
+    form->Add1->trigger();
+    prompts.questionAnswers = {Answer::No};
+    form->guarded([&] { form->openDroppedFiles({tempPath("missing.csv")}); });
+    EXPECT_EQ(prompts.last().kind, "message");
+    EXPECT_EQ(form->DocumentPath, other);
+    EXPECT_TRUE(form->Undo1->isEnabled());
+}
+
+TEST_F(Undo, SaveMarksTheDocumentUnmodifiedAndUndoingAwayFromItModifiesIt) {
+    const QString people = writeFile("people.csv", kPeople);
+    start({people});
+    editCell(0, 1, "ada");
+    EXPECT_TRUE(form->isModified());
+    form->Save1->trigger();
+    EXPECT_FALSE(form->isModified());
+    form->Undo1->trigger();
+    EXPECT_TRUE(form->isModified());
+    form->Redo1->trigger();
+    EXPECT_FALSE(form->isModified());
+    // Save as too.
+    editCell(0, 2, "bea");
+    prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("copy"), 2)};
+    form->Saveas1->trigger();
+    EXPECT_FALSE(form->isModified());
+    EXPECT_EQ(form->DocumentPath, tempPath("copy.csv"));
+}
+
+TEST_F(Undo, KeysWalkTheHistoryButAnOpenEditorKeepsThemForItsText) {
+    start();
+    focusGrid();
+    form->Add1->trigger();
+    form->Add1->trigger();
+    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid().colCount(), 7);
+    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid().colCount(), 6);
+    QTest::keyClick(form->StringGrid1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(grid().colCount(), 7);
+    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid().colCount(), 8);
+
+    form->StringGrid1->edit(form->StringGrid1->currentIndex());
+    QApplication::processEvents();
+    ASSERT_TRUE(form->StringGrid1->isEditing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "abc");
+    ASSERT_EQ(editor->text(), "abc");
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(editor->text(), "abc");
+    EXPECT_EQ(grid().colCount(), 8);
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "abc");
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->text(), "abc");
+    EXPECT_EQ(grid().colCount(), 8);
+    EXPECT_EQ(form->UndoStack->index(), 2);
+    // The menu item works on the editor too while it is open.
+    form->Undo1->trigger();
+    EXPECT_NE(editor->text(), "abc");
+    EXPECT_EQ(form->UndoStack->index(), 2);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(form->StringGrid1->isEditing());
+    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid().colCount(), 7);
+}
+
+struct GuardCommand {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> proceeded;
+};
+
+TEST_F(Undo, SaveChangesQuestionGuardsEveryCommandThatDiscardsTheDocument) {
+    bool closed = false;
+    int exitCode = -1;
+    const std::vector<GuardCommand> commands{
+        {"New", [&] { form->New1->trigger(); }, [&] { return form->DocumentPath.isEmpty(); }},
+        {"Open",
+         [&] {
+             prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("other.csv"), 1)};
+             form->Open1->trigger();
+         },
+         [&] { return form->DocumentPath == tempPath("other.csv"); }},
+        {"drop", [&] { form->openDroppedFiles({tempPath("other.csv")}); },
+         [&] { return form->DocumentPath == tempPath("other.csv"); }},
+        {"close",
+         [&] {
+             form->show();
+             closed = form->close();
+         },
+         [&] { return closed && !form->isVisible(); }},
+        {"Exit",
+         [&] {
+             QTimer::singleShot(0, form.get(), [&] {
+                 form->Exit1->trigger();
+                 if (!form->exitRequested()) QCoreApplication::exit(7);
+             });
+             exitCode = QCoreApplication::exec();
+         },
+         [&] { return exitCode == 0; }},
+    };
+    for (const GuardCommand& command : commands) {
+        for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+            SCOPED_TRACE(std::string(command.name) + " answered " +
+                         std::to_string(static_cast<int>(answer)));
+            const QString people = writeFile("people.csv", kPeople);
+            writeFile("other.csv", kOther);
+            QFile::remove(tempPath("config/settings.cfg"));
+            start({people});
+            editCell(1, 2, "99");
+            prompts.shown.clear();
+            prompts.fileAnswers.clear();
+            prompts.questionAnswers = {answer};
+            command.run();
+            ASSERT_EQ(questionsAsked(), 1);
+            const auto& asked = *std::find_if(prompts.shown.begin(), prompts.shown.end(),
+                                              [](const auto& s) { return s.kind == "question"; });
+            EXPECT_EQ(asked.title, "Quillgrid");
+            EXPECT_EQ(asked.text, "Save changes to people.csv?");
+            EXPECT_EQ(asked.icon, qg::Prompts::Icon::Question);
+            EXPECT_TRUE(asked.withCancel);
+            const QByteArray onDisk = readFile(people);
+            if (answer == Answer::Yes) {
+                EXPECT_TRUE(onDisk.contains("bob;99;Rome")) << onDisk.constData();
+                EXPECT_TRUE(command.proceeded());
+            } else if (answer == Answer::No) {
+                EXPECT_EQ(onDisk, kPeople);
+                EXPECT_TRUE(command.proceeded());
+            } else {
+                EXPECT_EQ(onDisk, kPeople);
+                EXPECT_FALSE(command.proceeded());
+                EXPECT_EQ(form->DocumentPath, people);
+                EXPECT_EQ(grid().cell(1, 2), "99");
+                EXPECT_TRUE(form->isModified());
+                EXPECT_TRUE(form->Undo1->isEnabled());
+                EXPECT_FALSE(QFile::exists(tempPath("config/settings.cfg")));
+            }
+            form->hide();
+        }
+    }
+}
+
+TEST_F(Undo, YesOnAnUntitledDocumentGoesThroughSaveAsAndCancellingThatCancelsTheCommand) {
+    start();
+    editCell(0, 0, "draft");
+    prompts.questionAnswers = {Answer::Yes};
+    prompts.fileAnswers = {ScriptedPrompts::cancel()};
+    form->New1->trigger();
+    EXPECT_EQ(prompts.shown[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(prompts.last().kind, "save");
+    EXPECT_EQ(grid().cell(0, 0), "draft");
+    EXPECT_TRUE(form->isModified());
+
+    form->show();
+    prompts.questionAnswers = {Answer::Yes};
+    prompts.fileAnswers = {ScriptedPrompts::cancel()};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+
+    prompts.questionAnswers = {Answer::Yes};
+    prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("draft"), 1)};
+    form->New1->trigger();
+    EXPECT_TRUE(readFile(tempPath("draft.csv")).startsWith("draft,"));
+    EXPECT_TRUE(grid().cell(0, 0).isEmpty());
+    EXPECT_TRUE(form->DocumentPath.isEmpty());
+}
+
+struct QuietCase {
+    const char* name;
+    std::function<void()> setUp;
+};
+
+TEST_F(Undo, AnUnmodifiedDocumentIsNeverAskedAbout) {
+    const QString people = writeFile("people.csv", kPeople);
+    const QString other = writeFile("other.csv", kOther);
+    const std::vector<QuietCase> cases{
+        {"just opened", [] {}},
+        {"edit undone",
+         [&] {
+             editCell(0, 1, "x");
+             form->Undo1->trigger();
+         }},
+        {"edit saved",
+         [&] {
+             editCell(0, 1, "x");
+             form->Save1->trigger();
+         }},
+        {"saved, edited, undone to the save",
+         [&] {
+             editCell(0, 1, "x");
+             form->Save1->trigger();
+             form->Add2->trigger();
+             form->Add1->trigger();
+             form->Undo1->trigger();
+             form->Undo1->trigger();
+         }},
+        {"edited, then New",
+         [&] {
+             editCell(0, 1, "x");
+             prompts.questionAnswers = {Answer::No};
+             form->New1->trigger();
+             prompts.shown.clear();
+         }},
+        {"edit undone, New",
+         [&] {
+             editCell(0, 1, "x");
+             form->Undo1->trigger();
+             form->New1->trigger();
+         }},
+    };
+    for (const QuietCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("people.csv", kPeople);
+        start({people});
+        c.setUp();
+        EXPECT_FALSE(form->isModified());
+        form->openDroppedFiles({other});
+        EXPECT_EQ(form->DocumentPath, other);
+        EXPECT_EQ(questionsAsked(), 0);
+        prompts.shown.clear();
+    }
+    // After New, the first edit makes the untitled document worth asking about.
+    start({people});
+    form->New1->trigger();
+    EXPECT_FALSE(form->isModified());
+    editCell(0, 0, "typed after New");
+    EXPECT_TRUE(form->isModified());
+    prompts.questionAnswers = {Answer::Cancel};
+    form->openDroppedFiles({other});
+    EXPECT_EQ(prompts.last().text, "Save changes to Untitled?");
+    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    prompts.shown.clear();
+    // A fresh program with nothing done closes without a word.
+    start();
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questionsAsked(), 0);
+}
+
+}  // namespace
