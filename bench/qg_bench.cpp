@@ -120,9 +120,10 @@ struct Options {
     int column = 2;
 };
 
-// The editor's way of opening a file: read, decode, detect the separator, fill the grid.
+// The editor's way of opening a file: read the bytes, check their encoding, detect the separator,
+// parse them into the grid's storage.
 struct OpenTimes {
-    double read = 0, decode = 0, detect = 0, parse = 0;
+    double read = 0, prepare = 0, detect = 0, parse = 0;
     QChar separator;
     qg::TextEncoding encoding = qg::TextEncoding::Utf8;
 };
@@ -130,38 +131,43 @@ struct OpenTimes {
 OpenTimes openDocument(qg::Grid& grid, const QString& path) {
     OpenTimes t;
     auto start = Clock::now();
-    QByteArray bytes = qg::readWholeFile(path);
+    QByteArray fileBytes = qg::readWholeFile(path);
     t.read = since(start);
     start = Clock::now();
-    qg::DecodedText decoded = qg::decodeText(bytes);
-    bytes = QByteArray();
-    t.decode = since(start);
+    const qg::CsvBytes bytes = qg::prepareCsvBytes(std::move(fileBytes));
+    t.prepare = since(start);
     start = Clock::now();
-    t.separator = qg::DetectSeparator(decoded.text);
+    t.separator = qg::DetectSeparator(bytes);
     t.detect = since(start);
     start = Clock::now();
-    qg::LoadCsv(grid, decoded.text, t.separator);
+    if (auto parsed = qg::parseCsv(bytes, t.separator, grid.colWidth(0)))
+        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
     t.parse = since(start);
-    t.encoding = decoded.encoding;
+    t.encoding = bytes.encoding;
     return t;
 }
 
-QByteArray saveBytes(const qg::Grid& grid, QChar separator, qg::TextEncoding encoding) {
-    return qg::encodeText(qg::SaveCsv(grid, separator), encoding);
+// The editor's Save: streamed through a temporary file renamed over the target.
+void saveDocument(const qg::Grid& grid, const QString& path, QChar separator,
+                  qg::TextEncoding encoding) {
+    qg::AtomicFile file(path);
+    qg::writeCsv(grid, separator, encoding,
+                 [&file](const char* data, qsizetype size) { file.write(data, size); });
+    file.commit();
 }
 
 void phaseOpen(const QString& path, const Options& o) {
     const long base = statusKb("VmRSS");
-    std::vector<double> total, read, decode, detect, parse;
+    std::vector<double> total, read, prepare, detect, parse;
     long peak = -1, held = -1;
     std::unique_ptr<qg::Grid> grid;
     for (int i = 0; i < o.runs; ++i) {
         grid.reset();  // never two documents at once
         grid = std::make_unique<qg::Grid>();
         const OpenTimes t = openDocument(*grid, path);
-        total.push_back(t.read + t.decode + t.detect + t.parse);
+        total.push_back(t.read + t.prepare + t.detect + t.parse);
         read.push_back(t.read);
-        decode.push_back(t.decode);
+        prepare.push_back(t.prepare);
         detect.push_back(t.detect);
         parse.push_back(t.parse);
         if (i == 0) {
@@ -175,7 +181,7 @@ void phaseOpen(const QString& path, const Options& o) {
     result("core.open", total, peak, held, shape);
     result("core.baseline", {0.0}, base, base, "the harness before opening anything");
     result("core.open.read", read);
-    result("core.open.decode", decode);
+    result("core.open.prepare", prepare);
     result("core.open.detect", detect);
     result("core.open.parse", parse);
 }
@@ -221,16 +227,14 @@ void phaseSave(const QString& path, const Options& o) {
     const OpenTimes t = openDocument(grid, path);
     std::vector<double> times;
     for (int i = 0; i < o.runs; ++i)
-        times.push_back(
-            timed([&] { qg::writeFileAtomic(target, saveBytes(grid, t.separator, t.encoding)); }));
+        times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
     const bool same = qg::readWholeFile(target) == qg::readWholeFile(path);
     result("core.save", times, statusKb("VmHWM"), heldKb(),
            same ? "bytes identical to the file" : "bytes differ from the file");
     qg::SortGridByColumn(grid, o.column);
     times.clear();
     for (int i = 0; i < o.runs; ++i)
-        times.push_back(
-            timed([&] { qg::writeFileAtomic(target, saveBytes(grid, t.separator, t.encoding)); }));
+        times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
     result("core.save_sorted", times, statusKb("VmHWM"), heldKb(), "after a sort");
 }
 
@@ -608,7 +612,7 @@ int commandReport(int argc, char** argv) {
             std::snprintf(buf, sizeof buf, ", %.0f MB/s", fileBytes / 1e6 / open.median);
             m += buf;
         }
-        line("open: read, decode, detect, parse (LoadCsv)", open.present() ? m : "-", "< 0.5 s",
+        line("open: read, detect, parse into the grid", open.present() ? m : "-", "< 0.5 s",
              open.present() ? (open.median < 0.5 ? 1 : 0) : -1);
     }
     // The process's own start-up memory, apart: it weighs on small files only.

@@ -3,6 +3,7 @@
 # file, and of the peer tools installed on this machine on the same file, in one run.
 #   QG_BENCH_ROWS   rows of the generated file (default 1000000, about 96 MB)
 #   QG_BENCH_QUICK  1: fewer runs, peers that take over a second run once (CI's smoke run)
+#   QG_BENCH_PEERS  0: measure Quillgrid only, list the peers as skipped
 #   QG_BENCH_PEER_TIMEOUT  seconds before a run is given up and shown as a lower bound (default
 #                          300, quick 60)
 # Nothing is built here: `make bench` has built the targets.
@@ -91,6 +92,13 @@ else
 fi
 
 # Peers.
+if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
+  for peer in cat mlr_cat mlr_sort gnu_sort soffice_csv soffice_html ssconvert_csv ssconvert_html; do
+    skip "peer.$peer" "QG_BENCH_PEERS=0"
+  done
+  have() { return 1; }
+  skip() { :; }
+fi
 if have cat; then measure peer.cat "" "$heavy" "$peer_timeout" cat "$file"; fi
 if have mlr; then
   measure peer.mlr_cat "" "$heavy" "$peer_timeout" mlr --csv cat "$file"

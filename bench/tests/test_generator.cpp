@@ -89,5 +89,21 @@ TEST(BenchGenerator, ReadsBackWholeAndSavesIdentically) {
         EXPECT_EQ(mismatches, 0);
         qg::TextEncoding encoding = decoded.encoding;
         EXPECT_TRUE(qg::encodeText(qg::SaveCsv(grid, sep), encoding) == bytes);
+
+        // The editor's own path: the bytes parsed as they are, saved through the byte writer.
+        const qg::CsvBytes prepared = qg::prepareCsvBytes(bytes);
+        EXPECT_EQ(qg::DetectSeparator(prepared), QChar(QLatin1Char(c.sep)));
+        auto parsed = qg::parseCsv(prepared, sep, grid.colWidth(0));
+        ASSERT_TRUE(parsed.has_value());
+        qg::Grid fromBytes;
+        fromBytes.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        ASSERT_EQ(fromBytes.rowCount(), grid.rowCount());
+        ASSERT_EQ(fromBytes.colCount(), grid.colCount());
+        for (int r = 0; r < grid.rowCount(); ++r)
+            for (int col = 0; col < grid.colCount(); ++col)
+                mismatches += fromBytes.cell(col, r) != grid.cell(col, r);
+        EXPECT_EQ(mismatches, 0);
+        encoding = prepared.encoding;
+        EXPECT_TRUE(qg::SaveCsvBytes(fromBytes, sep, encoding) == bytes);
     }
 }

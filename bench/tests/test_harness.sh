@@ -43,7 +43,7 @@ peak=$(cut -f6 <<<"$line")
 
 # Core phases in child processes: every step reported, the saved file equal to the generated one.
 "$bench" run "$tmp/a.csv" --runs 1 >"$tmp/run.tsv" || fail "core phases failed: $(cat "$tmp/run.tsv")"
-for step in open open.read open.decode open.detect open.parse sort save save_sorted find_absent \
+for step in open open.read open.prepare open.detect open.parse sort save save_sorted find_absent \
   find_last remove_row insert_row add_col remove_col; do
   grep -q $'^R\tcore.'"$step"$'\t' "$tmp/run.tsv" || fail "no figure for core.$step"
 done
