@@ -219,6 +219,17 @@ void phaseSort(const QString& path, const Options& o) {
     result("core.sort", times, peak, held, "column " + std::to_string(o.column));
 }
 
+// Compared in small blocks, so that the check adds nothing to the peak of the later steps.
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    if (fa.size() != fb.size()) return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    }
+    return true;
+}
+
 void phaseSave(const QString& path, const Options& o) {
     QTemporaryDir dir;
     if (!dir.isValid()) throw qg::Error("no temporary folder");
@@ -228,9 +239,10 @@ void phaseSave(const QString& path, const Options& o) {
     std::vector<double> times;
     for (int i = 0; i < o.runs; ++i)
         times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
-    const bool same = qg::readWholeFile(target) == qg::readWholeFile(path);
-    result("core.save", times, statusKb("VmHWM"), heldKb(),
-           same ? "bytes identical to the file" : "bytes differ from the file");
+    const long peak = statusKb("VmHWM");
+    const long held = heldKb();
+    result("core.save", times, peak, held,
+           sameBytes(target, path) ? "bytes identical to the file" : "bytes differ from the file");
     qg::SortGridByColumn(grid, o.column);
     times.clear();
     for (int i = 0; i < o.runs; ++i)
