@@ -66,13 +66,22 @@ check() {
   grep -Eq "$1" "$tmp/report.txt" || { cat "$tmp/report.txt"; fail "report lacks: $1"; }
 }
 check '^open: .* met +400\.0 ms'
-check '^sort by a column +< 1 s +NOT MET +1\.20 s'
+check '^sort by a column +< 1\.00 s +NOT MET +1\.20 s'
 check '^peak memory while opening and sorting +<= 2\.5x file +NOT MET +.*2\.60x file'
 check '^memory once open +<= 2x file +NOT MET +.*2\.10x file'
-check '^delete a row in the middle +< 50 ms +met'
-check '^find a whole cell text that is absent +< 0\.1 s +not measured'
-check '^export to HTML +< 1\.5 s +not measured +\(no exporters in this build\)'
+check '^delete a row in the middle +< 50\.0 ms +met'
+check '^find a whole cell text that is absent +< 100\.0 ms +not measured'
+check '^export to HTML +< 1\.50 s +not measured +\(no exporters in this build\)'
 check '^cat FILE .* 0\.25x'
 check '^sort -t, -k3,3 .* >300\.00 s .* >176x'
 check '^LibreOffice csv->csv .* skipped: not run'
+
+# A larger file: the time goals grow with the rows, the memory goals stay relative to the file.
+sed -i 's/^R\tcore.open\t0.4\t0.3\t5\t2400\t2100\tx$/R\tcore.open\t4.5\t4\t5\t2400\t2100\t10000001 rows/' \
+  "$tmp/results.tsv"
+"$bench" report "$tmp/file.csv" "$tmp/results.tsv" >"$tmp/report.txt"
+check '^Time goals scaled linearly from 1,000,000 rows to 10000001 rows'
+check '^open: .* +< 5\.00 s +met +4\.50 s'
+check '^sort by a column +< 10\.00 s +met +1\.20 s'
+check '^peak memory while opening and sorting +<= 2\.5x file +NOT MET'
 echo "harness test passed"
