@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, only when some are missing.
+# Installs the Debian packages that building, running and testing need, only when some are missing;
+# with --bench also the peer tools of the benchmarks.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -10,6 +11,13 @@ packages=(
   python3 python3-xlrd libreoffice-calc-nogui
   fonts-dejavu-core
 )
+# Peer tools that only `make bench` measures against (scripts/install-deps.sh --bench).
+bench_packages=(
+  miller gnumeric libreoffice-calc-nogui hyperfine
+)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=("${bench_packages[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

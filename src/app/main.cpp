@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "app/ExitAfterShow.h"
 #include "app/TForm1.h"
 #include "platform/QtPrompts.h"
 #include "platform/Shell.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     form.FormCreate();
     form.FormShow();
     form.show();
+    qg::exitAfterShowWhenAsked(form);
     return QApplication::exec();
 }

@@ -1,0 +1,808 @@
+// The speed and memory harness behind `make bench`.
+//
+//   qg_bench run FILE [--runs N] [--column C]   every core phase, each in a fresh child process
+//   qg_bench phase NAME FILE [--runs N] [--column C]
+//   qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- COMMAND...
+//   qg_bench report FILE RESULTS...             the table of medians, memory, ratios, targets
+//
+// run, phase and time print result lines: R <tab> name <tab> median s <tab> min s <tab> runs
+// <tab> peak KiB <tab> held KiB <tab> note (-1 where a figure does not apply); S <tab> name <tab>
+// reason for something skipped.
+#include <fcntl.h>
+#include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPoint>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/FileIO.h"
+#include "core/Find.h"
+#include "core/Grid.h"
+#include "core/Sort.h"
+#include "core/TextCodec.h"
+#include "core/csv/CsvReader.h"
+#include "core/csv/CsvWriter.h"
+
+#if __has_include("core/export/ExportHtml.h") && __has_include("core/export/ExportXml.h")
+#include "core/export/ExportHtml.h"
+#include "core/export/ExportXml.h"
+#define QG_BENCH_HAVE_EXPORTERS 1
+#endif
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double timed(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return since(start);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double minimum(const std::vector<double>& v) {
+    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+}
+
+// A line of /proc/self/status in KiB (VmHWM: peak resident set, VmRSS: now).
+long statusKb(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            kb = std::atol(line + n + 1);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+// Memory the process still holds, once the allocator has handed free pages back.
+long heldKb() {
+    malloc_trim(0);
+    return statusKb("VmRSS");
+}
+
+void result(const std::string& name, const std::vector<double>& times, long peakKb = -1,
+            long heldKb = -1, const std::string& note = std::string()) {
+    std::printf("R\t%s\t%.9f\t%.9f\t%zu\t%ld\t%ld\t%s\n", name.c_str(), median(times),
+                minimum(times), times.size(), peakKb, heldKb, note.c_str());
+    std::fflush(stdout);
+}
+
+void skipped(const std::string& name, const std::string& reason) {
+    std::printf("S\t%s\t%s\n", name.c_str(), reason.c_str());
+    std::fflush(stdout);
+}
+
+struct Options {
+    int runs = 5;
+    int column = 2;
+};
+
+// The editor's way of opening a file: read the bytes, check their encoding, detect the separator,
+// parse them into the grid's storage.
+struct OpenTimes {
+    double read = 0, prepare = 0, detect = 0, parse = 0;
+    QChar separator;
+    qg::TextEncoding encoding = qg::TextEncoding::Utf8;
+};
+
+OpenTimes openDocument(qg::Grid& grid, const QString& path) {
+    OpenTimes t;
+    auto start = Clock::now();
+    QByteArray fileBytes = qg::readWholeFile(path);
+    t.read = since(start);
+    start = Clock::now();
+    const qg::CsvBytes bytes = qg::prepareCsvBytes(std::move(fileBytes));
+    t.prepare = since(start);
+    start = Clock::now();
+    t.separator = qg::DetectSeparator(bytes);
+    t.detect = since(start);
+    start = Clock::now();
+    if (auto parsed = qg::parseCsv(bytes, t.separator, grid.colWidth(0)))
+        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    t.parse = since(start);
+    t.encoding = bytes.encoding;
+    return t;
+}
+
+// The editor's Save: streamed through a temporary file renamed over the target.
+void saveDocument(const qg::Grid& grid, const QString& path, QChar separator,
+                  qg::TextEncoding encoding) {
+    qg::AtomicFile file(path);
+    qg::writeCsv(grid, separator, encoding,
+                 [&file](const char* data, qsizetype size) { file.write(data, size); });
+    file.commit();
+}
+
+void phaseOpen(const QString& path, const Options& o) {
+    const long base = statusKb("VmRSS");
+    std::vector<double> total, read, prepare, detect, parse;
+    long peak = -1, held = -1;
+    std::unique_ptr<qg::Grid> grid;
+    for (int i = 0; i < o.runs; ++i) {
+        grid.reset();  // never two documents at once
+        grid = std::make_unique<qg::Grid>();
+        const OpenTimes t = openDocument(*grid, path);
+        total.push_back(t.read + t.prepare + t.detect + t.parse);
+        read.push_back(t.read);
+        prepare.push_back(t.prepare);
+        detect.push_back(t.detect);
+        parse.push_back(t.parse);
+        if (i == 0) {
+            peak = statusKb("VmHWM");
+            held = heldKb();
+        }
+    }
+    const std::string shape = std::to_string(grid->rowCount()) + " rows x " +
+                              std::to_string(grid->colCount()) + " columns, process alone " +
+                              std::to_string(base / 1024) + " MiB";
+    result("core.open", total, peak, held, shape);
+    result("core.baseline", {0.0}, base, base, "the harness before opening anything");
+    result("core.open.read", read);
+    result("core.open.prepare", prepare);
+    result("core.open.detect", detect);
+    result("core.open.parse", parse);
+}
+
+// Row order to undo a sort: after it, new row i came from old row order[i].
+std::vector<int> inverse(const std::vector<int>& order) {
+    std::vector<int> inv(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        inv[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    return inv;
+}
+
+void phaseSort(const QString& path, const Options& o) {
+    std::vector<double> times;
+    auto grid = std::make_unique<qg::Grid>();
+    openDocument(*grid, path);
+    // The first sort runs on the freshly opened document so that the peak is the one a user sees.
+    times.push_back(timed([&] { qg::SortGridByColumn(*grid, o.column); }));
+    const long peak = statusKb("VmHWM");
+    const long held = heldKb();
+    // Later runs start from the file's order again: reopened once, then undone after each sort.
+    grid.reset();
+    grid = std::make_unique<qg::Grid>();
+    openDocument(*grid, path);
+    const std::vector<int> undo = inverse(qg::sortOrderByColumn(*grid, o.column));
+    const QString firstCell = grid->cell(o.column, grid->fixedRows());
+    for (int i = 1; i < o.runs; ++i) {
+        times.push_back(timed([&] { qg::SortGridByColumn(*grid, o.column); }));
+        grid->permuteRows(grid->fixedRows(), undo);
+        if (grid->cell(o.column, grid->fixedRows()) != firstCell) {
+            std::fprintf(stderr, "sort: the file order could not be restored\n");
+            std::exit(1);
+        }
+    }
+    result("core.sort", times, peak, held, "column " + std::to_string(o.column));
+}
+
+// Compared in small blocks, so that the check adds nothing to the peak of the later steps.
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    if (fa.size() != fb.size()) return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    }
+    return true;
+}
+
+void phaseSave(const QString& path, const Options& o) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw qg::Error("no temporary folder");
+    const QString target = dir.filePath(QStringLiteral("saved.csv"));
+    qg::Grid grid;
+    const OpenTimes t = openDocument(grid, path);
+    std::vector<double> times;
+    for (int i = 0; i < o.runs; ++i)
+        times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
+    const long peak = statusKb("VmHWM");
+    const long held = heldKb();
+    result("core.save", times, peak, held,
+           sameBytes(target, path) ? "bytes identical to the file" : "bytes differ from the file");
+    qg::SortGridByColumn(grid, o.column);
+    times.clear();
+    for (int i = 0; i < o.runs; ++i)
+        times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
+    result("core.save_sorted", times, statusKb("VmHWM"), heldKb(), "after a sort");
+}
+
+void phaseFind(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    const QString absent = QStringLiteral("no such cell text \u00e9");
+    std::vector<double> times;
+    QPoint found;
+    for (int i = 0; i < o.runs; ++i)
+        times.push_back(timed([&] { found = qg::findCell(grid, absent); }));
+    if (found != QPoint(-1, -1)) {
+        std::fprintf(stderr, "find: an absent text was found\n");
+        std::exit(1);
+    }
+    // A text in the last column's last row: the whole document is searched too.
+    const QString last = grid.cell(grid.colCount() - 1, grid.rowCount() - 1);
+    std::vector<double> lastTimes;
+    for (int i = 0; i < o.runs; ++i)
+        lastTimes.push_back(timed([&] { found = qg::findCell(grid, last); }));
+    result("core.find_absent", times, statusKb("VmHWM"), heldKb());
+    result("core.find_last", lastTimes, -1, -1,
+           "found at " + std::to_string(found.x()) + "," + std::to_string(found.y()));
+}
+
+void phaseEdit(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    std::vector<double> remove, insert, addCol, removeCol;
+    const QStringList cells = grid.row(grid.rowCount() / 2);
+    for (int i = 0; i < o.runs; ++i) {
+        remove.push_back(timed([&] { grid.removeRow(grid.rowCount() / 2); }));
+        insert.push_back(timed([&] { grid.insertRow(grid.rowCount() / 2, cells); }));
+    }
+    const int cols = grid.colCount();
+    for (int i = 0; i < o.runs; ++i) {
+        addCol.push_back(timed([&] { grid.setColCount(cols + 1); }));
+        removeCol.push_back(timed([&] { grid.setColCount(cols); }));
+    }
+    result("core.remove_row", remove, -1, -1, "a row in the middle");
+    result("core.insert_row", insert, -1, -1, "a row in the middle");
+    result("core.add_col", addCol);
+    result("core.remove_col", removeCol);
+}
+
+void phaseExport(const QString& path, const Options& o) {
+#ifdef QG_BENCH_HAVE_EXPORTERS
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw qg::Error("no temporary folder");
+    qg::Grid grid;
+    openDocument(grid, path);
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const qg::Grid&, const QString&)> write;
+    } formats[] = {
+        {"core.export.html", "out.html",
+         [](const qg::Grid& g, const QString& p) {
+             qg::HtmlPageValues values;
+             values.documentName = QStringLiteral("bench.csv");
+             qg::ExportHtml(g, p, values);
+         }},
+        {"core.export.xml", "out.xml",
+         [](const qg::Grid& g, const QString& p) { qg::ExportXml(g, p); }},
+    };
+    for (const auto& f : formats) {
+        std::vector<double> times;
+        for (int i = 0; i < o.runs; ++i)
+            times.push_back(
+                timed([&] { f.write(grid, dir.filePath(QString::fromLatin1(f.file))); }));
+        result(f.name, times, statusKb("VmHWM"), heldKb());
+    }
+#else
+    (void)path;
+    (void)o;
+    skipped("core.export.html", "no exporters in this build");
+    skipped("core.export.xml", "no exporters in this build");
+#endif
+}
+
+const std::map<std::string, void (*)(const QString&, const Options&)>& phases() {
+    static const std::map<std::string, void (*)(const QString&, const Options&)> all = {
+        {"open", phaseOpen}, {"sort", phaseSort}, {"save", phaseSave},
+        {"find", phaseFind}, {"edit", phaseEdit}, {"export", phaseExport}};
+    return all;
+}
+
+// Spawns argv with stdout and stderr sent where given; returns the pid or -1.
+pid_t spawn(const std::vector<std::string>& args, const char* out, const char* err) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (out) posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err) posix_spawn_file_actions_addopen(&fa, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    return pid;
+}
+
+int commandRun(const QString& path, const Options& o, const char* self) {
+    int failures = 0;
+    for (const auto& [name, fn] : phases()) {
+        (void)fn;
+        // A fresh process per phase, so that each peak belongs to that phase alone.
+        const pid_t pid = spawn({self, "phase", name, path.toStdString(), "--runs",
+                                 std::to_string(o.runs), "--column", std::to_string(o.column)},
+                                nullptr, nullptr);
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            skipped("core." + name, "the phase failed");
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
+
+struct Run {
+    double seconds = -1;
+    long maxRssKb = -1;
+    int exitCode = -1;
+    bool timedOut = false;
+};
+
+// Runs a command once, its output thrown away, and measures wall time and the peak resident set
+// of the command and the processes it waited for.
+Run runOnce(const std::vector<std::string>& args, double timeout, const char* errLog) {
+    Run r;
+    sigset_t chld, old;
+    sigemptyset(&chld);
+    sigaddset(&chld, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &chld, &old);
+    const auto start = Clock::now();
+    const pid_t pid = spawn(args, "/dev/null", errLog);
+    if (pid < 0) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        return r;
+    }
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        const double left = timeout - since(start);
+        if (left <= 0) {
+            kill(-pid, SIGKILL);  // the whole process group: soffice starts helpers
+            wait4(pid, &status, 0, &usage);
+            r.timedOut = true;
+            break;
+        }
+        timespec ts{static_cast<time_t>(left), static_cast<long>((left - std::floor(left)) * 1e9)};
+        sigtimedwait(&chld, nullptr, &ts);
+    }
+    r.seconds = since(start);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    r.maxRssKb = usage.ru_maxrss;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::string shellQuote(const std::string& s) {
+    if (s.find_first_of(" '\"\\$`*?;&|<>()") == std::string::npos && !s.empty()) return s;
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The run times hyperfine measured, or nothing when it is missing or fails.
+std::vector<double> hyperfineTimes(const std::vector<std::string>& args, int runs,
+                                   const QString& json) {
+    const QString hyperfine = QStandardPaths::findExecutable(QStringLiteral("hyperfine"));
+    if (hyperfine.isEmpty() || qEnvironmentVariableIntValue("QG_BENCH_NO_HYPERFINE")) return {};
+    std::string command;
+    for (const auto& a : args) command += (command.empty() ? "" : " ") + shellQuote(a);
+    const Run r = runOnce({hyperfine.toStdString(), "-N", "--style", "none", "--runs",
+                           std::to_string(runs), "--export-json", json.toStdString(), command},
+                          3600, "/dev/null");
+    if (r.exitCode != 0) return {};
+    QFile f(json);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const auto results = QJsonDocument::fromJson(f.readAll()).object().value("results").toArray();
+    std::vector<double> times;
+    if (!results.isEmpty())
+        for (const auto& t : results.at(0).toObject().value("times").toArray())
+            times.push_back(t.toDouble());
+    return times;
+}
+
+int commandTime(int argc, char** argv) {
+    std::string name = "command", output;
+    int runs = 5;
+    double timeout = 900, heavy = 10;
+    int i = 2;
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") {
+            ++i;
+            break;
+        }
+        if (i + 1 >= argc) break;
+        if (a == "--name")
+            name = argv[++i];
+        else if (a == "--runs")
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--output")
+            output = argv[++i];
+        else if (a == "--timeout")
+            timeout = std::atof(argv[++i]);
+        else if (a == "--heavy")
+            heavy = std::atof(argv[++i]);
+    }
+    std::vector<std::string> args(argv + i, argv + argc);
+    if (args.empty()) {
+        std::fprintf(stderr, "time: no command\n");
+        return 2;
+    }
+    QTemporaryDir tmp;
+    const std::string errLog = tmp.filePath(QStringLiteral("stderr.txt")).toStdString();
+    // The first run also gives the memory figure; a slow command is run once only.
+    const Run first = runOnce(args, timeout, errLog.c_str());
+    if (first.timedOut) {
+        // Still a figure: the command takes at least this long.
+        result(name, {first.seconds}, first.maxRssKb, -1, "timed out");
+        return 0;
+    }
+    if (first.exitCode != 0) {
+        std::string why = "failed (exit " + std::to_string(first.exitCode) + ")";
+        QFile log(QString::fromStdString(errLog));
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray text = log.readAll().simplified().left(120);
+            if (!text.isEmpty()) why += ": " + text.toStdString();
+        }
+        skipped(name, why);
+        return 0;
+    }
+    std::vector<double> times{first.seconds};
+    long rss = first.maxRssKb;
+    std::string note;
+    if (runs > 1 && first.seconds < heavy) {
+        const std::vector<double> hf =
+            hyperfineTimes(args, runs, tmp.filePath(QStringLiteral("h.json")));
+        if (!hf.empty()) {
+            times = hf;
+            note = "hyperfine";
+        } else {
+            for (int k = 1; k < runs; ++k) {
+                const Run r = runOnce(args, timeout, errLog.c_str());
+                if (r.exitCode != 0) break;
+                times.push_back(r.seconds);
+                rss = std::max(rss, r.maxRssKb);
+            }
+        }
+    }
+    if (!output.empty()) {
+        struct stat st {};
+        if (stat(output.c_str(), &st) == 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s%.1f MB out", note.empty() ? "" : ", ",
+                          st.st_size / 1e6);
+            note += buf;
+        }
+    }
+    result(name, times, rss, -1, note);
+    return 0;
+}
+
+// ---- the report ----
+
+struct Row {
+    double median = -1, min = -1;
+    int runs = 0;
+    long peakKb = -1, heldKb = -1;
+    std::string note;
+    std::string skipReason;
+    bool present() const { return median >= 0; }
+};
+
+std::string fmtSeconds(double s) {
+    if (s < 0) return "-";
+    char buf[32];
+    if (s < 0.001)
+        std::snprintf(buf, sizeof buf, "%.1f us", s * 1e6);
+    else if (s < 1)
+        std::snprintf(buf, sizeof buf, "%.1f ms", s * 1e3);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f s", s);
+    return buf;
+}
+
+std::string fmtMb(long kb) {
+    if (kb < 0) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f MB", kb * 1024.0 / 1e6);
+    return buf;
+}
+
+std::string fmtRatio(double r) {
+    if (!(r > 0) || !std::isfinite(r)) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, r < 10 ? "%.2fx" : "%.0fx", r);
+    return buf;
+}
+
+int commandReport(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: qg_bench report FILE RESULTS...\n");
+        return 2;
+    }
+    const std::string file = argv[2];
+    struct stat st {};
+    const double fileBytes = stat(file.c_str(), &st) == 0 ? double(st.st_size) : -1;
+    std::map<std::string, Row> rows;
+    for (int i = 3; i < argc; ++i) {
+        QFile f(QString::fromLocal8Bit(argv[i]));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        while (!f.atEnd()) {
+            const QList<QByteArray> p = f.readLine().trimmed().split('\t');
+            if (p.size() >= 3 && p[0] == "S") {
+                rows[p[1].toStdString()].skipReason = p[2].toStdString();
+            } else if (p.size() >= 7 && p[0] == "R") {
+                Row& r = rows[p[1].toStdString()];
+                r.median = p[2].toDouble();
+                r.min = p[3].toDouble();
+                r.runs = p[4].toInt();
+                r.peakKb = p[5].toLong();
+                r.heldKb = p[6].toLong();
+                r.note = p.size() > 7 ? p[7].toStdString() : std::string();
+            }
+        }
+    }
+    auto get = [&](const std::string& n) { return rows.count(n) ? rows[n] : Row(); };
+    const long fileKb = fileBytes > 0 ? long(fileBytes / 1024) : -1;
+    const long baseKb = get("core.baseline").heldKb;
+
+    std::printf("\nQuillgrid benchmark: %s, %.1f MB, %s\n", file.c_str(), fileBytes / 1e6,
+                get("core.open").note.c_str());
+    std::printf("Medians of the runs shown; memory is the peak resident set of the process.\n\n");
+
+    // The time goals hold for 1,000,000 rows; larger files may take linearly longer.
+    const long fileRows = std::atol(get("core.open").note.c_str());
+    const double scale = std::max(1.0, fileRows / 1e6);
+    if (scale > 1)
+        std::printf("Time goals scaled linearly from 1,000,000 rows to %ld rows.\n\n", fileRows);
+
+    // Targets.
+    std::printf("%-44s %-13s %-12s %s\n", "Target", "Goal", "Result", "Measured");
+    std::printf("%s\n", std::string(96, '-').c_str());
+    int met = 0, missed = 0, unmeasured = 0;
+    auto line = [&](const std::string& what, const std::string& measured, const std::string& goal,
+                    int verdict) {  // 1 met, 0 not met, -1 not measured
+        const char* v = verdict > 0 ? "met" : verdict == 0 ? "NOT MET" : "not measured";
+        (verdict > 0 ? met : verdict == 0 ? missed : unmeasured)++;
+        std::printf("%-44s %-13s %-12s %s\n", what.c_str(), goal.c_str(), v, measured.c_str());
+    };
+    auto timeTarget = [&](const std::string& what, const std::string& name, double goal) {
+        goal *= scale;
+        const std::string goalText = "< " + fmtSeconds(goal);
+        const Row r = get(name);
+        if (!r.present()) {
+            line(what, r.skipReason.empty() ? "-" : "(" + r.skipReason + ")", goalText, -1);
+            return;
+        }
+        std::string m = fmtSeconds(r.median) + " (" + std::to_string(r.runs) + " runs)";
+        line(what, m, goalText, r.median < goal ? 1 : 0);
+    };
+    {
+        const Row open = get("core.open");
+        std::string m = fmtSeconds(open.median);
+        if (open.present() && fileBytes > 0) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, ", %.0f MB/s", fileBytes / 1e6 / open.median);
+            m += buf;
+        }
+        line("open: read, detect, parse into the grid", open.present() ? m : "-",
+             "< " + fmtSeconds(0.5 * scale),
+             open.present() ? (open.median < 0.5 * scale ? 1 : 0) : -1);
+    }
+    // The process's own start-up memory, apart: it weighs on small files only.
+    auto overBase = [&](long kb) {
+        if (baseKb <= 0 || fileKb <= 0) return std::string();
+        char buf[48];
+        std::snprintf(buf, sizeof buf, " (%.2fx without the %s process)",
+                      double(kb - baseKb) / fileKb, fmtMb(baseKb).c_str());
+        return std::string(buf);
+    };
+    timeTarget("editor start with the file until shown", "editor.start", 1.5);
+    {
+        const Row sort = get("core.sort"), open = get("core.open");
+        const long peak = std::max(sort.peakKb, open.peakKb);
+        if (peak > 0 && fileKb > 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s = %.2fx file%s", fmtMb(peak).c_str(),
+                          double(peak) / fileKb, overBase(peak).c_str());
+            line("peak memory while opening and sorting", buf, "<= 2.5x file",
+                 peak <= 2.5 * fileKb ? 1 : 0);
+        } else {
+            line("peak memory while opening and sorting", "-", "<= 2.5x file", -1);
+        }
+        if (open.heldKb > 0 && fileKb > 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s = %.2fx file%s", fmtMb(open.heldKb).c_str(),
+                          double(open.heldKb) / fileKb, overBase(open.heldKb).c_str());
+            line("memory once open", buf, "<= 2x file", open.heldKb <= 2 * fileKb ? 1 : 0);
+        } else {
+            line("memory once open", "-", "<= 2x file", -1);
+        }
+    }
+    timeTarget("sort by a column", "core.sort", 1.0);
+    timeTarget("save as CSV, file order", "core.save", 0.5);
+    timeTarget("save as CSV, sorted order", "core.save_sorted", 0.5);
+    timeTarget("export to HTML", "core.export.html", 1.5);
+    timeTarget("export to XML", "core.export.xml", 1.5);
+    timeTarget("find a whole cell text that is absent", "core.find_absent", 0.1);
+    timeTarget("delete a row in the middle", "core.remove_row", 0.05);
+    timeTarget("add a column", "core.add_col", 0.05);
+    timeTarget("remove a column", "core.remove_col", 0.05);
+    line("scrolling, painting, moving the current cell", "(not timed here)", "O(screen)", -1);
+    std::printf("%d met, %d not met, %d not measured\n\n", met, missed, unmeasured);
+
+    // Details of our own phases.
+    std::printf("%-28s %12s %12s %6s %10s %s\n", "Quillgrid step", "median", "min", "runs", "peak",
+                "note");
+    std::printf("%s\n", std::string(96, '-').c_str());
+    for (const auto& [name, r] : rows) {
+        if (name.rfind("core.", 0) != 0 && name.rfind("convert.", 0) != 0 &&
+            name.rfind("editor.", 0) != 0)
+            continue;
+        if (!r.present()) {
+            std::printf("%-28s skipped: %s\n", name.c_str(), r.skipReason.c_str());
+            continue;
+        }
+        std::printf("%-28s %12s %12s %6d %10s %s\n", name.c_str(), fmtSeconds(r.median).c_str(),
+                    fmtSeconds(r.min).c_str(), r.runs, fmtMb(r.peakKb).c_str(), r.note.c_str());
+    }
+
+    // Peers: each against the figure of ours that does the same work.
+    const Row open = get("core.open"), sort = get("core.sort"), save = get("core.save_sorted");
+    Row openSortSave;
+    if (open.present() && sort.present() && save.present()) {
+        openSortSave.median = open.median + sort.median + save.median;
+        openSortSave.peakKb = std::max(sort.peakKb, save.peakKb);
+    }
+    Row openSave;
+    if (open.present() && get("core.save").present()) {
+        openSave.median = open.median + get("core.save").median;
+        openSave.peakKb = get("core.save").peakKb;
+    }
+    Row openHtml;
+    if (open.present() && get("core.export.html").present()) {
+        openHtml.median = open.median + get("core.export.html").median;
+        openHtml.peakKb = get("core.export.html").peakKb;
+    }
+    // Our figure for the same work: the converter when it is built, else the core's steps.
+    auto convertOr = [&](const std::string& name, const std::string& label, const Row& fallback,
+                         const std::string& fallbackLabel) {
+        const Row r = get(name);
+        return r.present() ? std::make_pair(label, r) : std::make_pair(fallbackLabel, fallback);
+    };
+    struct Peer {
+        const char* name;
+        const char* what;
+        std::pair<std::string, Row> ours;
+    };
+    const auto csvOurs = convertOr("convert.csv", "convert csv->csv", openSave, "core open+save");
+    const auto htmlOurs =
+        convertOr("convert.html", "convert csv->html", openHtml, "core open+export");
+    const Peer peers[] = {
+        {"peer.cat", "cat FILE (I/O floor)", {"core open", open}},
+        {"peer.mlr_cat", "mlr --csv cat", csvOurs},
+        {"peer.mlr_sort", "mlr --csv sort -c name", {"core open+sort+save", openSortSave}},
+        {"peer.gnu_sort", "sort -t, -k3,3", {"core open+sort+save", openSortSave}},
+        {"peer.soffice_csv", "LibreOffice csv->csv", csvOurs},
+        {"peer.soffice_html", "LibreOffice csv->html", htmlOurs},
+        {"peer.ssconvert_csv", "Gnumeric csv->csv", csvOurs},
+        {"peer.ssconvert_html", "Gnumeric csv->html", htmlOurs},
+    };
+    std::printf("\n%-24s %10s %9s   %-20s %9s %9s %10s %9s  %s\n", "Peer (same file)", "median",
+                "peak", "against our", "median", "peak", "time ratio", "mem ratio", "note");
+    std::printf("%s\n", std::string(124, '-').c_str());
+    for (const Peer& p : peers) {
+        const Row r = get(p.name);
+        if (!r.present()) {
+            std::printf("%-24s skipped: %s\n", p.what,
+                        r.skipReason.empty() ? "not run" : r.skipReason.c_str());
+            continue;
+        }
+        const Row& ours = p.ours.second;
+        const double timeRatio = ours.present() ? r.median / ours.median : -1;
+        const double memRatio =
+            ours.peakKb > 0 && r.peakKb > 0 ? double(r.peakKb) / ours.peakKb : -1;
+        // A peer that timed out took at least that long.
+        const std::string atLeast = r.note == "timed out" ? ">" : "";
+        std::printf("%-24s %10s %9s   %-20s %9s %9s %10s %9s  runs: %d%s%s\n", p.what,
+                    (atLeast + fmtSeconds(r.median)).c_str(), fmtMb(r.peakKb).c_str(),
+                    p.ours.first.c_str(), fmtSeconds(ours.median).c_str(),
+                    fmtMb(ours.peakKb).c_str(),
+                    (timeRatio > 0 ? atLeast + fmtRatio(timeRatio) : fmtRatio(-1)).c_str(),
+                    fmtRatio(memRatio).c_str(), r.runs, r.note.empty() ? "" : ", ", r.note.c_str());
+    }
+    std::printf("Ratios are peer / ours: above 1 means Quillgrid is faster or leaner.\n");
+    return 0;
+}
+
+Options parseOptions(int argc, char** argv, int from) {
+    Options o;
+    for (int i = from; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            o.runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--column") == 0)
+            o.column = std::max(0, std::atoi(argv[i + 1]));
+    }
+    return o;
+}
+
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: qg_bench run FILE [--runs N] [--column C]\n"
+        "       qg_bench phase open|sort|save|find|edit|export FILE [--runs N] [--column C]\n"
+        "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"
+        "       qg_bench report FILE RESULTS...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    try {
+        if (command == "time") return commandTime(argc, argv);
+        if (command == "report") return commandReport(argc, argv);
+        if (command == "run" && argc >= 3)
+            return commandRun(QString::fromLocal8Bit(argv[2]), parseOptions(argc, argv, 3),
+                              "/proc/self/exe");
+        if (command == "phase" && argc >= 4) {
+            const auto it = phases().find(argv[2]);
+            if (it == phases().end()) return usage();
+            it->second(QString::fromLocal8Bit(argv[3]), parseOptions(argc, argv, 4));
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qg_bench: %s\n", e.what());
+        return 1;
+    }
+    return usage();
+}
