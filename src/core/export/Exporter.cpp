@@ -6,19 +6,23 @@
 
 namespace qg {
 
-ByteSink::ByteSink(Output output, qsizetype chunk) : output_(std::move(output)), chunk_(chunk) {
-    buffer_.reserve(chunk_);
-}
+ByteSink::ByteSink(Output output, qsizetype chunk)
+    : output_(std::move(output)), chunk_(chunk), buffer_(new char[static_cast<size_t>(chunk)]) {}
 
-void ByteSink::append(const char* data, qsizetype size) {
-    buffer_.append(data, size);
-    if (buffer_.size() >= chunk_) flush();
+void ByteSink::appendLong(const char* data, qsizetype size) {
+    flush();
+    if (size >= chunk_) {
+        output_(data, size);
+        return;
+    }
+    std::memcpy(buffer_.get(), data, static_cast<size_t>(size));
+    used_ = size;
 }
 
 void ByteSink::flush() {
-    if (buffer_.isEmpty()) return;
-    output_(buffer_.constData(), buffer_.size());
-    buffer_.clear();
+    if (used_ == 0) return;
+    output_(buffer_.get(), used_);
+    used_ = 0;
 }
 
 void Exporter::check(const Grid&) const {}

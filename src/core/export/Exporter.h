@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace qg {
 
@@ -16,16 +18,27 @@ inline constexpr const char* kExportCreator = "Quillgrid v2.3";
 class ByteSink {
   public:
     using Output = std::function<void(const char* data, qsizetype size)>;
-    explicit ByteSink(Output output, qsizetype chunk = 1 << 16);
-    void append(const char* data, qsizetype size);
+    explicit ByteSink(Output output, qsizetype chunk = 1 << 18);
+    // Exporters append a few bytes at a time, millions of times: the common case is one copy.
+    void append(const char* data, qsizetype size) {
+        if (used_ + size <= chunk_) {
+            if (size > 0) std::memcpy(buffer_.get() + used_, data, static_cast<size_t>(size));
+            used_ += size;
+            return;
+        }
+        appendLong(data, size);
+    }
     void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
     void append(const char* text) { append(text, static_cast<qsizetype>(qstrlen(text))); }
     void flush();
 
   private:
+    void appendLong(const char* data, qsizetype size);
+
     Output output_;
-    QByteArray buffer_;
     qsizetype chunk_;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype used_ = 0;
 };
 
 // One export format. check() runs before any byte is written and throws qg::Error when the grid
