@@ -1,8 +1,11 @@
 #include "core/Find.h"
 
 #include <QCollator>
-#include <QHash>
+#include <deque>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "core/Collation.h"
 #include "core/Grid.h"
@@ -46,11 +49,14 @@ class CellMatcher {
             if (equalIgnoringAsciiCase(bytes, utf8_)) return true;
             if (isPrintableAscii(bytes)) return false;
             // Other characters may still collate equal; cells repeat, so remember answers.
-            const QByteArray probe = QByteArray::fromRawData(bytes.data(), bytes.size());
-            const auto known = cache_.constFind(probe);
-            if (known != cache_.constEnd()) return *known;
+            const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
+            const auto known = cache_.find(key);
+            if (known != cache_.end()) return known->second;
             const bool equal = matchesText(QString::fromUtf8(bytes));
-            if (cache_.size() < kCacheLimit) cache_.insert(bytes.toByteArray(), equal);
+            if (cache_.size() < kCacheLimit) {
+                owned_.emplace_back(key);
+                cache_.emplace(owned_.back(), equal);
+            }
             return equal;
         }
         return matchesText(cell.text());
@@ -62,12 +68,13 @@ class CellMatcher {
     }
 
   private:
-    static constexpr qsizetype kCacheLimit = 1 << 16;
+    static constexpr std::size_t kCacheLimit = 1 << 16;
     QString text_;
     QByteArray utf8_;
     QCollator collator_;
     bool asciiNeedle_ = false;
-    QHash<QByteArray, bool> cache_;
+    std::unordered_map<std::string_view, bool> cache_;
+    std::deque<std::string> owned_;  // the cache's keys
     QByteArray scratch_;
 };
 
