@@ -44,7 +44,9 @@ void TForm1::FormActivate() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!activated_) QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+    if (!activated_)
+        QMetaObject::invokeMethod(
+            this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
 bool TForm1::FormClose() {
@@ -124,7 +126,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::StringGrid1Click() { setFindHighlight(false); }
+void TForm1::StringGrid1Click() {
+    setFindHighlight(false);
+}
 
 void TForm1::setFindHighlight(bool on) {
     FindHighlight = on;

@@ -52,7 +52,9 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+}
 
 void TForm1::buildActions() {
     auto make = [this](QAction*& action, const char* name, const char* key, int icon,
@@ -190,7 +192,8 @@ void TForm1::buildToolBar() {
         b->setAccessibleName(texts.text(hintKey));
         connect(b, &QToolButton::clicked, command, &QAction::trigger);
         // A disabled command disables its button too.
-        connect(command, &QAction::changed, b, [b, command] { b->setEnabled(command->isEnabled()); });
+        connect(command, &QAction::changed, b,
+                [b, command] { b->setEnabled(command->isEnabled()); });
         ToolBar1->addWidget(b);
     };
     auto gap = [this](int width) {
@@ -250,7 +253,8 @@ bool TForm1::guarded(const std::function<void()>& handler) {
 
 void TForm1::connectCommands() {
     auto on = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
     on(New1, &TForm1::Close1Click);
     on(Open1, &TForm1::Open1Click);

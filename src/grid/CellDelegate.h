@@ -9,24 +9,24 @@ class GridView;
 
 // Paints the body cells: line colours by row, the text colour, the found-cell mark.
 class CellDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit CellDelegate(GridView* view);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-private:
+  private:
     GridView* view_;
 };
 
 // Paints the heading row (row 0 when the grid has one fixed row) above the body.
 class HeadingHeader : public QHeaderView {
-public:
+  public:
     explicit HeadingHeader(GridView* view);
 
-protected:
+  protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
-private:
+  private:
     GridView* view_;
 };
 

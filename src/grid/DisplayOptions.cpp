@@ -8,11 +8,17 @@
 #include "platform/Prompts.h"
 
 // The switches' check marks turn over when they are triggered; each handler applies the new mark.
-void TForm1::oolbar1Click() { ToolBar1->setVisible(oolbar1->isChecked()); }
+void TForm1::oolbar1Click() {
+    ToolBar1->setVisible(oolbar1->isChecked());
+}
 
-void TForm1::Statusbar2Click() { StatusBar1->setVisible(Statusbar2->isChecked()); }
+void TForm1::Statusbar2Click() {
+    StatusBar1->setVisible(Statusbar2->isChecked());
+}
 
-void TForm1::aotopClick() { applyAlwaysOnTop(aotop->isChecked()); }
+void TForm1::aotopClick() {
+    applyAlwaysOnTop(aotop->isChecked());
+}
 
 void TForm1::applyAlwaysOnTop(bool on) {
     const bool visible = isVisible();

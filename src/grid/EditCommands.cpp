@@ -12,9 +12,13 @@
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
 
-void TForm1::Add1Click() { pushStep(qg::addColumnStep(grid_)); }
+void TForm1::Add1Click() {
+    pushStep(qg::addColumnStep(grid_));
+}
 
-void TForm1::Remove1Click() { pushStep(qg::removeLastColumnStep(grid_)); }
+void TForm1::Remove1Click() {
+    pushStep(qg::removeLastColumnStep(grid_));
+}
 
 void TForm1::Add2Click() {
     pushStep(qg::addRowStep(grid_));
@@ -48,7 +52,8 @@ void TForm1::Paste1Click() {
     pushStep(qg::setCellStep(grid_, grid_.col(), grid_.row(), text));
     // An open editor shows the pasted text, so that closing it keeps it.
     if (StringGrid1->isEditing())
-        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) editor->setText(text);
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            editor->setText(text);
 }
 
 void TForm1::Find1Click() {
@@ -66,4 +71,6 @@ void TForm1::Find1Click() {
     setFindHighlight(true);
 }
 
-void TForm1::sortClick() { pushStep(qg::sortStep(grid_, grid_.col())); }
+void TForm1::sortClick() {
+    pushStep(qg::sortStep(grid_, grid_.col()));
+}

@@ -10,7 +10,7 @@ namespace qg {
 // and the heading is shown by the horizontal header, so it never scrolls and cannot be selected.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit GridModel(Grid* grid, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -24,11 +24,11 @@ public:
     int viewRow(int gridRow) const { return gridRow - grid_->fixedRows(); }
     Grid* grid() const { return grid_; }
 
-signals:
+  signals:
     // A cell edited in place by the user: old and new text.
     void cellEdited(int col, int row, const QString& before, const QString& after);
 
-private:
+  private:
     Grid* grid_;
 };
 

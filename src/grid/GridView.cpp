@@ -40,10 +40,9 @@ GridView::GridView(Grid* grid, QWidget* parent)
     connect(grid_, &Grid::structureChanged, this, &GridView::syncStructure);
     connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
     connect(grid_, &Grid::currentChanged, this, &GridView::syncCurrent);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int c, int, int size) {
-                if (!syncing_ && grid_->colWidth(c) != size) grid_->setColWidth(c, size);
-            });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (!syncing_ && grid_->colWidth(c) != size) grid_->setColWidth(c, size);
+    });
     syncStructure();
 }
 
@@ -82,8 +81,7 @@ void GridView::syncWidths() {
 
 void GridView::syncCurrent() {
     const int viewRow = model_->viewRow(grid_->row());
-    const QModelIndex target =
-        viewRow >= 0 ? model_->index(viewRow, grid_->col()) : QModelIndex();
+    const QModelIndex target = viewRow >= 0 ? model_->index(viewRow, grid_->col()) : QModelIndex();
     syncing_ = true;
     if (currentIndex() != target) {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
@@ -133,7 +131,8 @@ void GridView::mousePressEvent(QMouseEvent* event) {
 void GridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (resizingColumn_ >= 0) {
-        grid_->setColWidth(resizingColumn_, std::max(0, resizeStartWidth_ + pos.x() - resizeStartX_));
+        grid_->setColWidth(resizingColumn_,
+                           std::max(0, resizeStartWidth_ + pos.x() - resizeStartX_));
         return;
     }
     if (event->buttons() == Qt::NoButton)

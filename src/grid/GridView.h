@@ -13,7 +13,7 @@ class GridModel;
 // the view follows it, and turns mouse presses and key moves into moves of it.
 class GridView : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit GridView(Grid* grid, QWidget* parent = nullptr);
 
     Grid* grid() const { return grid_; }
@@ -29,18 +29,18 @@ public:
     // The cell under a point of the viewport, in grid coordinates; (-1, -1) for none.
     QPoint cellAt(const QPoint& viewportPos) const;
 
-signals:
+  signals:
     // A mouse move over the viewport, for the cell tooltip.
     void mouseMovedOverCells(int x, int y);
 
-protected:
+  protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
-private:
+  private:
     void syncStructure();
     void syncWidths();
     void syncCurrent();

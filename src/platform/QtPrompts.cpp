@@ -14,11 +14,16 @@ namespace {
 
 QMessageBox::Icon boxIcon(Prompts::Icon icon) {
     switch (icon) {
-        case Prompts::Icon::Information: return QMessageBox::Information;
-        case Prompts::Icon::Warning: return QMessageBox::Warning;
-        case Prompts::Icon::Question: return QMessageBox::Question;
-        case Prompts::Icon::Error: return QMessageBox::Critical;
-        case Prompts::Icon::None: break;
+        case Prompts::Icon::Information:
+            return QMessageBox::Information;
+        case Prompts::Icon::Warning:
+            return QMessageBox::Warning;
+        case Prompts::Icon::Question:
+            return QMessageBox::Question;
+        case Prompts::Icon::Error:
+            return QMessageBox::Critical;
+        case Prompts::Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -34,7 +39,8 @@ Prompts::FileChoice runFileDialog(QWidget* owner, const QString& title, const QS
     dialog.setDefaultSuffix(QString());
     const QStringList filters = nameFiltersFromSpec(filterSpec);
     dialog.setNameFilters(filters);
-    const int index = std::clamp(filterIndex, 1, std::max<int>(1, static_cast<int>(filters.size())));
+    const int index =
+        std::clamp(filterIndex, 1, std::max<int>(1, static_cast<int>(filters.size())));
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.at(index - 1));
     Prompts::FileChoice choice;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
@@ -75,16 +81,20 @@ Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const 
     if (withCancel) buttons |= QMessageBox::Cancel;
     QMessageBox box(boxIcon(icon), title, text, buttons, owner);
     switch (box.exec()) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        default: return withCancel ? Answer::Cancel : Answer::No;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return withCancel ? Answer::Cancel : Answer::No;
     }
 }
 
 QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString& prompt,
                             const QString& preset) {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, preset, &ok);
+    const QString text =
+        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, preset, &ok);
     return ok ? text : preset;
 }
 
@@ -99,6 +109,8 @@ bool QtPrompts::printerSetup(QWidget* owner, QPrinter* printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-int QtPrompts::execDialog(QDialog* dialog) { return dialog->exec(); }
+int QtPrompts::execDialog(QDialog* dialog) {
+    return dialog->exec();
+}
 
 }  // namespace qg

@@ -6,7 +6,7 @@ namespace qg {
 
 // The real dialogs and message boxes, built on Qt's.
 class QtPrompts : public Prompts {
-public:
+  public:
     FileChoice openFile(QWidget* owner, const QString& title, const QString& filterSpec,
                         int filterIndex) override;
     FileChoice saveFile(QWidget* owner, const QString& title, const QString& filterSpec,

@@ -21,8 +21,8 @@ void FormFixture::start(const QStringList& arguments) {
     TForm1Services services;
     services.prompts = &prompts;
     services.shell = &shell;
-    services.folders = qg::AppFolders(dir.filePath("config"), {dir.filePath("lang")},
-                                      dir.filePath("downloads"));
+    services.folders =
+        qg::AppFolders(dir.filePath("config"), {dir.filePath("lang")}, dir.filePath("downloads"));
     services.arguments = arguments;
     form = std::make_unique<TForm1>(services);
     form->FormCreate();

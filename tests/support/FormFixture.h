@@ -13,7 +13,7 @@ namespace qgtest {
 
 // A main window over scripted prompts and temporary folders, started as the program starts it.
 class FormFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Builds and starts the window (FormCreate, FormShow); call after preparing the folders.

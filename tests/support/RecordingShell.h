@@ -8,7 +8,7 @@ namespace qgtest {
 
 // Records what the program hands to the desktop instead of opening it.
 class RecordingShell : public qg::Shell {
-public:
+  public:
     void open(const QString& target) override { opened << target; }
     QStringList opened;
 };
