@@ -29,7 +29,7 @@ bool TForm1::readCsvWithProgress(const QString& path, QChar separator, LoadedCsv
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
     QProgressDialog dialog(texts.text("opening").replace(QStringLiteral("%s"), info.fileName()),
-                           tr("Cancel"), 0, 1000, this);
+                           texts.text("cancel"), 0, 1000, this);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);  // modal at once: no command runs while the file is read
     if (progressDialogShown) progressDialogShown(dialog);
