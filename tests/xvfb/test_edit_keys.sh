@@ -3,14 +3,11 @@
 # find a cell and overwrite it, then save and check the bytes.
 set -euo pipefail
 bin=$1
+source "$(dirname "$0")/editor.sh"
 tmp=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
 printf 'b,2\r\na,1\r\n' >"$tmp/t.csv"
-QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$tmp/t.csv" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; exit 1; }
-sleep 0.5
+start_editor "$bin" "$tmp/t.csv"
 xdotool windowfocus --sync "$wid"
 key() { xdotool key --delay 80 "$@"; sleep 0.2; }
 key ctrl+Insert          # one column more

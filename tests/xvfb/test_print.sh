@@ -2,17 +2,14 @@
 # Ctrl+P on the real editor under X: the printer set-up dialog, printing to a PDF file.
 set -euo pipefail
 bin=$1
+source "$(dirname "$0")/editor.sh"
 tmp=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
 fail() { echo "$*"; exit 1; }
 for i in $(seq 300); do printf 'row%d,city%d\r\n' "$i" "$i"; done >"$tmp/people.csv"
 # Without printers the dialog prints to a PDF file in the current folder.
 cd "$tmp"
-HOME=$tmp QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$tmp/people.csv" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
-[ -n "$wid" ] || fail "no window"
-sleep 0.5
+HOME=$tmp start_editor "$bin" "$tmp/people.csv"
 
 # Cancel prints nothing.
 xdotool windowfocus --sync "$wid"

@@ -2,15 +2,12 @@
 # F9 on the real editor under X: a JPEG and a BMP of the whole window, and Cancel writes nothing.
 set -euo pipefail
 bin=$1
+source "$(dirname "$0")/editor.sh"
 tmp=$(mktemp -d)
 pid2=
 trap 'kill $pid $pid2 2>/dev/null || true; rm -rf "$tmp"' EXIT
 printf 'name,city\r\nAnn,Paris\r\nBob,Rome\r\n' >"$tmp/people.csv"
-QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$tmp/people.csv" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; exit 1; }
-sleep 0.5
+start_editor "$bin" "$tmp/people.csv"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT (no window manager: no frame)
 fail() { echo "$*"; exit 1; }
 

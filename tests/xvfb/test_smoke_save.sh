@@ -2,14 +2,11 @@
 # The real editor under X: open a file from the command line, edit a cell, save with Ctrl+S.
 set -euo pipefail
 bin=$1
+source "$(dirname "$0")/editor.sh"
 tmp=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
 printf 'name,city\r\n"Smith, Ann",Paris\r\n' >"$tmp/people.csv"
-QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$tmp/people.csv" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; exit 1; }
-sleep 0.5
+start_editor "$bin" "$tmp/people.csv"
 xdotool windowfocus --sync "$wid"
 # The current cell is the top-left one; typing replaces its text, Enter commits it.
 xdotool type --delay 20 'title'

@@ -3,14 +3,11 @@
 # document asks first (Cancel keeps the program running, No ends it without saving).
 set -euo pipefail
 bin=$1
+source "$(dirname "$0")/editor.sh"
 tmp=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
 printf 'name,city\r\nAnn,Paris\r\n' >"$tmp/people.csv"
-QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$tmp/people.csv" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; exit 1; }
-sleep 0.5
+start_editor "$bin" "$tmp/people.csv"
 xdotool windowfocus --sync "$wid"
 
 # Saves with Ctrl+S and waits until the first line of the file is the one expected.
