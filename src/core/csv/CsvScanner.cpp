@@ -25,12 +25,10 @@ qsizetype findClosingQuote(const char* data, qsizetype size, qsizetype open) {
 }
 
 bool fieldNeedsQuotes(const char* text, qsizetype size, char separator) {
-    for (qsizetype i = 0; i < size; ++i) {
-        const char ch = text[i];
-        if (ch == separator || ch == '"' || ch == '\r' || ch == '\n') return true;
-        // Semicolon files have always quoted cells with blanks; readers of them expect it.
-        if (separator == ';' && ch == ' ') return true;
-    }
+    for (qsizetype i = 0; i < size; ++i)
+        if (forcesQuotes(static_cast<unsigned char>(text[i]),
+                         static_cast<unsigned char>(separator)))
+            return true;
     return false;
 }
 

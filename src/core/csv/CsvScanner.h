@@ -65,6 +65,13 @@ class CsvScanner {
     char blank_;  // the byte besides the quote that makes a field need quotes
 };
 
+// The one quoting rule of the writer: a cell is quoted when it holds one such character.
+// Semicolon files have always quoted cells with blanks; readers of them expect it.
+inline bool forcesQuotes(char16_t ch, char16_t separator) {
+    return ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n' ||
+           (separator == u';' && ch == u' ');
+}
+
 // True when a field must be quoted to be read back as it is.
 bool fieldNeedsQuotes(const char* text, qsizetype size, char separator);
 

@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "core/Grid.h"
+#include "core/csv/CsvScanner.h"
 
 namespace qg {
 
 namespace {
 
 bool needsQuotes(QStringView cell, QChar separator) {
-    for (const QChar ch : cell) {
-        if (ch == separator || ch == QLatin1Char('"') || ch == QLatin1Char('\r') ||
-            ch == QLatin1Char('\n'))
-            return true;
-        // Semicolon files have always quoted cells with blanks; peers reading them expect it.
-        if (separator == QLatin1Char(';') && ch == QLatin1Char(' ')) return true;
-    }
+    for (const QChar ch : cell)
+        if (forcesQuotes(ch.unicode(), separator.unicode())) return true;
     return false;
 }
 
