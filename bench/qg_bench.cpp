@@ -46,6 +46,7 @@
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
+#include "platform/core/CollationHints.h"
 
 #if __has_include("core/export/ExportHtml.h") && __has_include("core/export/ExportXml.h")
 #include "core/export/ExportHtml.h"
@@ -257,7 +258,8 @@ void phaseFind(const QString& path, const Options& o) {
     std::vector<double> times;
     QPoint found;
     for (int i = 0; i < o.runs; ++i)
-        times.push_back(timed([&] { found = qg::findCell(grid, absent); }));
+        times.push_back(
+            timed([&] { found = qg::findCell(grid, absent, qg::collationFindHints(absent)); }));
     if (found != QPoint(-1, -1)) {
         std::fprintf(stderr, "find: an absent text was found\n");
         std::exit(1);
@@ -266,7 +268,8 @@ void phaseFind(const QString& path, const Options& o) {
     const QString last = grid.cell(grid.colCount() - 1, grid.rowCount() - 1);
     std::vector<double> lastTimes;
     for (int i = 0; i < o.runs; ++i)
-        lastTimes.push_back(timed([&] { found = qg::findCell(grid, last); }));
+        lastTimes.push_back(
+            timed([&] { found = qg::findCell(grid, last, qg::collationFindHints(last)); }));
     result("core.find_absent", times, statusKb("VmHWM"), heldKb());
     result("core.find_last", lastTimes, -1, -1,
            "found at " + std::to_string(found.x()) + "," + std::to_string(found.y()));

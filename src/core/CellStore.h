@@ -31,11 +31,29 @@ class CellRef {
     // or the cell is an edited one (then use text()).
     bool utf8(QByteArrayView& out, QByteArray& scratch) const;
     QString text() const;
-    // A plain field of printable ASCII bytes, whose length is known without reading it.
-    bool isPrintableAscii(qsizetype& size) const {
+    // The bytes of a plain field of printable ASCII, the same in either file encoding.
+    bool printableAscii(QByteArrayView& out) const {
         if (!span_ || !span_->printableAscii) return false;
-        size = span_->bodySize;
+        out = QByteArrayView(span_->body, span_->bodySize);
         return true;
+    }
+    // The cell's first character when it lies below U+0800 (one or two bytes of UTF-8), kEmpty
+    // for an empty cell, -1 otherwise or when it is not known without decoding.
+    static constexpr int kEmpty = -2;
+    static constexpr int kLeadLimit = 0x800;
+    int leadChar() const {
+        if (text_) {
+            if (text_->isEmpty()) return kEmpty;
+            const char16_t ch = text_->front().unicode();
+            return ch < kLeadLimit ? ch : -1;
+        }
+        if (span_->bodySize == 0) return span_->tailSize == 0 ? kEmpty : -1;
+        // A quoted body can only start with a quote that is doubled: the text starts with one.
+        const auto* b = reinterpret_cast<const unsigned char*>(span_->body);
+        if (b[0] < 0x80) return b[0];
+        if (utf8_ && b[0] >= 0xC2 && b[0] <= 0xDF && span_->bodySize >= 2 && (b[1] & 0xC0) == 0x80)
+            return ((b[0] & 0x1F) << 6) | (b[1] & 0x3F);
+        return -1;
     }
 
   private:
@@ -106,6 +124,10 @@ class CellStore {
     // returns false. Cells after the last one stored in the row (all empty) are not visited.
     template <typename F>
     void visitRow(int r, F&& f) const;
+    // Like visitRow, but only for the cells whose leadChar() passes mayVisit(int): a search that
+    // knows how a matching cell must start skips the rest without reading them.
+    template <typename Lead, typename F>
+    void visitRowByLead(int r, Lead&& mayVisit, F&& f) const;
 
     // Walks a whole column at a time, column after column (0, 1, 2, ...), remembering where each
     // row's next field starts, so that writing a table column by column reads each byte once.
@@ -169,6 +191,54 @@ void CellStore::visitRow(int r, F&& f) const {
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
     scanner.scanLine(
         0, [&](int c, const FieldSpan& span) { return c < limit && f(c, CellRef(&span, utf8)); });
+}
+
+template <typename Lead, typename F>
+void CellStore::visitRowByLead(int r, Lead&& mayVisit, F&& f) const {
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    if (h == kEmptyRow || (h & kOverlay))
+        return visitRow(r, [&](int c, const CellRef& cell) {
+            return !mayVisit(cell.leadChar()) || f(c, cell);
+        });
+    const CsvText::Line& l = text_->lines[h];
+    const char* p = text_->bytes.constData() + l.start;
+    const qsizetype n = l.size;
+    const qsizetype readable = text_->bytes.size() - l.start;
+    const int limit = baseFieldLimit();
+    const char sep = text_->separator;
+    const bool utf8 = text_->utf8;
+    if (n == 0) return;  // an empty line has no fields
+    qsizetype start = 0;
+    for (int c = 0; c < limit; ++c) {
+        FieldSpan span;
+        qsizetype end;
+        if (start < n && p[start] == '"') {
+            const qsizetype close = findClosingQuote(p, n, start);
+            if (close < 0) {  // open to the end: the scanner knows how that reads
+                const CsvScanner scanner(p, n, sep);
+                scanner.scanLine(start, [&](int i, const FieldSpan& rest) {
+                    const CellRef cell(&rest, utf8);
+                    return c + i < limit && (!mayVisit(cell.leadChar()) || f(c + i, cell));
+                });
+                return;
+            }
+            end = findSeparator(p, n, close + 1, sep, readable);
+            span =
+                FieldSpan{p + start + 1, close - start - 1, p + close + 1, end - close - 1, true};
+        } else {
+            end = findSeparator(p, n, start, sep, readable);
+            span = FieldSpan{p + start, end - start, nullptr, 0, false};
+        }
+        const CellRef cell(&span, utf8);
+        if (mayVisit(cell.leadChar())) {
+            span.printableAscii = !span.quoted && std::all_of(p + start, p + end, [](char ch) {
+                return static_cast<unsigned char>(ch) - 0x20u < 0x5Fu;
+            });
+            if (!f(c, cell)) return;
+        }
+        if (end >= n) return;
+        start = end + 1;  // past the separator; a trailing one leaves an empty last field
+    }
 }
 
 template <typename F>

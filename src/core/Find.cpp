@@ -31,48 +31,50 @@ bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
     return true;
 }
 
-// Whole-text comparison ignoring case the user's way, with shortcuts for the common cells.
+static_assert(FindHints::kLeadChars == CellRef::kLeadLimit);
+
+// Whole-text comparison ignoring case the user's way, skipping the cells the hints rule out.
 class CellMatcher {
   public:
-    explicit CellMatcher(const QString& text)
-        : text_(text), utf8_(text.toUtf8()), collator_(userCollator()) {
-        // Two printable ASCII texts are equal for the collator exactly when they are equal
-        // ignoring case: such cells need no collation at all.
-        asciiNeedle_ = isPrintableAscii(utf8_);
+    CellMatcher(const QString& text, const FindHints& hints)
+        : text_(text), collator_(userCollator()), hints_(hints) {}
+
+    // Whether a cell with this leadChar() may match. An empty cell never gets here when the
+    // text could equal it (see findCell).
+    auto leadFilter() const {
+        return [this](int lead) {
+            return lead != CellRef::kEmpty && (lead < 0 || hints_.leadMayMatch[lead]);
+        };
     }
 
+    // For cells that passed leadFilter().
     bool matches(const CellRef& cell) {
         QByteArrayView bytes;
-        qsizetype size = 0;
-        if (asciiNeedle_ && cell.isPrintableAscii(size) && size != utf8_.size()) return false;
-        if (asciiNeedle_ && cell.utf8(bytes, scratch_)) {
-            if (equalIgnoringAsciiCase(bytes, utf8_)) return true;
-            if (isPrintableAscii(bytes)) return false;
-            // Other characters may still collate equal; cells repeat, so remember answers.
-            const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
-            const auto known = cache_.find(key);
-            if (known != cache_.end()) return known->second;
-            const bool equal = matchesText(QString::fromUtf8(bytes));
-            if (cache_.size() < kCacheLimit) {
-                owned_.emplace_back(key);
-                cache_.emplace(owned_.back(), equal);
-            }
-            return equal;
+        if (!cell.printableAscii(bytes) && !cell.utf8(bytes, scratch_))
+            return matchesText(cell.text());
+        using Printable = FindHints::PrintableCells;
+        if (hints_.printable != Printable::Unknown && isPrintableAscii(bytes))
+            return hints_.printable == Printable::EqualIgnoringCase &&
+                   equalIgnoringAsciiCase(bytes, hints_.asciiText);
+        // The collator decides; cells repeat, so remember its answers.
+        const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
+        const auto known = cache_.find(key);
+        if (known != cache_.end()) return known->second;
+        const bool equal = matchesText(QString::fromUtf8(bytes));
+        if (cache_.size() < kCacheLimit) {
+            owned_.emplace_back(key);
+            cache_.emplace(owned_.back(), equal);
         }
-        return matchesText(cell.text());
+        return equal;
     }
 
-    bool matchesText(const QString& cell) const {
-        return cell.compare(text_, Qt::CaseInsensitive) == 0 ||
-               (!cell.isEmpty() && collator_.compare(cell, text_) == 0);
-    }
+    bool matchesText(const QString& cell) const { return collator_.compare(cell, text_) == 0; }
 
   private:
     static constexpr std::size_t kCacheLimit = 1 << 16;
     QString text_;
-    QByteArray utf8_;
     QCollator collator_;
-    bool asciiNeedle_ = false;
+    FindHints hints_;
     std::unordered_map<std::string_view, bool> cache_;
     std::deque<std::string> owned_;  // the cache's keys
     QByteArray scratch_;
@@ -90,7 +92,7 @@ Match firstMatch(const Grid& grid, CellMatcher& matcher, int first, int last) {
     int bestCol = grid.colCount(), bestRow = -1;
     const CellStore& store = grid.store();
     for (int r = first; r < last && bestCol > 0; ++r) {
-        store.visitRow(r, [&](int c, const CellRef& cell) {
+        store.visitRowByLead(r, matcher.leadFilter(), [&](int c, const CellRef& cell) {
             if (c >= bestCol) return false;
             if (matcher.matches(cell)) {
                 bestCol = c;
@@ -105,8 +107,8 @@ Match firstMatch(const Grid& grid, CellMatcher& matcher, int first, int last) {
 
 }  // namespace
 
-QPoint findCell(const Grid& grid, const QString& text) {
-    CellMatcher matcher(text);
+QPoint findCell(const Grid& grid, const QString& text, const FindHints& hints) {
+    CellMatcher matcher(text, hints);
     const int cols = grid.colCount();
     if (matcher.matchesText(QString())) {
         // Empty cells count: visit every cell, stored or not.
@@ -123,7 +125,7 @@ QPoint findCell(const Grid& grid, const QString& text) {
     std::thread helper;
     if (split < rows)
         helper = std::thread([&] {
-            CellMatcher own(text);
+            CellMatcher own(text, hints);
             upper = firstMatch(grid, own, 0, split);
         });
     const Match lower = firstMatch(grid, matcher, split, rows);

@@ -11,6 +11,7 @@
 #include "core/Sort.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
+#include "platform/core/CollationHints.h"
 
 void TForm1::Add1Click() {
     pushStep(qg::addColumnStep(grid_));
@@ -59,7 +60,7 @@ void TForm1::Paste1Click() {
 void TForm1::Find1Click() {
     const QString s = prompts_->inputBox(this, texts.text("scr"), QString(), QString());
     if (s.isEmpty()) return;
-    const QPoint hit = qg::findCell(grid_, s);
+    const QPoint hit = qg::findCell(grid_, s, qg::collationFindHints(s));
     if (hit.x() < 0) {
         prompts_->message(this, texts.text("scr"), texts.text("norecords"),
                           qg::Prompts::Icon::Information);

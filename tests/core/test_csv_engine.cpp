@@ -116,6 +116,33 @@ void expectSame(const qg::Grid& g, const PlainDoc& d, const char* where) {
             ASSERT_EQ(g.cell(c, r), d.cell(c, r)) << where << " cell " << c << "," << r;
 }
 
+// A walk that skips cells by their first character sees exactly the cells a full walk sees
+// whose first character passes, each with its right text and first character.
+void expectLeadWalkAgrees(const qg::Grid& g, const PlainDoc& d, quint32 seed) {
+    const auto pass = [seed](int lead) {
+        return (static_cast<quint32>(lead + 3) * 2654435761u ^ seed) % 3 != 0;
+    };
+    for (int r = 0; r < g.rowCount(); ++r) {
+        QStringList expected, seen;
+        g.store().visitRow(r, [&](int c, const qg::CellRef& cell) {
+            const QString text = cell.text();
+            const int lead = cell.leadChar();
+            if (lead >= 0)
+                EXPECT_EQ(QString(QChar(lead)), text.left(1)) << r << "," << c;
+            else
+                EXPECT_EQ(lead == qg::CellRef::kEmpty, text.isEmpty()) << r << "," << c;
+            if (pass(lead)) expected << QString("%1=%2").arg(c).arg(text);
+            return true;
+        });
+        g.store().visitRowByLead(r, pass, [&](int c, const qg::CellRef& cell) {
+            EXPECT_EQ(cell.text(), d.cell(c, r)) << r << "," << c;
+            seen << QString("%1=%2").arg(c).arg(cell.text());
+            return true;
+        });
+        ASSERT_EQ(seen, expected) << "row " << r;
+    }
+}
+
 }  // namespace
 
 TEST(CsvEngine, ReadsRandomTextsLikeThePlainReader) {
@@ -228,6 +255,7 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                 ASSERT_EQ(cell ? cell->text() : QString(), d.cell(c, r))
                     << "walk " << c << "," << r;
             });
+        expectLeadWalkAgrees(g, d, rng.generate());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -25,6 +26,23 @@ struct FieldSpan {
 
 // The quote closing the quoted field opened at open, or -1 when it is still open at the end.
 qsizetype findClosingQuote(const char* data, qsizetype size, qsizetype open);
+
+// The first separator at or after pos, or size. Bytes up to readable (at least size) may be read
+// though they lie past size, which spares a slow loop at the end of every line.
+inline qsizetype findSeparator(const char* data, qsizetype size, qsizetype pos, char separator,
+                               qsizetype readable) {
+#ifdef __SSE2__
+    const __m128i vsep = _mm_set1_epi8(separator);
+    for (; pos < size && pos + 16 <= readable; pos += 16) {
+        const int hits = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), vsep));
+        if (hits) return std::min(size, pos + __builtin_ctz(static_cast<unsigned>(hits)));
+    }
+#endif
+    for (; pos < size; ++pos)
+        if (data[pos] == separator) return pos;
+    return size;
+}
 
 // Where one line of the text lies, and what it holds.
 struct LineSpan {

@@ -1,0 +1,231 @@
+#include "platform/core/CollationHints.h"
+
+#include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/unorm2.h>
+#include <unicode/uset.h>
+
+#include <QCollator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/Collation.h"
+
+namespace qg {
+
+namespace {
+
+// One collation element as the comparison sees it when case is ignored: its primary and
+// secondary weights.
+struct Unit {
+    quint32 primary = 0;
+    quint32 secondary = 0;
+    bool operator==(const Unit& o) const {
+        return primary == o.primary && secondary == o.secondary;
+    }
+};
+
+bool isPrintable(char16_t ch) {
+    return ch >= 0x20 && ch <= 0x7E;
+}
+
+// The rules of one locale that the hints rest on, read once from its collator.
+class LocaleRules {
+  public:
+    explicit LocaleRules(const QLocale& locale) {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
+        collator_ = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) return;
+        // The same settings as the user's collator: case ignored, accents not.
+        ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator_, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status) || !readContractions()) return;
+        const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+        if (U_FAILURE(status)) return;
+        for (char16_t ch = 0; ch < kLeads; ++ch) {
+            lead_[ch] = units(&ch, 1);
+            // A character that decomposes starts with its base, which may start a contraction.
+            UChar base[8];
+            const int32_t size = unorm2_normalize(nfd, &ch, 1, base, 8, &status);
+            if (U_FAILURE(status) || size < 1) return;
+            leadsContraction_[ch] = contractionStart_[ch] || contractionStart_[base[0]];
+        }
+        usable_ = true;
+        printablePlain_ = !printableContraction_ && printableCharsArePlain();
+    }
+    ~LocaleRules() {
+        if (collator_) ucol_close(collator_);
+    }
+    LocaleRules(const LocaleRules&) = delete;
+    LocaleRules& operator=(const LocaleRules&) = delete;
+
+    bool usable() const { return usable_; }
+    bool printablePlain() const { return printablePlain_; }
+
+    // The units of a text in order, without those that weigh nothing at either level.
+    std::vector<Unit> units(const char16_t* text, int size) const {
+        std::vector<Unit> out;
+        UErrorCode status = U_ZERO_ERROR;
+        UCollationElements* it =
+            ucol_openElements(collator_, reinterpret_cast<const UChar*>(text), size, &status);
+        if (U_FAILURE(status)) return out;
+        Unit unit;
+        bool open = false;
+        for (;;) {
+            const qint32 ce = ucol_next(it, &status);
+            if (ce == UCOL_NULLORDER || U_FAILURE(status)) break;
+            const auto bits = static_cast<quint32>(ce);
+            if (open && (bits & 0xC0) == 0xC0) {  // continuation: the low halves of the weights
+                unit.primary |= bits >> 16;
+                unit.secondary |= (bits >> 8) & 0xFF;
+                continue;
+            }
+            if (open && (unit.primary || unit.secondary)) out.push_back(unit);
+            unit = Unit{bits & 0xFFFF0000u, bits & 0xFF00u};
+            open = true;
+        }
+        if (open && (unit.primary || unit.secondary)) out.push_back(unit);
+        ucol_closeElements(it);
+        return out;
+    }
+
+    static constexpr char16_t kLeads = FindHints::kLeadChars;
+
+    // The primary weight a text starting with ch starts with, whatever follows; 0 when that
+    // depends on what follows or ch weighs nothing at the first level.
+    quint32 leadPrimary(char16_t ch) const {
+        if (leadsContraction_[ch]) return 0;
+        const std::vector<Unit>& u = lead_[ch];
+        return u.empty() ? 0 : u.front().primary;
+    }
+
+    // The printable character whose single unit this is, in lower case, or 0.
+    char printableFor(const Unit& unit) const {
+        for (char16_t ch = 0x20; ch <= 0x7E; ++ch)
+            if (lead_[ch].front() == unit)
+                return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+        return 0;
+    }
+
+  private:
+    // Notes which characters start a contraction or a context rule, and whether one is made of
+    // printable characters only.
+    bool readContractions() {
+        UErrorCode status = U_ZERO_ERROR;
+        USet* set = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator_, set, nullptr, true, &status);
+        bool ok = U_SUCCESS(status);
+        const int32_t count = ok ? uset_getItemCount(set) : 0;
+        for (int32_t i = 0; i < count && ok; ++i) {
+            UChar32 start = 0, end = 0;
+            UChar text[256];
+            status = U_ZERO_ERROR;
+            const int32_t size = uset_getItem(set, i, &start, &end, text, 256, &status);
+            if (U_FAILURE(status)) {
+                ok = false;  // a rule too long to read: nothing can be said
+            } else if (size > 0) {
+                contractionStart_[text[0]] = true;
+                bool printable = true;
+                for (int32_t k = 0; k < size; ++k) printable = printable && isPrintable(text[k]);
+                printableContraction_ = printableContraction_ || printable;
+            } else {
+                for (UChar32 ch = start; ch <= end && ch < 0x10000; ++ch)
+                    contractionStart_[ch] = true;
+            }
+        }
+        uset_close(set);
+        return ok;
+    }
+
+    // Each printable character is one unit with weights at both levels, and two of them share a
+    // unit exactly when they are the same letter in either case.
+    bool printableCharsArePlain() const {
+        for (char16_t ch = 0x20; ch <= 0x7E; ++ch) {
+            const std::vector<Unit>& u = lead_[ch];
+            if (u.size() != 1 || u.front().primary == 0 || u.front().secondary == 0) return false;
+        }
+        auto lower = [](char16_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; };
+        for (char16_t a = 0x20; a <= 0x7E; ++a)
+            for (char16_t b = 0x20; b < a; ++b)
+                if ((lead_[a].front() == lead_[b].front()) != (lower(a) == lower(b))) return false;
+        return true;
+    }
+
+    UCollator* collator_ = nullptr;
+    bool usable_ = false;
+    bool printablePlain_ = false;
+    bool printableContraction_ = false;
+    std::vector<bool> contractionStart_ = std::vector<bool>(0x10000);  // by UTF-16 unit
+    std::array<bool, kLeads> leadsContraction_{};
+    std::array<std::vector<Unit>, kLeads> lead_;
+};
+
+std::shared_ptr<const LocaleRules> rulesFor(const QLocale& locale) {
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<const LocaleRules>> known;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& rules = known[locale.bcp47Name()];
+    if (!rules) rules = std::make_shared<const LocaleRules>(locale);
+    return rules;
+}
+
+// Texts whose marks are not in canonical order may be weighed differently by collators that do
+// not normalise; such texts get no hints.
+bool inCanonicalOrder(const QString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* fcd = unorm2_getInstance(nullptr, "nfc", UNORM2_FCD, &status);
+    if (U_FAILURE(status)) return false;
+    const bool normal = unorm2_isNormalized(fcd, reinterpret_cast<const UChar*>(text.utf16()),
+                                            static_cast<int32_t>(text.size()), &status);
+    return U_SUCCESS(status) && normal;
+}
+
+}  // namespace
+
+FindHints collationFindHints(const QString& text) {
+    const QCollator collator = userCollator();
+    // The reasoning below holds for collators that ignore case and weigh a text as its units.
+    if (text.isEmpty() || collator.compare(u"a", u"A") != 0 || !inCanonicalOrder(text)) return {};
+    const std::shared_ptr<const LocaleRules> rules = rulesFor(collator.locale());
+    if (!rules->usable()) return {};
+    const std::vector<Unit> units = rules->units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                 static_cast<int>(text.size()));
+
+    FindHints hints;
+    // Equal texts have the same primary weights, so a cell's first one must be the text's.
+    quint32 first = 0;
+    for (const Unit& u : units)
+        if (u.primary) {
+            first = u.primary;
+            break;
+        }
+    for (char16_t ch = 0; ch < FindHints::kLeadChars; ++ch) {
+        const quint32 lead = rules->leadPrimary(ch);
+        hints.leadMayMatch[ch] = lead == 0 || lead == first;
+    }
+
+    if (!rules->printablePlain()) return hints;
+    // A printable ASCII cell is one unit per character, each with both weights; the text equals
+    // it only when its own units are the same ones in the same order.
+    QByteArray ascii;
+    for (const Unit& u : units) {
+        const char ch = u.primary ? rules->printableFor(u) : 0;
+        if (!ch) {
+            hints.printable = FindHints::PrintableCells::NoneEqual;
+            return hints;
+        }
+        ascii.append(ch);
+    }
+    // The collator has the last word: if it disagrees, these rules are not its rules.
+    if (collator.compare(text, QString::fromLatin1(ascii)) != 0) return {};
+    hints.printable = FindHints::PrintableCells::EqualIgnoringCase;
+    hints.asciiText = ascii;
+    return hints;
+}
+
+}  // namespace qg
