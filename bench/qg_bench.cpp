@@ -47,6 +47,7 @@
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
 #include "platform/core/CollationHints.h"
+#include "platform/core/UserCollationKeys.h"
 
 #if __has_include("core/export/ExportHtml.h") && __has_include("core/export/ExportXml.h")
 #include "core/export/ExportHtml.h"
@@ -200,17 +201,20 @@ void phaseSort(const QString& path, const Options& o) {
     auto grid = std::make_unique<qg::Grid>();
     openDocument(*grid, path);
     // The first sort runs on the freshly opened document so that the peak is the one a user sees.
-    times.push_back(timed([&] { qg::SortGridByColumn(*grid, o.column); }));
+    times.push_back(
+        timed([&] { qg::SortGridByColumn(*grid, o.column, qg::userCollationKeys().get()); }));
     const long peak = statusKb("VmHWM");
     const long held = heldKb();
     // Later runs start from the file's order again: reopened once, then undone after each sort.
     grid.reset();
     grid = std::make_unique<qg::Grid>();
     openDocument(*grid, path);
-    const std::vector<int> undo = inverse(qg::sortOrderByColumn(*grid, o.column));
+    const std::vector<int> undo =
+        inverse(qg::sortOrderByColumn(*grid, o.column, qg::userCollationKeys().get()));
     const QString firstCell = grid->cell(o.column, grid->fixedRows());
     for (int i = 1; i < o.runs; ++i) {
-        times.push_back(timed([&] { qg::SortGridByColumn(*grid, o.column); }));
+        times.push_back(
+            timed([&] { qg::SortGridByColumn(*grid, o.column, qg::userCollationKeys().get()); }));
         grid->permuteRows(grid->fixedRows(), undo);
         if (grid->cell(o.column, grid->fixedRows()) != firstCell) {
             std::fprintf(stderr, "sort: the file order could not be restored\n");
@@ -244,7 +248,7 @@ void phaseSave(const QString& path, const Options& o) {
     const long held = heldKb();
     result("core.save", times, peak, held,
            sameBytes(target, path) ? "bytes identical to the file" : "bytes differ from the file");
-    qg::SortGridByColumn(grid, o.column);
+    qg::SortGridByColumn(grid, o.column, qg::userCollationKeys().get());
     times.clear();
     for (int i = 0; i < o.runs; ++i)
         times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));

@@ -258,8 +258,8 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
     return std::make_unique<ClearRowStep>(grid, row);
 }
 
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col) {
-    std::vector<int> order = sortOrderByColumn(grid, col);
+std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys) {
+    std::vector<int> order = sortOrderByColumn(grid, col, keys);
     if (std::is_sorted(order.begin(), order.end())) return nullptr;
     return std::make_unique<SortStep>(grid, std::move(order));
 }

@@ -7,6 +7,7 @@
 
 namespace qg {
 
+class CollationKeys;
 class Grid;
 
 // One change of the document that can be taken back and done again. A step keeps only what it
@@ -55,7 +56,7 @@ std::unique_ptr<GridStep> removeRowStep(const Grid& grid, int row);
 // Every cell of row r becomes empty; the row stays.
 std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row);
 // The rows below the heading are sorted by the texts of a column; only the order is kept.
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col);
+std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys = nullptr);
 // A new empty document of 6 columns and 24 rows without a heading row. The old cells are moved
 // into the step, not copied, and moved back on undo.
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid);

@@ -1,17 +1,38 @@
 #pragma once
 
+#include <QStringView>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace qg {
 
 class Grid;
 
+// Byte strings whose plain byte order is the order of the user's comparison (ascending,
+// case-insensitive, locale-aware): equal texts give equal keys. Sorting many texts by such keys
+// is much cheaper than comparing the texts.
+class CollationKeys {
+  public:
+    // Makes keys on one thread.
+    class Writer {
+      public:
+        virtual ~Writer() = default;
+        // Appends the key of text to out.
+        virtual void append(QStringView text, std::string& out) = 0;
+    };
+    virtual ~CollationKeys() = default;
+    // One writer per thread; this itself may be called from any thread.
+    virtual std::unique_ptr<Writer> writer() const = 0;
+};
+
 // The order that sorting the rows below the heading by a column's texts gives: ascending,
 // case-insensitive and locale-aware, rows with equal keys keeping their order. order[i] is the
 // old position (counted from the first row below the heading) of the row that comes i-th.
-std::vector<int> sortOrderByColumn(const Grid& grid, int col);
+// Without keys, the user's collator compares the texts.
+std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys = nullptr);
 
 // Sorts the rows of the grid below its heading row by the texts of column col.
-void SortGridByColumn(Grid& grid, int col);
+void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys = nullptr);
 
 }  // namespace qg

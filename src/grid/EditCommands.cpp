@@ -12,6 +12,7 @@
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
 #include "platform/core/CollationHints.h"
+#include "platform/core/UserCollationKeys.h"
 
 void TForm1::Add1Click() {
     pushStep(qg::addColumnStep(grid_));
@@ -73,5 +74,6 @@ void TForm1::Find1Click() {
 }
 
 void TForm1::sortClick() {
-    pushStep(qg::sortStep(grid_, grid_.col()));
+    const std::unique_ptr<qg::CollationKeys> keys = qg::userCollationKeys();
+    pushStep(qg::sortStep(grid_, grid_.col(), keys.get()));
 }

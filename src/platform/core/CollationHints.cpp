@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Collation.h"
+#include "platform/core/IcuCollator.h"
 
 namespace qg {
 
@@ -35,16 +36,9 @@ bool isPrintable(char16_t ch) {
 class LocaleRules {
   public:
     explicit LocaleRules(const QLocale& locale) {
+        collator_ = openIcuCollator(locale);
+        if (!collator_ || !readContractions()) return;
         UErrorCode status = U_ZERO_ERROR;
-        const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
-        collator_ = ucol_open(name.constData(), &status);
-        if (U_FAILURE(status)) return;
-        // The same settings as the user's collator: case ignored, accents not.
-        ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-        ucol_setAttribute(collator_, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-        if (U_FAILURE(status) || !readContractions()) return;
         const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
         if (U_FAILURE(status)) return;
         for (char16_t ch = 0; ch < kLeads; ++ch) {
