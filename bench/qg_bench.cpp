@@ -196,32 +196,48 @@ std::vector<int> inverse(const std::vector<int>& order) {
     return inv;
 }
 
-void phaseSort(const QString& path, const Options& o) {
+// Sorts by column col: the first time on the freshly opened document, so that the peak is the one
+// a user sees; later runs start from the file's order again (reopened once, then undone).
+void measureSort(const QString& path, const Options& o, int col, const std::string& name,
+                 const std::string& note) {
     std::vector<double> times;
     auto grid = std::make_unique<qg::Grid>();
     openDocument(*grid, path);
-    // The first sort runs on the freshly opened document so that the peak is the one a user sees.
-    times.push_back(
-        timed([&] { qg::SortGridByColumn(*grid, o.column, qg::userCollationKeys().get()); }));
+    if (col >= grid->colCount()) {
+        skipped(name, "the file has no column " + std::to_string(col));
+        return;
+    }
+    const auto sortOnce = [&] { qg::SortGridByColumn(*grid, col, qg::userCollationKeys().get()); };
+    times.push_back(timed(sortOnce));
     const long peak = statusKb("VmHWM");
     const long held = heldKb();
-    // Later runs start from the file's order again: reopened once, then undone after each sort.
     grid.reset();
     grid = std::make_unique<qg::Grid>();
     openDocument(*grid, path);
     const std::vector<int> undo =
-        inverse(qg::sortOrderByColumn(*grid, o.column, qg::userCollationKeys().get()));
-    const QString firstCell = grid->cell(o.column, grid->fixedRows());
+        inverse(qg::sortOrderByColumn(*grid, col, qg::userCollationKeys().get()));
+    const QString firstCell = grid->cell(col, grid->fixedRows());
     for (int i = 1; i < o.runs; ++i) {
-        times.push_back(
-            timed([&] { qg::SortGridByColumn(*grid, o.column, qg::userCollationKeys().get()); }));
+        times.push_back(timed(sortOnce));
         grid->permuteRows(grid->fixedRows(), undo);
-        if (grid->cell(o.column, grid->fixedRows()) != firstCell) {
+        if (grid->cell(col, grid->fixedRows()) != firstCell) {
             std::fprintf(stderr, "sort: the file order could not be restored\n");
             std::exit(1);
         }
     }
-    result("core.sort", times, peak, held, "column " + std::to_string(o.column));
+    result(name, times, peak, held, note);
+}
+
+void phaseSort(const QString& path, const Options& o) {
+    measureSort(path, o, o.column, "core.sort", "column " + std::to_string(o.column));
+}
+
+// The generator's column 1 holds distinct codes, column 7 free text: the costly kinds to sort.
+void phaseSortDistinct(const QString& path, const Options& o) {
+    measureSort(path, o, 1, "core.sort.distinct", "column 1, distinct codes");
+}
+void phaseSortText(const QString& path, const Options& o) {
+    measureSort(path, o, 7, "core.sort.text", "column 7, free text");
 }
 
 // Compared in small blocks, so that the check adds nothing to the peak of the later steps.
@@ -336,8 +352,9 @@ void phaseExport(const QString& path, const Options& o) {
 
 const std::map<std::string, void (*)(const QString&, const Options&)>& phases() {
     static const std::map<std::string, void (*)(const QString&, const Options&)> all = {
-        {"open", phaseOpen}, {"sort", phaseSort}, {"save", phaseSave},
-        {"find", phaseFind}, {"edit", phaseEdit}, {"export", phaseExport}};
+        {"open", phaseOpen},          {"sort", phaseSort},    {"sort.distinct", phaseSortDistinct},
+        {"sort.text", phaseSortText}, {"save", phaseSave},    {"find", phaseFind},
+        {"edit", phaseEdit},          {"export", phaseExport}};
     return all;
 }
 
@@ -652,8 +669,10 @@ int commandReport(int argc, char** argv) {
     };
     timeTarget("editor start with the file until shown", "editor.start", 1.5);
     {
-        const Row sort = get("core.sort"), open = get("core.open");
-        const long peak = std::max(sort.peakKb, open.peakKb);
+        const Row open = get("core.open");
+        long peak = open.peakKb;
+        for (const char* sort : {"core.sort", "core.sort.distinct", "core.sort.text"})
+            peak = std::max(peak, get(sort).peakKb);
         if (peak > 0 && fileKb > 0) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%s = %.2fx file%s", fmtMb(peak).c_str(),
@@ -672,7 +691,9 @@ int commandReport(int argc, char** argv) {
             line("memory once open", "-", "<= 2x file", -1);
         }
     }
-    timeTarget("sort by a column", "core.sort", 1.0);
+    timeTarget("sort by a column: names", "core.sort", 1.0);
+    timeTarget("sort by a column: distinct codes", "core.sort.distinct", 1.0);
+    timeTarget("sort by a column: free text", "core.sort.text", 1.0);
     timeTarget("save as CSV, file order", "core.save", 0.5);
     timeTarget("save as CSV, sorted order", "core.save_sorted", 0.5);
     timeTarget("export to HTML", "core.export.html", 1.5);
@@ -783,7 +804,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: qg_bench run FILE [--runs N] [--column C]\n"
-        "       qg_bench phase open|sort|save|find|edit|export FILE [--runs N] [--column C]\n"
+        "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|edit|export FILE\n"
+        "                [--runs N] [--column C]\n"
         "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"
         "       qg_bench report FILE RESULTS...\n");
     return 2;
