@@ -56,6 +56,7 @@ class CellMatcher {
         if (hints_.printable != Printable::Unknown && isPrintableAscii(bytes))
             return hints_.printable == Printable::EqualIgnoringCase &&
                    equalIgnoringAsciiCase(bytes, hints_.asciiText);
+        if (hints_.charWeights && !weightsMayMatch(bytes)) return false;
         // The collator decides; cells repeat, so remember its answers.
         const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
         const auto known = cache_.find(key);
@@ -71,6 +72,33 @@ class CellMatcher {
     bool matchesText(const QString& cell) const { return collator_.compare(cell, text_) == 0; }
 
   private:
+    // False when the cell's UTF-8 bytes give other first-level weights than the text's, as far
+    // as characters whose weights are known reach.
+    bool weightsMayMatch(QByteArrayView bytes) const {
+        const auto& chars = *hints_.charWeights;
+        const std::vector<quint32>& want = hints_.textWeights;
+        std::size_t k = 0;
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype n = bytes.size();
+        for (qsizetype i = 0; i < n;) {
+            int ch;
+            if (b[i] < 0x80) {
+                ch = b[i++];
+            } else if (b[i] >= 0xC2 && b[i] <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
+                ch = (b[i] & 0x1F) << 6 | (b[i + 1] & 0x3F);
+                i += 2;
+            } else {
+                return true;  // a character whose weights are not known here
+            }
+            const FindHints::CharWeights& w = chars[static_cast<std::size_t>(ch)];
+            if (w.count == FindHints::CharWeights::kDepends) return true;
+            for (int j = 0; j < w.count; ++j, ++k)
+                if (k >= want.size() || want[k] != w.weight[static_cast<std::size_t>(j)])
+                    return false;
+        }
+        return k == want.size();
+    }
+
     static constexpr std::size_t kCacheLimit = 1 << 16;
     QString text_;
     QCollator collator_;

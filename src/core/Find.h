@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace qg {
 
@@ -25,6 +27,18 @@ struct FindHints {
     };
     PrintableCells printable = PrintableCells::Unknown;
     QByteArray asciiText;  // lower-case printable ASCII, for EqualIgnoringCase
+
+    // The first-level (primary) collation weights of the search text in order, and those each
+    // character below kLeadChars gives wherever it stands: a cell made of such characters equals
+    // the text only if its weights are the text's. Null when not known.
+    struct CharWeights {
+        static constexpr quint8 kDepends = 0xFF;  // the weights depend on the neighbours
+        quint8 count = kDepends;
+        std::array<quint32, 2> weight{};
+        using Table = std::array<CharWeights, kLeadChars>;
+    };
+    std::shared_ptr<const CharWeights::Table> charWeights;
+    std::vector<quint32> textWeights;
 
     FindHints() { leadMayMatch.fill(true); }
 };

@@ -1,5 +1,6 @@
 #include "platform/core/CollationHints.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
 #include <unicode/unorm2.h>
@@ -48,7 +49,13 @@ class LocaleRules {
             const int32_t size = unorm2_normalize(nfd, &ch, 1, base, 8, &status);
             if (U_FAILURE(status) || size < 1) return;
             leadsContraction_[ch] = contractionStart_[ch] || contractionStart_[base[0]];
+            // Marks that weigh at the first level may be reordered with their neighbours.
+            bool movable = false;
+            for (int32_t i = 0; i < size && !movable; ++i)
+                movable = u_getCombiningClass(base[i]) != 0 && hasPrimary(units(&base[i], 1));
+            weightsDepend_[ch] = leadsContraction_[ch] || movable;
         }
+        charWeights_ = readCharWeights();
         usable_ = true;
         printablePlain_ = !printableContraction_ && printableCharsArePlain();
     }
@@ -98,6 +105,10 @@ class LocaleRules {
         return u.empty() ? 0 : u.front().primary;
     }
 
+    std::shared_ptr<const FindHints::CharWeights::Table> charWeights() const {
+        return charWeights_;
+    }
+
     // The printable character whose single unit this is, in lower case, or 0.
     char printableFor(const Unit& unit) const {
         for (char16_t ch = 0x20; ch <= 0x7E; ++ch)
@@ -136,6 +147,31 @@ class LocaleRules {
         return ok;
     }
 
+    static bool hasPrimary(const std::vector<Unit>& units) {
+        for (const Unit& u : units)
+            if (u.primary) return true;
+        return false;
+    }
+
+    // The first-level weights of each character that gives the same ones wherever it stands.
+    std::shared_ptr<const FindHints::CharWeights::Table> readCharWeights() const {
+        auto table = std::make_shared<FindHints::CharWeights::Table>();
+        for (char16_t ch = 0; ch < kLeads; ++ch) {
+            if (weightsDepend_[ch]) continue;
+            FindHints::CharWeights& w = (*table)[ch];
+            w.count = 0;
+            for (const Unit& u : lead_[ch]) {
+                if (!u.primary) continue;
+                if (w.count == w.weight.size()) {
+                    w.count = FindHints::CharWeights::kDepends;  // too many to keep
+                    break;
+                }
+                w.weight[w.count++] = u.primary;
+            }
+        }
+        return table;
+    }
+
     // Each printable character is one unit with weights at both levels, and two of them share a
     // unit exactly when they are the same letter in either case.
     bool printableCharsArePlain() const {
@@ -156,6 +192,8 @@ class LocaleRules {
     bool printableContraction_ = false;
     std::vector<bool> contractionStart_ = std::vector<bool>(0x10000);  // by UTF-16 unit
     std::array<bool, kLeads> leadsContraction_{};
+    std::array<bool, kLeads> weightsDepend_{};
+    std::shared_ptr<const FindHints::CharWeights::Table> charWeights_;
     std::array<std::vector<Unit>, kLeads> lead_;
 };
 
@@ -202,6 +240,9 @@ FindHints collationFindHints(const QString& text) {
         const quint32 lead = rules->leadPrimary(ch);
         hints.leadMayMatch[ch] = lead == 0 || lead == first;
     }
+    hints.charWeights = rules->charWeights();
+    for (const Unit& u : units)
+        if (u.primary) hints.textWeights.push_back(u.primary);
 
     if (!rules->printablePlain()) return hints;
     // A printable ASCII cell is one unit per character, each with both weights; the text equals
