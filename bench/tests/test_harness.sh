@@ -43,8 +43,8 @@ peak=$(cut -f6 <<<"$line")
 
 # Core phases in child processes: every step reported, the saved file equal to the generated one.
 "$bench" run "$tmp/a.csv" --runs 1 >"$tmp/run.tsv" || fail "core phases failed: $(cat "$tmp/run.tsv")"
-for step in open open.read open.prepare open.detect open.parse sort save save_sorted find_absent \
-  find_last remove_row insert_row add_col remove_col; do
+for step in open open.read open.prepare open.detect open.parse sort sort.distinct sort.text save \
+  save_sorted find_absent find_last remove_row insert_row add_col remove_col; do
   grep -q $'^R\tcore.'"$step"$'\t' "$tmp/run.tsv" || fail "no figure for core.$step"
 done
 grep -q $'^R\tcore.open\t.*\t201 rows x 10 columns' "$tmp/run.tsv" || fail "open read the wrong shape"
@@ -66,7 +66,8 @@ check() {
   grep -Eq "$1" "$tmp/report.txt" || { cat "$tmp/report.txt"; fail "report lacks: $1"; }
 }
 check '^open: .* met +400\.0 ms'
-check '^sort by a column +< 1\.00 s +NOT MET +1\.20 s'
+check '^sort by a column: names +< 1\.00 s +NOT MET +1\.20 s'
+check '^sort by a column: free text +< 1\.00 s +not measured'
 check '^peak memory while opening and sorting +<= 2\.5x file +NOT MET +.*2\.60x file'
 check '^memory once open +<= 2x file +NOT MET +.*2\.10x file'
 check '^delete a row in the middle +< 50\.0 ms +met'
@@ -82,6 +83,6 @@ sed -i 's/^R\tcore.open\t0.4\t0.3\t5\t2400\t2100\tx$/R\tcore.open\t4.5\t4\t5\t24
 "$bench" report "$tmp/file.csv" "$tmp/results.tsv" >"$tmp/report.txt"
 check '^Time goals scaled linearly from 1,000,000 rows to 10000001 rows'
 check '^open: .* +< 5\.00 s +met +4\.50 s'
-check '^sort by a column +< 10\.00 s +met +1\.20 s'
+check '^sort by a column: names +< 10\.00 s +met +1\.20 s'
 check '^peak memory while opening and sorting +<= 2\.5x file +NOT MET'
 echo "harness test passed"

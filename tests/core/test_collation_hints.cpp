@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include "LocaleScope.h"
 #include "core/Collation.h"
 #include "core/Find.h"
 #include "core/Grid.h"
@@ -13,16 +14,6 @@
 namespace {
 
 using Printable = qg::FindHints::PrintableCells;
-
-// Sets the user's locale for one test and puts the old one back.
-class LocaleScope {
-  public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(old_); }
-
-  private:
-    QLocale old_;
-};
 
 TEST(CollationHints, WhatTheRulesTellAboutCells) {
     const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));

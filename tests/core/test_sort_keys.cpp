@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "LocaleScope.h"
 #include "core/Collation.h"
 #include "core/Grid.h"
 #include "core/Sort.h"
@@ -13,15 +14,6 @@
 #include "platform/core/UserCollationKeys.h"
 
 namespace {
-
-class LocaleScope {
-  public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(old_); }
-
-  private:
-    QLocale old_;
-};
 
 // The order a plain stable sort with the user's collator gives.
 std::vector<int> collatorOrder(const qg::Grid& g, int col) {
