@@ -49,11 +49,13 @@ class LocaleRules {
             const int32_t size = unorm2_normalize(nfd, &ch, 1, base, 8, &status);
             if (U_FAILURE(status) || size < 1) return;
             leadsContraction_[ch] = contractionStart_[ch] || contractionStart_[base[0]];
-            // Marks that weigh at the first level may be reordered with their neighbours.
-            bool movable = false;
-            for (int32_t i = 0; i < size && !movable; ++i)
-                movable = u_getCombiningClass(base[i]) != 0 && hasPrimary(units(&base[i], 1));
-            weightsDepend_[ch] = leadsContraction_[ch] || movable;
+            // Its weights depend on its neighbours when any part of it may join a contraction
+            // with them, or is a mark that weighs at the first level: marks may be reordered.
+            bool depends = contractionStart_[ch];
+            for (int32_t i = 0; i < size && !depends; ++i)
+                depends = contractionStart_[base[i]] ||
+                          (u_getCombiningClass(base[i]) != 0 && hasPrimary(units(&base[i], 1)));
+            weightsDepend_[ch] = depends;
         }
         charWeights_ = readCharWeights();
         usable_ = true;
