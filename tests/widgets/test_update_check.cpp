@@ -68,7 +68,8 @@ class UpdateCheck : public FormFixture {
 
 QByteArray binaryBody(int size) {
     QByteArray body(size, '\0');
-    for (int i = 0; i < size; ++i) body[i] = char((i * 7919 + 13) % 256);
+    // The product is taken in 64 bits: sizes of a few hundred kilobytes overflow int here.
+    for (int i = 0; i < size; ++i) body[i] = char((qint64(i) * 7919 + 13) % 256);
     return body;
 }
 
