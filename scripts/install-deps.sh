@@ -10,6 +10,7 @@ packages=(
   xdg-utils desktop-file-utils librsvg2-bin libxml2-utils poppler-utils libjpeg-turbo-progs
   python3 python3-xlrd libreoffice-calc-nogui
   fonts-dejavu-core
+  clang-14 libclang-rt-14-dev libxml2-dev time util-linux
 )
 # Peer tools that only `make bench` measures against (scripts/install-deps.sh --bench).
 bench_packages=(
