@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -36,26 +44,56 @@ void adviseHugePages(char* data, qsizetype size) {
 #endif
 }
 
+// Why a path that exists cannot be read as a document, or an empty text when it is a regular
+// file. Asked before opening: opening a named pipe waits for a writer, and a device such as
+// /dev/zero never ends.
+QString notRegularReason(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return QStringLiteral("Is a directory");
+    if (S_ISFIFO(mode)) return QStringLiteral("It is a named pipe, not a regular file");
+    if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("It is a device, not a regular file");
+    return QStringLiteral("It is not a regular file");
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 QByteArray readWholeFile(const QString& path) {
-    QFileInfo info(path);
-    if (info.isDir()) throw Error(openError(path, QStringLiteral("Is a directory")));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(openError(path, file.errorString()));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0) throw Error(openError(path, systemReason(errno)));
+    if (const QString why = notRegularReason(before.st_mode); !why.isEmpty())
+        throw Error(openError(path, why));
+    // Non-blocking, so that a pipe put in the file's place since the check cannot hang the open.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw Error(openError(path, systemReason(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) throw Error(openError(path, systemReason(errno)));
+    if (const QString why = notRegularReason(opened.st_mode); !why.isEmpty())
+        throw Error(openError(path, why));
     QByteArray data;
-    const qint64 expected = file.isSequential() ? 0 : file.size();
+    const qint64 expected = opened.st_size;
     if (expected > 0 && expected < std::numeric_limits<qsizetype>::max() / 2) {
         data.resize(static_cast<qsizetype>(expected));
         adviseHugePages(data.data(), data.size());
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const qint64 n = file.read(data.data() + got, data.size() - got);
-            if (n <= 0) break;
-            got += static_cast<qsizetype>(n);
-        }
-        data.truncate(got);  // the file may have shrunk meanwhile, or grown
     }
-    data.append(file.readAll());
-    if (file.error() != QFileDevice::NoError) throw Error(openError(path, file.errorString()));
+    qsizetype got = 0;
+    for (;;) {
+        // The file may have grown since it was measured: read on until its end.
+        if (got == data.size()) data.resize(got + std::max<qsizetype>(got / 2, 64 * 1024));
+        const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Error(openError(path, systemReason(errno)));
+        if (n == 0) break;
+        got += static_cast<qsizetype>(n);
+    }
+    data.truncate(got);  // the file may have shrunk meanwhile
     return data;
 }
 

@@ -7,6 +7,8 @@
 namespace qg {
 
 // Reads a whole file; throws qg::Error "Cannot open file "%s". %s" when it cannot be read.
+// Only regular files (also through symbolic links) are read: a folder, a named pipe, a device or
+// a socket is refused before it is opened, so none of them can block or fill the memory.
 QByteArray readWholeFile(const QString& path);
 
 // Writes a file through a temporary file beside it that is renamed over the target only when
