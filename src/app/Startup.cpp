@@ -88,7 +88,7 @@ void TForm1::Resized() {
     const int w = StringGrid1->width();
     std::vector<int> widths(static_cast<std::size_t>(n), w / n);
     widths.back() -= 25;
-    for (int c = 0; c < n; ++c) grid_.setColWidth(c, widths[static_cast<std::size_t>(c)]);
+    grid_.setColWidths(widths);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

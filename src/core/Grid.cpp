@@ -86,6 +86,12 @@ void Grid::setColWidth(int c, int width) {
     emit widthsChanged();
 }
 
+void Grid::setColWidths(const std::vector<int>& widths) {
+    const std::size_t n = std::min(widths.size(), widths_.size());
+    std::copy(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(n), widths_.begin());
+    emit widthsChanged();
+}
+
 void Grid::setCol(int c) {
     c = std::clamp(c, 0, colCount() - 1);
     if (c == col_) return;

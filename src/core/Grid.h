@@ -46,6 +46,9 @@ class Grid : public QObject {
 
     int colWidth(int c) const;
     void setColWidth(int c, int width);
+    // All widths at once, one change reported; widths beyond the column count are ignored and
+    // missing ones keep their value.
+    void setColWidths(const std::vector<int>& widths);
     const std::vector<int>& colWidths() const { return widths_; }
 
     int col() const { return col_; }
