@@ -284,6 +284,12 @@ TEST_F(UpdateCheck, DownloadNamingNeverReplacesAFile) {
         {"folder parts dropped", "C:\\Program Files\\Quillgrid\\q.tgz", {}, "q.tgz"},
         {"empty name: the address's last part", "", {}, "from-address.tgz"},
         {"dot-dot: the address's last part", "..", {}, "from-address.tgz"},
+        {"hidden name: the address's last part", "../.bashrc", {}, "from-address.tgz"},
+        {"right-to-left override", "q\xE2\x80\xAEzgt.exe", {}, "from-address.tgz"},
+        {"C1 control U+0085", "q\xC2\x85.tgz", {}, "from-address.tgz"},
+        {"control character", "q\x01.tgz", {}, "from-address.tgz"},
+        {"only blanks", "   ", {}, "from-address.tgz"},
+        {"300 bytes", QByteArray(296, 'q') + ".tgz", {}, "from-address.tgz"},
         {"taken name gets a number", "q.tgz", {"q.tgz", "q (2).tgz"}, "q (3).tgz"},
     };
     const QByteArray file = binaryBody(5000);
