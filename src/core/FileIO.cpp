@@ -2,17 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -24,6 +24,10 @@ namespace {
 
 QString openError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace
@@ -54,10 +58,6 @@ QString notRegularReason(mode_t mode) {
     if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("It is a device, not a regular file");
     return QStringLiteral("It is not a regular file");
-}
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QByteArray readWholeFile(const QString& path) {
@@ -97,40 +97,125 @@ QByteArray readWholeFile(const QString& path) {
     return data;
 }
 
-AtomicFile::AtomicFile(const QString& path) : path_(path), file_(path) {
-    if (QFileInfo(path).isDir()) {
-        done_ = true;
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, "Is a directory"));
+namespace {
+
+constexpr qsizetype kWriteBuffer = 256 * 1024;
+
+QString createError(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+}
+
+// The file a save replaces: a symbolic link keeps pointing where it did and its target gets the
+// new bytes, as editors usually do.
+QByteArray replacedFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        return QFile::encodeName(canonical.isEmpty() ? info.symLinkTarget() : canonical);
     }
-    if (!file_.open(QIODevice::WriteOnly)) {
-        done_ = true;
-        fail();
+    return QFile::encodeName(info.absoluteFilePath());
+}
+
+QByteArray folderOf(const QByteArray& file) {
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : file.left(slash);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const QString& path) : path_(path), target_(replacedFile(path)) {
+    if (QFileInfo(path).isDir()) throw Error(createError(path, QStringLiteral("Is a directory")));
+    // The new file gets the old one's permissions; a new name gets the usual ones (umask).
+    struct stat old {};
+    const bool replacing = ::stat(target_.constData(), &old) == 0;
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+    // The rename needs only the folder's permission: a file its owner made read-only is refused
+    // here, as writing into it would be.
+    if (replacing && ::access(target_.constData(), W_OK) != 0) fail(errno);
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        temp_ = target_ + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                ".part";
+        fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+            temp_.clear();
+            fail(errno);
+        }
     }
+    // Copying the mode may be refused (another user's file); the umask's mode is kept then.
+    if (replacing) (void)::fchmod(fd_, old.st_mode & 07777);
+    buffer_.reset(new char[kWriteBuffer]);
 }
 
 AtomicFile::~AtomicFile() {
-    if (!done_) file_.cancelWriting();
+    removeTemporary();
 }
 
 void AtomicFile::write(const char* data, qsizetype size) {
-    if (file_.write(data, size) != size) fail();
+    if (fd_ < 0) throw Error(createError(path_, QStringLiteral("The file is closed")));
+    if (used_ + size <= kWriteBuffer) {
+        std::memcpy(buffer_.get() + used_, data, static_cast<size_t>(size));
+        used_ += size;
+        return;
+    }
+    flushBuffer();
+    if (size >= kWriteBuffer) {
+        writeOut(data, size);
+    } else {
+        std::memcpy(buffer_.get(), data, static_cast<size_t>(size));
+        used_ = size;
+    }
+}
+
+void AtomicFile::writeOut(const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? errno : EIO);
+        data += n;
+        size -= n;
+    }
+}
+
+void AtomicFile::flushBuffer() {
+    const qsizetype used = used_;
+    used_ = 0;
+    writeOut(buffer_.get(), used);
 }
 
 void AtomicFile::commit() {
-    done_ = true;
-    if (!file_.commit()) fail();
+    if (fd_ < 0) throw Error(createError(path_, QStringLiteral("The file is closed")));
+    flushBuffer();
+    // Only bytes that reached the disk may replace the old file: a full disk can also show
+    // itself here, or at close on some file systems.
+    if (::fsync(fd_) != 0) fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
+    if (::rename(temp_.constData(), target_.constData()) != 0) fail(errno);
+    temp_.clear();
+    // Makes the rename itself durable. The new file is already in place, so a folder that cannot
+    // be synced (some file systems refuse) is no reason to report the save as failed.
+    const int dir = ::open(folderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 void AtomicFile::discard() {
-    if (!done_) file_.cancelWriting();
-    done_ = true;
+    removeTemporary();
 }
 
-void AtomicFile::fail() {
-    const QString reason = file_.errorString();
-    if (!done_) file_.cancelWriting();
-    done_ = true;
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, reason));
+void AtomicFile::removeTemporary() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    temp_.clear();
+}
+
+void AtomicFile::fail(int error) {
+    removeTemporary();
+    throw Error(createError(path_, systemReason(error)));
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& data) {

@@ -46,7 +46,8 @@ expect_clean_failure() { # case target reason files...
 mount -t tmpfs -o size=1m tmpfs "$mnt" || { echo "SKIP: cannot mount a tmpfs"; exit 77; }
 printf '%s' "$old" >"$mnt/target.csv"
 dd if=/dev/zero of="$mnt/filler" bs=4k 2>/dev/null
-for format in csv xml html xls; do
+# CSV and XML onto a full disk are in test_full_disk.sh.
+for format in html xls; do
   convert --format "$format" "$tmp/in.csv" "$mnt/target.csv"
   expect_clean_failure "full disk, $format" "$mnt/target.csv" "No space left on device" \
     filler target.csv
@@ -68,7 +69,7 @@ if id nobody >/dev/null 2>&1 && setpriv --reuid=nobody --regid=nogroup --clear-g
   setpriv --reuid=nobody --regid=nogroup --clear-groups env -u DISPLAY "$bin" "$tmp/in.csv" \
     "$mnt/target.csv" >"$tmp/out.txt" 2>"$tmp/err.txt"
   status=$?
-  expect_clean_failure "read-only file" "$mnt/target.csv" "not writable" target.csv
+  expect_clean_failure "read-only file" "$mnt/target.csv" "Permission denied" target.csv
   chmod 755 "$mnt"
   chmod 644 "$mnt/target.csv"
 fi

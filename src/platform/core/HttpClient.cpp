@@ -14,6 +14,10 @@
 #include <QUrl>
 #include <functional>
 
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
 namespace qg {
 
 struct HttpClient::Transfer {
@@ -79,6 +83,14 @@ QString splitExtension(const QString& name, QString& extension) {
 }
 
 }  // namespace
+
+// Only a file whose bytes reached the disk is given its name; answers why not, or nothing.
+static QString flushToDisk(QFile& file) {
+    if (!file.flush()) return file.errorString();
+    if (::fsync(file.handle()) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
 
 QString renameWithoutReplacing(const QString& from, const QString& fileName) {
     const QFileInfo target(fileName);
@@ -333,8 +345,8 @@ void HttpClient::run(Transfer* t) {
         t->failure = QStringLiteral("the reply has no Content-Length");
     } else if (t->received != length) {
         t->failure = QStringLiteral("%1 of %2 bytes arrived").arg(t->received).arg(length);
-    } else if (!temp->flush() || (temp->close(), temp->error() != QFileDevice::NoError)) {
-        t->failure = QStringLiteral("cannot write %1: %2").arg(t->fileName, temp->errorString());
+    } else if (const QString reason = flushToDisk(*temp); !reason.isEmpty()) {
+        t->failure = QStringLiteral("cannot write %1: %2").arg(t->fileName, reason);
     } else {
         t->savedName = renameWithoutReplacing(temp->fileName(), t->fileName);
         if (t->savedName.isEmpty())
