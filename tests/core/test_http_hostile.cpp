@@ -82,7 +82,7 @@ TEST_F(HostileHttp, AFileIsNeverLargerThanTheLimit) {
         [](const HttpRequest&) { return HttpReply{qgtest::httpOk(QByteArray(4097, 'a'))}; });
     download(server);
     ASSERT_EQ(events.errors.size(), 1);
-    EXPECT_TRUE(events.errors.first().contains("4097")) << events.errors.first().toStdString();
+    EXPECT_EQ(events.errors.first(), "the file would be 4097 bytes, more than 4096");
     expectFolder({});
 }
 

@@ -43,24 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.colCount(); ++c) (void)grid.cell(c, r);
 
-    for (const QChar separator : {QChar(u','), QChar(u';')}) {
-        for (const qg::TextEncoding asked :
-             {opened.encoding, qg::TextEncoding::Utf8, qg::TextEncoding::Utf8Bom,
-              qg::TextEncoding::Windows1252}) {
-            qg::TextEncoding written = asked;
-            const QByteArray bytes = qg::SaveCsvBytes(grid, separator, written);
-            qg::CsvBytes again = qg::prepareCsvBytes(bytes);
-            // A Windows-1252 file whose bytes happen to be valid UTF-8 is read as UTF-8 by
-            // design; the property then holds for the encoding it was written in.
-            if (written == qg::TextEncoding::Windows1252 && again.encoding != written) {
-                again.encoding = written;
-                again.begin = 0;
-            }
-            if (again.encoding != written) fault("encoding", int(written), int(again.encoding));
-            qg::Grid reread;
-            readInto(reread, again, separator);
-            expectSameCells(grid, reread);
-        }
+    // One separator and encoding per input, picked by its length, so that every input costs one
+    // write and one read: the fuzzer still meets every pair.
+    const QChar separator = size % 2 ? QChar(u';') : QChar(u',');
+    const qg::TextEncoding encodings[] = {opened.encoding, qg::TextEncoding::Utf8,
+                                          qg::TextEncoding::Utf8Bom, qg::TextEncoding::Windows1252};
+    qg::TextEncoding written = encodings[size / 2 % 4];
+    const QByteArray bytes = qg::SaveCsvBytes(grid, separator, written);
+    qg::CsvBytes again = qg::prepareCsvBytes(bytes);
+    // A Windows-1252 file whose bytes happen to be valid UTF-8 is read as UTF-8 by design; the
+    // property then holds for the encoding it was written in.
+    if (written == qg::TextEncoding::Windows1252 && again.encoding != written) {
+        again.encoding = written;
+        again.begin = 0;
     }
+    if (again.encoding != written) fault("encoding", int(written), int(again.encoding));
+    qg::Grid reread;
+    readInto(reread, again, separator);
+    expectSameCells(grid, reread);
     return 0;
 }

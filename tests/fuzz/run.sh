@@ -11,7 +11,7 @@ work=$build/fuzz-work
 mkdir -p "$work"
 status=0
 for target in "$build"/tests/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus=$work/$name/corpus
   mkdir -p "$corpus" "$work/$name/crashes"

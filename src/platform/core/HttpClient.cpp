@@ -314,8 +314,8 @@ void HttpClient::run(Transfer* t) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t->idleTimeoutS);
     if (!t->toFile && t->stringTimeoutMs > 0)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, t->stringTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     curl_off_t(t->toFile ? t->maxFileSize : t->maxStringSize));
+    // A file's size is checked against its Content-Length, which the reason then names.
+    if (!t->toFile) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxStringSize));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, info);
