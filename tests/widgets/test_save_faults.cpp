@@ -83,7 +83,7 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(filesIn(mnt()), before);
 
-    const QString other = QDir(mnt()).filePath("other.csv");
+    const QString other = QDir(mnt()).filePath("other");
     prompts.fileAnswers = {ScriptedPrompts::choose(other, 1)};
     form->Saveas1->trigger();
     expectCreateError(other + ".csv", "No space left on device");
