@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: deps configure build run test bench clean install
+.PHONY: deps configure build run test bench clean install deb
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,11 @@ bench: build
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package, built and checked with lintian (scripts/build-deb.sh).
+deb:
+	@scripts/install-deps.sh --deb
+	scripts/build-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
