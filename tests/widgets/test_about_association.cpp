@@ -113,7 +113,7 @@ class Association : public FormFixture {
     void SetUp() override {
         FormFixture::SetUp();
         saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME")};
-        places = {dir.filePath("data"), dir.filePath("cfg")};
+        places = {dir.filePath("data"), dir.filePath("cfg"), {}};
         qputenv("XDG_DATA_HOME", places.dataHome.toUtf8());
         qputenv("XDG_CONFIG_HOME", places.configHome.toUtf8());
     }
@@ -183,7 +183,7 @@ TEST_F(Association, PathsWithBlanksAndShellCharactersAreQuoted) {
     };
     for (const Case& c : cases) {
         QTemporaryDir home;
-        qg::FileAssociation association({home.filePath("data"), home.filePath("cfg")}, c.path,
+        qg::FileAssociation association({home.filePath("data"), home.filePath("cfg"), {}}, c.path,
                                         ":/icons/document.svg", ":/icons/app.svg");
         EXPECT_EQ(association.desktopId(), c.id);
         EXPECT_EQ(qg::FileAssociation::execLine(c.path), c.exec) << c.path.toStdString();
@@ -228,7 +228,7 @@ TEST_F(Association, XdgMimeSetsTheDefaultKeepingOtherLinesAndDropsAnOverrideAgai
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.before);
         }
-        qg::FileAssociation({home.filePath("data"), home.filePath("cfg")}, "/opt/q",
+        qg::FileAssociation({home.filePath("data"), home.filePath("cfg"), {}}, "/opt/q",
                             ":/icons/document.svg", ":/icons/app.svg")
             .associate();
         const QByteArray after = readFile(home.filePath("cfg/mimeapps.list"));
@@ -273,7 +273,7 @@ TEST_F(Association, WithoutXdgMimeMimeappsListIsEditedByHand) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.before);
         }
-        qg::FileAssociation({home.filePath("data"), home.filePath("cfg")}, "/opt/q",
+        qg::FileAssociation({home.filePath("data"), home.filePath("cfg"), {}}, "/opt/q",
                             ":/icons/document.svg", ":/icons/app.svg")
             .associate();
         EXPECT_EQ(readFile(home.filePath("cfg/mimeapps.list")), c.after) << c.before.toStdString();
@@ -343,7 +343,7 @@ TEST_F(Association, AnInstalledEntryThatRunsThisProgramIsMadeTheDefaultAndNotCop
     const std::vector<Case> cases{
         {"name found on PATH", "", "quillgrid %f", true},
         {"full path", "", "\"%2\" %f", true},
-        {"path through a link", "", "%1/../bin/quillgrid %F", true},
+        {"path through a link", "", "%1/quillgrid %F", true},
         {"another program", "", "/usr/bin/other-editor %f", false},
         {"user's entry hides it", "/usr/bin/other-editor %f", "quillgrid %f", false},
         {"user's own install", "quillgrid %f", "", true},
@@ -359,10 +359,8 @@ TEST_F(Association, AnInstalledEntryThatRunsThisProgramIsMadeTheDefaultAndNotCop
         };
         const qg::FileAssociation::Places where{
             root.filePath("data"), root.filePath("cfg"), {root.filePath("system")}};
-        if (!c.userExec.isEmpty())
-            writeEntry(where.dataHome, filled(c.userExec));
-        if (!c.systemExec.isEmpty())
-            writeEntry(where.dataDirs.first(), filled(c.systemExec));
+        if (!c.userExec.isEmpty()) writeEntry(where.dataHome, filled(c.userExec));
+        if (!c.systemExec.isEmpty()) writeEntry(where.dataDirs.first(), filled(c.systemExec));
         EnvScope path("PATH", (root.filePath("bin") + ":" + qgetenv("PATH")).toUtf8());
         qg::FileAssociation association(where, exe, ":/icons/document.svg", ":/icons/app.svg");
         association.associate();

@@ -19,8 +19,11 @@ printf '[Language]\r\nCurrent=Relocated\r\n' >"$tmp/config/settings.cfg"
 printf 'a,b\r\n' >"$tmp/t.csv"
 
 start_editor "$tmp/moved/bin/quillgrid" "$tmp/t.csv"
+xdotool windowfocus --sync "$wid"
 key ctrl+f
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Relocated search$' | head -n 1) || true
+# The window system may add the program's name to the title.
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Relocated search( . Quillgrid)?$' |
+  head -n 1) || true
 if [ -z "$dialog" ]; then
   echo "the Find dialog does not carry the moved install's language:"
   xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null || true
