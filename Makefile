@@ -30,7 +30,7 @@ install: build
 # The Debian package, built and checked with lintian (scripts/build-deb.sh).
 deb:
 	@scripts/install-deps.sh --deb
-	scripts/build-deb.sh $(BUILD)
+	$(if $(DEB_BUILD_OPTIONS),DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" )scripts/build-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

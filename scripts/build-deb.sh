@@ -4,8 +4,9 @@
 # the binary package there, and lintian checks it; any lintian error fails.
 #
 #   scripts/build-deb.sh [BUILD]          BUILD: the build folder (default: build)
-# DEB_BUILD_OPTIONS is passed on (default: parallel=<cores>); with "nocheck" the tests are
-# neither built nor run and their build dependencies are not needed.
+# DEB_BUILD_OPTIONS is passed on. Its default has "nocheck", as `make test` runs the tests: they
+# are then neither built nor run and their build dependencies are not needed. Without it the
+# package build also runs the tests that need no X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build}/deb")
@@ -18,7 +19,7 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$src"
 
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-parallel=$(nproc)}
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck parallel=$(nproc)}
 profiles=()
 case " $DEB_BUILD_OPTIONS " in *" nocheck "*) profiles=(--build-profiles=nocheck) ;; esac
 # debhelper gives the build a home of its own: ccache is told where its cache is, and that paths
