@@ -32,14 +32,17 @@ unexpected=$(find . -type f -printf '%P\n' | sort | comm -23 - <(printf '%s\n' "
 [ -x bin/quillgrid ] && [ -x bin/quillgrid-convert ] || fail "programs not executable"
 
 # Each PNG is a real PNG of its folder's size (width and height from its header).
-for png in share/icons/hicolor/*x*/*/*.png; do
-  size=${png#share/icons/hicolor/}
-  size=${size%%x*}
-  got=$(python3 -c 'import struct,sys
-d=open(sys.argv[1],"rb").read(24)
-print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8] == b"\x89PNG\r\n\x1a\n" else "not a PNG")' "$png")
-  [ "$got" = "${size}x$size" ] || fail "$png: $got"
-done
+bad=$(python3 - share/icons/hicolor/*x*/*/*.png <<'PY'
+import struct, sys
+for path in sys.argv[1:]:
+    size = path.split("/")[3]
+    head = open(path, "rb").read(24)
+    got = "%dx%d" % struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else "no PNG"
+    if got != size:
+        print(path, got)
+PY
+)
+[ -z "$bad" ] || fail "PNG sizes: $bad"
 
 if command -v man >/dev/null; then
   for page in share/man/man1/*.1; do
