@@ -32,6 +32,6 @@ fi
 start=$(date +%s)
 (cd "$src" && dpkg-buildpackage -b -us -uc "${profiles[@]}")
 changes=$(ls "$out"/quillgrid_"$version"_*.changes)
-lintian --fail-on error --no-tag-display-limit "$changes"
+lintian --fail-on error --tag-display-limit 0 "$changes"
 echo "Built in $(($(date +%s) - start)) s:"
 ls "$out"/*.deb
