@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: deps configure build run test bench clean install fuzz
+.PHONY: deps configure build run test bench clean install fuzz deb
 
 deps:
 	@scripts/install-deps.sh
@@ -35,6 +35,11 @@ fuzz: deps
 		-DQG_ASAN_UBSAN=ON -DQG_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The Debian package, built and checked with lintian (scripts/build-deb.sh).
+deb:
+	@scripts/install-deps.sh --deb
+	$(if $(DEB_BUILD_OPTIONS),DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" )scripts/build-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

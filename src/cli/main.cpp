@@ -24,6 +24,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: quillgrid-convert [--separator auto|,|;] [--format xls|html|xml|csv] INPUT OUTPUT\n"
+    "       quillgrid-convert --help | --version\n"
     "\n"
     "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as Quillgrid\n"
     "exports or saves it. OUTPUT's extension (.xls, .html, .xml or .csv) picks the format\n"
@@ -35,9 +36,14 @@ const char* const kUsage =
     "  --format FORMAT       xls (Excel worksheet, Windows-1252 text), html (XHTML page),\n"
     "                        xml, or csv (in the encoding INPUT was read in)\n"
     "  --help                show this text\n"
+    "  --version             show the version\n"
     "\n"
     "An empty INPUT gives a grid of one empty cell.\n"
     "Exit status: 0 on success, 1 with a one-line message on standard error on failure.\n";
+
+const char* const kVersion =
+    "quillgrid-convert " QG_VERSION "\n"
+    "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>\n";
 
 enum class Format { None, Xls, Html, Xml, Csv };
 
@@ -54,9 +60,11 @@ struct Options {
     QChar separator;  // null: detect
     Format format = Format::None;
     QString input, output;
+    bool version = false;  // --version asked instead of a conversion
 };
 
-// Throws qg::Error for a command line that cannot be run; returns false for --help.
+// Throws qg::Error for a command line that cannot be run; returns false for --help and
+// --version (which sets options.version).
 bool parseArguments(const QStringList& args, Options& options) {
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -68,6 +76,10 @@ bool parseArguments(const QStringList& args, Options& options) {
             return args.at(++i);
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) return false;
+        if (a == QLatin1String("--version")) {
+            options.version = true;
+            return false;
+        }
         if (a == QLatin1String("--separator") || a.startsWith(QLatin1String("--separator="))) {
             const QString v = value(QStringLiteral("--separator"));
             if (v == QLatin1String("auto"))
@@ -200,8 +212,8 @@ int main(int argc, char** argv) {
     try {
         Options options;
         if (!parseArguments(args, options)) {
-            std::fputs(kUsage, stdout);
-            return 0;
+            std::fputs(options.version ? kVersion : kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
         }
         convert(options);
         return 0;
