@@ -44,7 +44,7 @@
 #include "core/Grid.h"
 #include "core/Sort.h"
 #include "core/TextCodec.h"
-#include "core/csv/CsvReader.h"
+#include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
 #include "platform/core/CollationHints.h"
 #include "platform/core/UserCollationKeys.h"
@@ -133,19 +133,31 @@ struct OpenTimes {
 OpenTimes openDocument(qg::Grid& grid, const QString& path) {
     OpenTimes t;
     auto start = Clock::now();
-    QByteArray fileBytes = qg::readWholeFile(path);
-    t.read = since(start);
-    start = Clock::now();
-    const qg::CsvBytes bytes = qg::prepareCsvBytes(std::move(fileBytes));
-    t.prepare = since(start);
-    start = Clock::now();
-    t.separator = qg::DetectSeparator(bytes);
-    t.detect = since(start);
-    start = Clock::now();
-    if (auto parsed = qg::parseCsv(bytes, t.separator, grid.colWidth(0)))
-        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    qg::OpenCsvOptions options;
+    options.firstColumnWidth = grid.colWidth(0);
+    options.stageDone = [&](qg::OpenStage stage) {
+        const double seconds = since(start);
+        switch (stage) {
+            case qg::OpenStage::Read:
+                t.read = seconds;
+                break;
+            case qg::OpenStage::Prepare:
+                t.prepare = seconds;
+                break;
+            case qg::OpenStage::Detect:
+                t.detect = seconds;
+                break;
+            case qg::OpenStage::Parse:
+                break;
+        }
+        start = Clock::now();
+    };
+    qg::OpenedCsv opened = qg::openCsvFile(path, options);
+    if (opened.parsed)
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     t.parse = since(start);
-    t.encoding = bytes.encoding;
+    t.separator = opened.separator;
+    t.encoding = opened.encoding;
     return t;
 }
 

@@ -14,7 +14,7 @@
 #include "core/Grid.h"
 #include "core/Maker.h"
 #include "core/TextCodec.h"
-#include "core/csv/CsvReader.h"
+#include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
 #include "core/export/ExportHtml.h"
 #include "core/export/ExportXls.h"
@@ -156,18 +156,19 @@ void writeToStandardOutput(const qg::Exporter& exporter, const qg::Grid& grid) {
 }
 
 void convert(const Options& options) {
-    qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(options.input));
-    const QChar separator =
-        options.separator.isNull() ? qg::DetectSeparator(bytes) : options.separator;
-    const qg::TextEncoding encoding = bytes.encoding;
     qg::Grid grid;
-    if (auto parsed = qg::parseCsv(bytes, separator, grid.colWidth(0))) {
-        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    qg::OpenCsvOptions open;
+    open.separator = options.separator;
+    open.firstColumnWidth = grid.colWidth(0);
+    qg::OpenedCsv opened = qg::openCsvFile(options.input, open);
+    const QChar separator = opened.separator;
+    const qg::TextEncoding encoding = opened.encoding;
+    if (opened.parsed) {
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     } else {
         grid.setColCount(1);
         grid.setRowCount(1);
     }
-    bytes = qg::CsvBytes();  // the grid holds its own reference to the text
 
     std::unique_ptr<qg::Exporter> exporter;
     switch (options.format) {

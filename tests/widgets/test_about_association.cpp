@@ -29,7 +29,7 @@ TEST_F(AboutAndLinks, AboutBoxTitleFollowsTheMenuCaption) {
         {"Ab&out && more", "Quillgrid About  more"},
     };
     for (const Case& c : cases) {
-        form->About1->setText(c.caption);
+        action("About1")->setText(c.caption);
         QStringList texts;
         QObject* seen = nullptr;
         prompts.dialogSteps.push_back([&](QDialog* d) {
@@ -51,7 +51,7 @@ TEST_F(AboutAndLinks, AboutBoxTitleFollowsTheMenuCaption) {
             EXPECT_EQ(d->palette().color(QPalette::Window), QColor(0xEE, 0xEE, 0xEE));
             EXPECT_EQ(d->findChild<QLabel*>("Label1")->font().pointSize(), 14);
         });
-        form->About1->trigger();
+        action("About1")->trigger();
         EXPECT_EQ(prompts.last().kind, "dialog");
         EXPECT_EQ(prompts.last().title, c.title);
         ASSERT_EQ(texts.size(), 5);
@@ -67,19 +67,19 @@ TEST_F(AboutAndLinks, AboutBoxTitleFollowsTheMenuCaption) {
 
 TEST_F(AboutAndLinks, HomepageAndEmailOpenTheMakerAddresses) {
     start();
-    for (QAction* command : {form->About1, form->Homepage1, form->Email1})
+    for (QAction* command : {action("About1"), action("Homepage1"), action("Email1")})
         EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
-    form->Homepage1->trigger();
-    form->Email1->trigger();
+    action("Homepage1")->trigger();
+    action("Email1")->trigger();
     EXPECT_EQ(shell.opened,
               QStringList({"https://quillgrid.example.org/",
                            "mailto:support@quillgrid.example.org?subject=Quillgrid%20v2.0"}));
     // An address from the settings cannot add header fields of its own.
     shell.opened.clear();
-    form->Maker.email = "me@x.org?cc=evil@y.org&bcc=z";
-    form->Maker.homepage = "http://home.example/";
-    form->Homepage1->trigger();
-    form->Email1->trigger();
+    form->maker().email = "me@x.org?cc=evil@y.org&bcc=z";
+    form->maker().homepage = "http://home.example/";
+    action("Homepage1")->trigger();
+    action("Email1")->trigger();
     EXPECT_EQ(
         shell.opened,
         QStringList({"http://home.example/",
@@ -128,10 +128,10 @@ class Association : public FormFixture {
 
 TEST_F(Association, TheCommandMakesThisProgramOpenCsvFiles) {
     start();
-    EXPECT_TRUE(form->Associatedcsvfiles1->isEnabled());
+    EXPECT_TRUE(action("Associatedcsvfiles1")->isEnabled());
     for (int round = 0; round < 2;
          ++round) {  // choosing it again writes the same and confirms again
-        form->Associatedcsvfiles1->trigger();
+        action("Associatedcsvfiles1")->trigger();
         ASSERT_EQ(prompts.shown.size(), size_t(round + 1));
         EXPECT_EQ(prompts.last().kind, "message");
         EXPECT_EQ(prompts.last().title, "File Association");
@@ -286,7 +286,7 @@ TEST_F(Association, AFolderThatCannotBeWrittenStopsTheStepsWithAnError) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     start();
-    form->Associatedcsvfiles1->trigger();
+    action("Associatedcsvfiles1")->trigger();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
     EXPECT_EQ(prompts.last().title, "Quillgrid");

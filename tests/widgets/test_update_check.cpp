@@ -26,8 +26,8 @@ class UpdateCheck : public FormFixture {
     // Starts the window with its update server at the test's own server.
     void startWith(const LocalHttpServer& server) {
         start();
-        form->Maker.updateServer = server.url(QString());
-        for (qg::HttpClient* client : {form->HTTPGet1, form->HTTPGet2}) {
+        form->maker().updateServer = server.url(QString());
+        for (qg::HttpClient* client : {form->updates().HTTPGet1, form->updates().HTTPGet2}) {
             client->connectTimeoutMs = 5000;
             client->idleTimeoutMs = 1000;
             client->stringTimeoutMs = 5000;
@@ -37,10 +37,10 @@ class UpdateCheck : public FormFixture {
     }
     // Clicks Check for Updates and waits until count dialogs were shown and both transfers ended.
     void checkAndWait(size_t count) {
-        form->Checkversion1->trigger();
+        action("Checkversion1")->trigger();
         ASSERT_TRUE(qgtest::waitUntil([&] {
-            return prompts.shown.size() >= count && !form->HTTPGet1->busy() &&
-                   !form->HTTPGet2->busy();
+            return prompts.shown.size() >= count && !form->updates().HTTPGet1->busy() &&
+                   !form->updates().HTTPGet2->busy();
         })) << "dialogs shown: "
             << prompts.shown.size();
         qgtest::waitUntil([] { return false; }, 100);  // nothing more follows
@@ -93,7 +93,7 @@ TEST_F(UpdateCheck, NewVersionIsOfferedDownloadedAndReported) {
     answer = "2,4\r\n2.4\r\n../../bin/quillgrid-2.4.tar.gz\r\n" +
              server.url("/files/q.tgz").toLatin1() + "\r\n";
     startWith(server);
-    EXPECT_TRUE(form->Checkversion1->isEnabled());
+    EXPECT_TRUE(action("Checkversion1")->isEnabled());
     prompts.questionAnswers = {Prompts::Answer::Yes, Prompts::Answer::Yes};
     checkAndWait(2);
 
@@ -102,7 +102,7 @@ TEST_F(UpdateCheck, NewVersionIsOfferedDownloadedAndReported) {
                   "New 2.4 version download to:\n" + downloads() + "/\nOpen directory?",
                   Prompts::Icon::Information}});
     EXPECT_EQ(shell.opened, QStringList{downloads() + "/"});
-    EXPECT_EQ(form->NewVersionLabel, "2.4");
+    EXPECT_EQ(form->updates().NewVersionLabel, "2.4");
     EXPECT_EQ(downloadedFiles(), QStringList{"quillgrid-2.4.tar.gz"});
     EXPECT_EQ(readFile(QDir(downloads()).filePath("quillgrid-2.4.tar.gz")), file);
 
@@ -223,7 +223,7 @@ TEST_F(UpdateCheck, UnreachableOrBrokenServer) {
                                          : [](const HttpRequest&) { return HttpReply{}; });
         startWith(server);
         if (c.closed)
-            form->Maker.updateServer =
+            form->maker().updateServer =
                 QStringLiteral("127.0.0.1:%1").arg(LocalHttpServer::closedPort());
         checkAndWait(1);
         expectShown({{"message", kUpdates, kServer, Prompts::Icon::Warning}});
@@ -266,7 +266,7 @@ TEST_F(UpdateCheck, FailedDownloadLeavesNothing) {
 TEST_F(UpdateCheck, SecondClickWhileCheckingHasNoEffect) {
     LocalHttpServer server([](const HttpRequest&) { return HttpReply{QByteArray(), true}; });
     startWith(server);
-    form->Checkversion1->trigger();
+    action("Checkversion1")->trigger();
     ASSERT_TRUE(qgtest::waitUntil([&] { return server.requests().size() == 1; }));
     checkAndWait(1);
     EXPECT_EQ(server.requests().size(), 1);

@@ -1,12 +1,19 @@
-// The About box and the links to the maker.
-#include <QAction>
+// The About box, the links to the maker and the .csv file association.
+#include "online/AboutController.h"
+
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QUrl>
+#include <QWidget>
 
-#include "app/TForm1.h"
+#include "core/Maker.h"
+#include "core/UiTexts.h"
+#include "platform/FileAssociation.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
+
+namespace qg {
 
 namespace {
 
@@ -21,11 +28,20 @@ struct AboutLabel {
 
 }  // namespace
 
-void TForm1::About1Click() {
-    QDialog about(this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                            Qt::WindowCloseButtonHint);
+AboutController::AboutController(Prompts& prompts, const UiTexts& texts, Shell& shell,
+                                 const MakerAddresses& maker, QWidget* owner)
+    : QObject(owner),
+      prompts_(prompts),
+      texts_(texts),
+      shell_(shell),
+      maker_(maker),
+      owner_(owner) {}
+
+void AboutController::showAbout(const QString& aboutCaption) {
+    QDialog about(owner_, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint);
     about.setObjectName(QStringLiteral("AboutBox"));
-    QString caption = About1->text();
+    QString caption = aboutCaption;
     caption.remove(QLatin1Char('&'));
     about.setWindowTitle(QStringLiteral("Quillgrid ") + caption);
     about.setFixedSize(300, 150);
@@ -59,16 +75,27 @@ void TForm1::About1Click() {
         label->setText(QString::fromUtf8(item.text));
         label->setGeometry(0, item.top, 290, QFontMetrics(font).height());
     }
-    prompts_->execDialog(&about);
+    prompts_.execDialog(&about);
 }
 
-void TForm1::Homepage1Click() {
-    shell_->open(Maker.homepage);
+void AboutController::openHomepage() {
+    shell_.open(maker_.homepage);
 }
 
-void TForm1::Email1Click() {
+void AboutController::writeEmail() {
     // The address comes from the settings: encoded, it cannot add fields of its own to the mail.
-    const QByteArray address = QUrl::toPercentEncoding(Maker.email, "@");
-    shell_->open(QStringLiteral("mailto:") + QString::fromLatin1(address) +
-                 QStringLiteral("?subject=Quillgrid%20v2.0"));
+    const QByteArray address = QUrl::toPercentEncoding(maker_.email, "@");
+    shell_.open(QStringLiteral("mailto:") + QString::fromLatin1(address) +
+                QStringLiteral("?subject=Quillgrid%20v2.0"));
 }
+
+void AboutController::associateCsvFiles() {
+    FileAssociation association(
+        FileAssociation::userPlaces(), QCoreApplication::applicationFilePath(),
+        QStringLiteral(":/icons/document.svg"), QStringLiteral(":/icons/app.svg"));
+    association.associate();
+    prompts_.message(owner_, texts_.text("assoc"), texts_.text("assoc_txt"),
+                     Prompts::Icon::Information);
+}
+
+}  // namespace qg

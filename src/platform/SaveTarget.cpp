@@ -1,4 +1,4 @@
-#include "app/SaveTarget.h"
+#include "platform/SaveTarget.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,5 @@
 // Reading a big file on a worker thread while the window stays responsive.
+#include "csv/ReadWithProgress.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -8,38 +9,33 @@
 #include <exception>
 #include <thread>
 
-#include "app/TForm1.h"
-#include "core/FileIO.h"
+#include "core/UiTexts.h"
 
-bool TForm1::readCsvWithProgress(const QString& path, QChar separator, LoadedCsv& out) {
-    const int firstWidth = grid_.colWidth(0);
-    const auto read = [&](const qg::ReadProgress& progress) {
-        const qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(path));
-        out.separator = separator.isNull() ? qg::DetectSeparator(bytes) : separator;
-        out.encoding = bytes.encoding;
-        out.parsed = qg::parseCsv(bytes, out.separator, firstWidth, progress);
-    };
+namespace qg {
+
+OpenedCsv openCsvWithProgress(const QString& path, OpenCsvOptions options, const UiTexts& texts,
+                              QWidget* owner, const ProgressDialogHook& hook) {
     const QFileInfo info(path);
-    if (info.size() < progressDialogBytes) {
-        read({});
-        return true;
-    }
+    if (info.size() < hook.fromBytes) return openCsvFile(path, options);
+
     std::atomic<int> permille{0};
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
+    OpenedCsv opened;
     QProgressDialog dialog(texts.text("opening").replace(QStringLiteral("%s"), info.fileName()),
-                           texts.text("cancel"), 0, 1000, this);
+                           texts.text("cancel"), 0, 1000, owner);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);  // modal at once: no command runs while the file is read
-    if (progressDialogShown) progressDialogShown(dialog);
+    if (hook.shown) hook.shown(dialog);
     cancelled = dialog.wasCanceled();
+    options.progress = [&](qint64 done, qint64 total) {
+        permille = static_cast<int>(done * 1000 / total);
+        return !cancelled.load();
+    };
     std::thread worker([&] {
         try {
-            read([&](qint64 done, qint64 total) {
-                permille = static_cast<int>(done * 1000 / total);
-                return !cancelled.load();
-            });
+            opened = openCsvFile(path, options);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -59,5 +55,12 @@ bool TForm1::readCsvWithProgress(const QString& path, QChar separator, LoadedCsv
     loop.exec();
     worker.join();
     if (failure) std::rethrow_exception(failure);
-    return !cancelled;
+    // A Cancel that came after the last cell was read still leaves the document as it was.
+    if (cancelled) {
+        opened.cancelled = true;
+        opened.parsed.reset();
+    }
+    return opened;
 }
+
+}  // namespace qg
