@@ -308,7 +308,10 @@ void phaseSearch(const QString& path, const Options& o) {
     qg::Grid grid;
     openDocument(grid, path);
     const auto contains = [](const char* text) {
-        return qg::SearchQuery{QString::fromUtf8(text), qg::SearchMode::Contains};
+        qg::SearchQuery q;
+        q.text = QString::fromUtf8(text);
+        q.mode = qg::SearchMode::Contains;
+        return q;
     };
     const auto findAbsent = [&](const char* name, const char* text) {
         const qg::SearchQuery q = contains(text);

@@ -7,6 +7,7 @@
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -61,10 +62,13 @@ std::vector<Unit> unitsOf(const UCollator* collator, const UChar* text, int32_t 
     return out;
 }
 
-// The collator of one locale and the characters whose weights depend on their neighbours.
+// The collator of one locale and the characters whose weights depend on their neighbours: those
+// that begin a contraction (or give the context of a prefix rule), with the characters that may
+// follow them in one.
 struct LocaleCollation {
     UCollator* collator = nullptr;
     USet* contractionStarts = nullptr;
+    std::unordered_map<UChar32, std::vector<UChar32>> followers;  // none known: any may follow
 
     explicit LocaleCollation(const QLocale& locale) {
         collator = openIcuCollator(locale);
@@ -85,16 +89,25 @@ struct LocaleCollation {
                 break;
             }
             if (size > 0) {
-                UChar32 first;
+                UChar32 first, second = -1;
                 int32_t at = 0;
                 U16_NEXT(text, at, size, first);
+                if (at < size) U16_NEXT(text, at, size, second);
                 uset_add(contractionStarts, first);
+                if (second >= 0) {
+                    followers[first].push_back(second);
+                } else {
+                    anyFollower.push_back(first);
+                }
             } else {
                 uset_addRange(contractionStarts, start, end);
+                for (UChar32 ch = start; ch <= end; ++ch) anyFollower.push_back(ch);
             }
         }
         if (count < 0) uset_complement(contractionStarts);
         uset_close(rules);
+        for (const UChar32 ch : anyFollower) followers.erase(ch);
+        for (auto& [ch, next] : followers) std::sort(next.begin(), next.end());
     }
     ~LocaleCollation() {
         if (collator) ucol_close(collator);
@@ -102,6 +115,9 @@ struct LocaleCollation {
     }
     LocaleCollation(const LocaleCollation&) = delete;
     LocaleCollation& operator=(const LocaleCollation&) = delete;
+
+  private:
+    std::vector<UChar32> anyFollower;
 };
 
 std::shared_ptr<const LocaleCollation> collationFor(const QLocale& locale) {
@@ -119,7 +135,16 @@ struct CharUnits {
     quint8 count = kUnknown;
     bool depends = false;  // its weights may change with its neighbours: ask the collator
     bool mark = false;     // a combining mark: a match never ends before it
+    // Begins a contraction only when one of these follows (a combining mark may stand between).
+    const std::vector<UChar32>* followers = nullptr;
     std::array<Unit, 3> units{};
+};
+
+// One character of a text being walked.
+struct Char {
+    const CharUnits* units;
+    int size;  // in code units of the text
+    UChar32 code;
 };
 
 enum class Walk { No, Match, Maybe };
@@ -137,7 +162,7 @@ class CollationFinder : public FoldedFinder {
             asciiStart_[static_cast<std::size_t>(ch)] =
                 !needle_.empty() && startsMatch(unitsFor(ch));
         for (int ch = 0; ch < 0x80; ++ch)
-            if (asciiStart_[ch] && startBytes_.size() < 4)
+            if (asciiStart_[ch] && startBytes_.size() < 6)
                 startBytes_.push_back(static_cast<char>(ch));
             else if (asciiStart_[ch])
                 manyStarts_ = true;
@@ -160,8 +185,8 @@ class CollationFinder : public FoldedFinder {
         bool maybe = false;
         const auto tryAt = [&](qsizetype p) {
             if ((b[p] & 0xC0) == 0x80) return false;  // inside a character
-            if (b[p] < 0x80 ? !asciiStart_[b[p]] : !startsMatch(charAt(b, n, p).first))
-                return false;
+            if (b[p] < 0x80 && !asciiStart_[b[p]]) return false;
+            if (!mayStart(p, n, [&](qsizetype at) { return charAt(b, n, at); })) return false;
             const Walk w = walkUtf8(b, n, p);
             maybe = maybe || w == Walk::Maybe;
             return w == Walk::Match;
@@ -169,7 +194,7 @@ class CollationFinder : public FoldedFinder {
         qsizetype p = 0;
 #ifdef __SSE2__
         if (!manyStarts_) {
-            __m128i want[4];
+            __m128i want[6];
             const int wanted = static_cast<int>(startBytes_.size());
             for (int i = 0; i < wanted; ++i) want[i] = _mm_set1_epi8(startBytes_[i]);
             for (; p + 16 <= n; p += 16) {
@@ -193,8 +218,8 @@ class CollationFinder : public FoldedFinder {
         const qsizetype n = text.size();
         for (qsizetype i = from; i < n; ++i) {
             if (U16_IS_TRAIL(s[i]) && i > 0 && U16_IS_LEAD(s[i - 1])) continue;
-            const auto [units, size] = charAt16(s, n, i);
-            if (atStart || needle_.empty() || startsMatch(units)) {
+            if (atStart || needle_.empty() ||
+                mayStart(i, n, [&](qsizetype at) { return charAt16(s, n, at); })) {
                 qsizetype e = 0;
                 // A text that weighs nothing equals the parts that weigh nothing: the collator
                 // knows which those are.
@@ -216,8 +241,21 @@ class CollationFinder : public FoldedFinder {
         return w == Walk::Match ? Verdict::Yes : w == Walk::Maybe ? Verdict::Maybe : Verdict::No;
     }
 
+    // Whether a character may begin a match: its first unit is the text's, or its weights depend
+    // on its neighbours (ASCII's table keeps every contraction's first letter).
     bool startsMatch(const CharUnits& u) const {
-        return u.depends || (u.count > 0 && u.units[0] == needle_[0]);
+        return u.depends || u.followers || (u.count > 0 && u.units[0] == needle_[0]);
+    }
+    template <typename Next>
+    bool mayStart(qsizetype p, qsizetype n, Next&& next) {
+        const Char c = next(p);
+        const CharUnits& u = *c.units;
+        if (u.depends || (u.count > 0 && u.units[0] == needle_[0])) return true;
+        return u.followers && p + c.size < n && beginsContraction(u, next(p + c.size));
+    }
+    static bool beginsContraction(const CharUnits& u, const Char& after) {
+        return after.units->mark ||
+               std::binary_search(u.followers->begin(), u.followers->end(), after.code);
     }
 
     const CharUnits& unitsFor(UChar32 ch) {
@@ -233,7 +271,12 @@ class CollationFinder : public FoldedFinder {
         U16_APPEND_UNSAFE(buf, len, ch);
         const std::vector<Unit> units = unitsOf(collator_, buf, len);
         slot->mark = u_getCombiningClass(ch) != 0;
-        slot->depends = slot->mark || units.size() > slot->units.size() || dependsOnContext(ch);
+        slot->depends = slot->mark || units.size() > slot->units.size();
+        const auto follow = locale_->followers.find(ch);
+        if (follow != locale_->followers.end())
+            slot->followers = &follow->second;
+        else
+            slot->depends = slot->depends || dependsOnContext(ch);
         slot->count = static_cast<quint8>(std::min(units.size(), slot->units.size()));
         std::copy_n(units.begin(), slot->count, slot->units.begin());
         return *slot;
@@ -255,20 +298,20 @@ class CollationFinder : public FoldedFinder {
         return false;
     }
 
-    // The character starting at byte p and its length; a broken sequence weighs as unknown.
-    std::pair<const CharUnits&, int> charAt(const unsigned char* b, qsizetype n, qsizetype p) {
-        if (b[p] < 0x80) return {unitsFor(b[p]), 1};
+    // The character starting at byte p; a broken sequence weighs as unknown.
+    Char charAt(const unsigned char* b, qsizetype n, qsizetype p) {
+        if (b[p] < 0x80) return {&unitsFor(b[p]), 1, b[p]};
         UChar32 ch;
         int32_t i = static_cast<int32_t>(p);
         U8_NEXT(b, i, static_cast<int32_t>(std::min<qsizetype>(n, p + 4)), ch);
-        if (ch < 0) return {broken_, 1};
-        return {unitsFor(ch), static_cast<int>(i - p)};
+        if (ch < 0) return {&broken_, 1, -1};
+        return {&unitsFor(ch), static_cast<int>(i - p), ch};
     }
-    std::pair<const CharUnits&, int> charAt16(const UChar* s, qsizetype n, qsizetype p) {
+    Char charAt16(const UChar* s, qsizetype n, qsizetype p) {
         UChar32 ch;
         qsizetype i = p;
         U16_NEXT(s, i, n, ch);
-        return {unitsFor(ch), static_cast<int>(i - p)};
+        return {&unitsFor(ch), static_cast<int>(i - p), ch};
     }
 
     // Matches the text's units against the characters from p on, each weighed on its own.
@@ -277,17 +320,20 @@ class CollationFinder : public FoldedFinder {
         std::size_t k = 0;
         for (;;) {
             if (k == needle_.size()) {
-                if (p < n && next(p).first.mark) return Walk::No;
+                if (p < n && next(p).units->mark) return Walk::No;
                 end = p;
                 return Walk::Match;
             }
             if (p >= n) return Walk::No;
-            const auto [u, size] = next(p);
+            const Char c = next(p);
+            const CharUnits& u = *c.units;
             if (u.depends) return Walk::Maybe;
+            if (u.followers && p + c.size < n && beginsContraction(u, next(p + c.size)))
+                return Walk::Maybe;
             for (int i = 0; i < u.count; ++i, ++k)
                 if (k == needle_.size() || u.units[static_cast<std::size_t>(i)] != needle_[k])
                     return Walk::No;
-            p += size;
+            p += c.size;
         }
     }
     Walk walkUtf8(const unsigned char* b, qsizetype n, qsizetype p) {
@@ -306,7 +352,7 @@ class CollationFinder : public FoldedFinder {
         const qsizetype limit = std::min(n, i + 4 * text_.size() + 16);
         const auto* needle = reinterpret_cast<const UChar*>(text_.utf16());
         for (qsizetype j = i + 1; j <= limit; ++j) {
-            if (j < n && (U16_IS_TRAIL(s[j]) || charAt16(s, n, j).first.mark)) continue;
+            if (j < n && (U16_IS_TRAIL(s[j]) || charAt16(s, n, j).units->mark)) continue;
             if (ucol_strcoll(collator_, s + i, static_cast<int32_t>(j - i), needle,
                              static_cast<int32_t>(text_.size())) == UCOL_EQUAL) {
                 end = j;
