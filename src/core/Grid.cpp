@@ -64,6 +64,16 @@ void Grid::setCell(int c, int r, const QString& text) {
     emit cellChanged(c, r);
 }
 
+void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
+    if (undo) {
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            store_.setCell(e->col, e->row, e->before);
+    } else {
+        for (const CellEdit& e : edits) store_.setCell(e.col, e.row, e.after);
+    }
+    emit structureChanged();
+}
+
 void Grid::setRow(int r, const QStringList& cells) {
     if (r < 0 || r >= rowCount()) return;
     store_.setRow(r, cells);
