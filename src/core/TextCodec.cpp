@@ -116,7 +116,10 @@ DecodedText decodeText(const QByteArray& bytes) {
     const char* body = bom ? data + 3 : data;
     const qsizetype bodySize = bom ? size - 3 : size;
     if (isValidUtf8(body, bodySize)) {
-        out.text = QString::fromUtf8(body, bodySize);
+        // QString::fromUtf8 drops a byte-order mark at the start: a U+FEFF that follows the one
+        // removed above is text and stays.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        out.text = decoder(QByteArrayView(body, bodySize));
         out.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
     } else {
         out.text = fromWindows1252(data, size);
