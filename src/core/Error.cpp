@@ -3,7 +3,7 @@
 namespace qg {
 
 QString withFullStop(const QString& text) {
-    if (!text.isEmpty() && text.back() > QChar('.')) return text + QLatin1Char('.');
+    if (!text.isEmpty() && text.back() > QLatin1Char('.')) return text + QLatin1Char('.');
     return text;
 }
 

@@ -65,7 +65,8 @@ class KeyFile {
             }
             if (!inGroup) continue;
             if (!line.isEmpty()) groupEnd = i + 1;
-            if (line.section(QLatin1Char('='), 0, 0).trimmed() == key && line.contains('='))
+            if (line.section(QLatin1Char('='), 0, 0).trimmed() == key &&
+                line.contains(QLatin1Char('=')))
                 found = i;
         }
         return found;
@@ -114,7 +115,8 @@ QString execValueOf(const QByteArray& entry) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMain = line == QLatin1String("[Desktop Entry]");
-        } else if (inMain && line.section(QLatin1Char('='), 0, 0).trimmed() == "Exec") {
+        } else if (inMain &&
+                   line.section(QLatin1Char('='), 0, 0).trimmed() == QLatin1String("Exec")) {
             return line.section(QLatin1Char('='), 1).trimmed();
         }
     }

@@ -13,7 +13,9 @@ void DesktopShell::open(const QString& target) {
     }
     const QUrl url(target, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (scheme == "http" || scheme == "https" || scheme == "mailto") QDesktopServices::openUrl(url);
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
+        QDesktopServices::openUrl(url);
 }
 
 }  // namespace qg

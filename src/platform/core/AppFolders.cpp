@@ -55,11 +55,11 @@ AppFolders AppFolders::forExecutable(const QString& executableDir) {
 }
 
 QString AppFolders::settingsFile() const {
-    return QDir(configDir_).filePath("settings.cfg");
+    return QDir(configDir_).filePath(QStringLiteral("settings.cfg"));
 }
 
 QString AppFolders::searchEnginesFile() const {
-    return QDir(configDir_).filePath("search.egs");
+    return QDir(configDir_).filePath(QStringLiteral("search.egs"));
 }
 
 }  // namespace qg
