@@ -6,6 +6,7 @@
 #include "core/Grid.h"
 #include "core/Sort.h"
 #include "core/csv/CsvReader.h"
+#include "platform/core/UserCollationKeys.h"
 
 namespace {
 
@@ -47,6 +48,28 @@ TEST(Sort, OrdersAscendingCaseInsensitiveStable) {
         qg::SortGridByColumn(g, 0);
         EXPECT_EQ(tags(g), c.expectedTags) << c.name;
     }
+}
+
+// Descending turns the order of keys round, not the rows: equal keys keep their order, so it is
+// not the ascending result read backwards. Both ways of comparing must agree.
+TEST(Sort, DescendingReversesKeysAndKeepsTiesInOrder) {
+    const std::vector<SortCase> cases{
+        {"equal keys keep their order", {"B", "b", "A"}, 0, {"0", "1", "2"}},
+        {"ties among others", {"a", "c", "A", "b", "C", "a"}, 0, {"1", "4", "3", "0", "2", "5"}},
+        {"empty last, text order for numbers", {"9", "", "10", "x"}, 0, {"3", "0", "2", "1"}},
+        {"heading row stays", {"zz", "a", "b"}, 1, {"0", "2", "1"}},
+        {"an empty column changes nothing", {"", "", ""}, 0, {"0", "1", "2"}},
+    };
+    const auto keys = qg::userCollationKeys();
+    for (const SortCase& c : cases)
+        for (const qg::CollationKeys* k :
+             std::vector<const qg::CollationKeys*>{nullptr, keys.get()}) {
+            qg::Grid g;
+            fillColumn(g, c.keys);
+            if (c.fixedRows) g.setFixedRows(c.fixedRows);
+            qg::SortGridByColumn(g, 0, k, qg::SortDirection::Descending);
+            EXPECT_EQ(tags(g), c.expectedTags) << c.name << (k ? " with keys" : " by collator");
+        }
 }
 
 TEST(Sort, NewDocumentWithAFewFilledRowsPutsEmptyRowsFirst) {
