@@ -232,6 +232,12 @@ class WriteCellsStep : public GridStep {
     std::size_t memoryBytes() const override {
         return sizeof(*this) + rowsBytes(old_) + rowsBytes(new_);
     }
+    bool changesAnything() const {
+        if (newCols_ != oldCols_ || newRows_ != oldRows_) return true;
+        for (std::size_t i = 0; i < new_.size(); ++i)
+            if (new_[i] != old_[i]) return true;
+        return false;
+    }
 
   protected:
     void apply(Grid& grid) override {
@@ -382,6 +388,11 @@ CellRange clipped(const Grid& grid, CellRange range) {
             std::min(range.bottom, grid.rowCount() - 1)};
 }
 
+std::unique_ptr<GridStep> unlessUnchanged(std::unique_ptr<WriteCellsStep> step) {
+    if (!step->changesAnything()) return nullptr;
+    return step;
+}
+
 bool rowIsEmpty(const Grid& grid, int row) {
     for (int c = 0; c < grid.colCount(); ++c)
         if (!grid.cellIsEmpty(c, row)) return false;
@@ -454,7 +465,7 @@ std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,
                                          const CellBlock& block) {
     if (block.isEmpty() || col < 0 || row < 0 || col >= grid.colCount() || row >= grid.rowCount())
         return nullptr;
-    return std::make_unique<WriteCellsStep>(grid, col, row, block.rows);
+    return unlessUnchanged(std::make_unique<WriteCellsStep>(grid, col, row, block.rows));
 }
 
 std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const QString& text) {
@@ -463,9 +474,9 @@ std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const
     QStringList row;
     for (int c = r.left; c <= r.right; ++c) row.append(text);
     // Every row shares the one list: the step holds the new text once.
-    return std::make_unique<WriteCellsStep>(
+    return unlessUnchanged(std::make_unique<WriteCellsStep>(
         grid, r.left, r.top,
-        std::vector<QStringList>(static_cast<std::size_t>(r.bottom - r.top + 1), row));
+        std::vector<QStringList>(static_cast<std::size_t>(r.bottom - r.top + 1), row)));
 }
 
 std::unique_ptr<GridStep> clearRangeStep(const Grid& grid, CellRange range) {

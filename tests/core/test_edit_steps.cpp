@@ -386,6 +386,8 @@ TEST(EditSteps, CommandsThatChangeNothingMakeNoStep) {
     EXPECT_FALSE(qg::clearRangeStep(g, {0, 0, 0, 0}));
     EXPECT_FALSE(qg::pasteBlockStep(g, 0, 0, qg::CellBlock()));
     EXPECT_FALSE(qg::pasteBlockStep(g, 1, 0, qg::CellBlock::fromRows({{"x"}})));  // outside
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, 0, qg::CellBlock::fromRows({{""}})));   // same text
+    EXPECT_FALSE(qg::fillRangeStep(g, {0, 0, 0, 0}, QString()));
     EXPECT_FALSE(qg::insertRowsStep(g, 2));
     EXPECT_FALSE(qg::insertColumnStep(g, 2));
 }
