@@ -226,12 +226,24 @@ void CellStore::visitRow(int r, F&& f) const {
     if (l.size == 0) return;
     const bool utf8 = text_->utf8;
     if (mapped()) {
+        // Cells come in column order with none left out up to the last one the line holds, as
+        // they do from a line read straight: a column the file has no field for is empty.
         const std::vector<FieldSpan> fields = lineFields(h);
-        for (int c = 0; c < cols_; ++c) {
+        const auto has = [&](int c) {
             const int p = fieldOf_[static_cast<std::size_t>(c)];
-            if (p >= 0 && p < static_cast<int>(fields.size()) &&
-                !f(c, CellRef(&fields[static_cast<std::size_t>(p)], utf8)))
-                return;
+            return p >= 0 && p < static_cast<int>(fields.size());
+        };
+        int last = cols_ - 1;
+        while (last >= 0 && !has(last)) --last;
+        static const QString kNoText;
+        for (int c = 0; c <= last; ++c) {
+            const CellRef cell =
+                has(c)
+                    ? CellRef(
+                          &fields[static_cast<std::size_t>(fieldOf_[static_cast<std::size_t>(c)])],
+                          utf8)
+                    : CellRef(&kNoText);
+            if (!f(c, cell)) return;
         }
         return;
     }

@@ -124,7 +124,9 @@ void expectLeadWalkAgrees(const qg::Grid& g, const PlainDoc& d, quint32 seed) {
     };
     for (int r = 0; r < g.rowCount(); ++r) {
         QStringList expected, seen;
+        int next = 0;  // cells come in column order, none left out
         g.store().visitRow(r, [&](int c, const qg::CellRef& cell) {
+            EXPECT_EQ(c, next++) << "row " << r;
             const QString text = cell.text();
             const int lead = cell.leadChar();
             if (lead >= 0)

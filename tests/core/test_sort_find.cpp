@@ -72,6 +72,23 @@ TEST(Sort, DescendingReversesKeysAndKeepsTiesInOrder) {
         }
 }
 
+// A column inserted into a document read from a file has no field in its lines: sorting by it
+// sees its edited cells and takes the others as empty, not as the next field along.
+TEST(Sort, ByAColumnInsertedIntoAFile) {
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes("b,3\r\na,2\r\nc,1\r\n"), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    qg::Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    g.insertColumn(1);
+    g.setCell(1, 2, "x");
+    qg::SortGridByColumn(g, 1);
+    QStringList rows;
+    for (int r = 0; r < g.rowCount(); ++r) rows << g.row(r).join('|');
+    EXPECT_EQ(rows, (QStringList{"b||3", "a||2", "c|x|1"}));
+    qg::SortGridByColumn(g, 1, nullptr, qg::SortDirection::Descending);
+    EXPECT_EQ(g.row(0).join('|'), "c|x|1");
+}
+
 TEST(Sort, NewDocumentWithAFewFilledRowsPutsEmptyRowsFirst) {
     qg::Grid g;
     g.setCell(0, 0, "b");
