@@ -387,6 +387,36 @@ void phaseEdit(const QString& path, const Options& o) {
     result("core.insert_row", insert, -1, -1, "a row in the middle");
     result("core.add_col", addCol);
     result("core.remove_col", removeCol);
+
+    // The editor's commands where the cursor is, each an undoable step: made and done, then
+    // undone (the undo's median goes in the note).
+    const auto stepTimes = [&](const char* name, const char* what,
+                               const std::function<std::unique_ptr<qg::GridStep>()>& make) {
+        std::vector<double> done, undone;
+        for (int i = 0; i < o.runs; ++i) {
+            std::unique_ptr<qg::GridStep> step;
+            done.push_back(timed([&] {
+                step = make();
+                if (step) step->redo(grid);
+            }));
+            undone.push_back(timed([&] {
+                if (step) step->undo(grid);
+            }));
+        }
+        char note[96];
+        std::snprintf(note, sizeof note, "%s; undo %.6f s", what, median(undone));
+        result(name, done, -1, -1, note);
+    };
+    const int mid = grid.rowCount() / 2, midCol = grid.colCount() / 2;
+    stepTimes("core.insert_row_step", "a row above the middle one",
+              [&] { return qg::insertRowsStep(grid, mid); });
+    stepTimes("core.delete_rows_step", "ten selected rows in the middle", [&] {
+        return qg::removeRowsStep(grid, qg::rowsOf({0, mid, 0, mid + 9}));
+    });
+    stepTimes("core.insert_col_step", "a column left of the middle one",
+              [&] { return qg::insertColumnStep(grid, midCol); });
+    stepTimes("core.delete_col_step", "the middle column",
+              [&] { return qg::removeColumnsStep(grid, {midCol}); });
 }
 
 void phaseExport(const QString& path, const Options& o) {
@@ -780,6 +810,10 @@ int commandReport(int argc, char** argv) {
     timeTarget("delete a row in the middle", "core.remove_row", 0.05);
     timeTarget("add a column", "core.add_col", 0.05);
     timeTarget("remove a column", "core.remove_col", 0.05);
+    timeTarget("insert a row where the cursor is", "core.insert_row_step", 0.05);
+    timeTarget("delete selected rows", "core.delete_rows_step", 0.05);
+    timeTarget("insert a column where the cursor is", "core.insert_col_step", 0.05);
+    timeTarget("delete a column where the cursor is", "core.delete_col_step", 0.05);
     line("scrolling, painting, moving the current cell", "(not timed here)", "O(screen)", -1);
     std::printf("%d met, %d not met, %d not measured\n\n", met, missed, unmeasured);
 

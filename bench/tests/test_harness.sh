@@ -45,7 +45,8 @@ peak=$(cut -f6 <<<"$line")
 "$bench" run "$tmp/a.csv" --runs 1 >"$tmp/run.tsv" || fail "core phases failed: $(cat "$tmp/run.tsv")"
 for step in open open.read open.prepare open.detect open.parse sort sort.distinct sort.text save \
   save_sorted find_absent find_last search_absent search_absent_accented filter_rows replace_all \
-  remove_row insert_row add_col remove_col; do
+  remove_row insert_row add_col remove_col insert_row_step delete_rows_step insert_col_step \
+  delete_col_step; do
   grep -q $'^R\tcore.'"$step"$'\t' "$tmp/run.tsv" || fail "no figure for core.$step"
 done
 grep -q $'^R\tcore.open\t.*\t201 rows x 10 columns' "$tmp/run.tsv" || fail "open read the wrong shape"

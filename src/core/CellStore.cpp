@@ -65,13 +65,34 @@ CellStore::CellStore(std::shared_ptr<const CsvText> text, int cols)
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<quint32>(i);
 }
 
+std::vector<FieldSpan> CellStore::lineFields(quint32 line) const {
+    const CsvText::Line& l = text_->lines[line];
+    std::vector<FieldSpan> fields;
+    if (l.size == 0) return fields;  // an empty line has no fields
+    fields.reserve(l.fields & ~CsvText::kCanonical);
+    const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
+    scanner.scanLine(0, [&](int, const FieldSpan& f) { fields.push_back(f); });
+    return fields;
+}
+
 QStringList CellStore::baseRow(quint32 line) const {
     const CsvText::Line& l = text_->lines[line];
-    const int limit = baseFieldLimit();
+    const bool utf8 = text_->utf8;
     QStringList cells;
+    if (mapped()) {
+        const std::vector<FieldSpan> fields = lineFields(line);
+        cells.reserve(cols_);
+        for (int c = 0; c < cols_; ++c) {
+            const int p = fieldOf_[static_cast<std::size_t>(c)];
+            cells.append(p >= 0 && p < static_cast<int>(fields.size())
+                             ? decodeField(fields[static_cast<std::size_t>(p)], utf8)
+                             : QString());
+        }
+        return cells;
+    }
+    const int limit = baseFieldLimit();
     cells.reserve(std::min<int>(static_cast<int>(l.fields & ~CsvText::kCanonical), limit));
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
-    const bool utf8 = text_->utf8;
     if (l.size > 0)
         scanner.scanLine(0, [&](int i, const FieldSpan& f) {
             if (i < limit) cells.append(decodeField(f, utf8));
@@ -81,11 +102,12 @@ QStringList CellStore::baseRow(quint32 line) const {
 
 QString CellStore::baseCell(quint32 line, int c) const {
     const CsvText::Line& l = text_->lines[line];
-    if (c >= baseFieldLimit() || c >= static_cast<int>(l.fields & ~CsvText::kCanonical)) return {};
+    const int p = fileField(c);
+    if (p < 0 || p >= static_cast<int>(l.fields & ~CsvText::kCanonical)) return {};
     QString out;
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
     scanner.scanLine(0, [&](int i, const FieldSpan& f) {
-        if (i < c) return true;
+        if (i < p) return true;
         out = decodeField(f, text_->utf8);
         return false;
     });
@@ -131,8 +153,10 @@ void CellStore::resize(int cols, int rows) {
         for (QStringList& row : edited_)
             if (row.size() > cols) row.resize(cols);
     }
+    if (mapped()) fieldOf_.resize(static_cast<std::size_t>(std::max(0, cols)), -1);
     cols_ = cols;
     order_.resize(static_cast<std::size_t>(std::max(0, rows)), kEmptyRow);
+    dropMappingIfPlain();
 }
 
 void CellStore::clearCells() {
@@ -140,7 +164,29 @@ void CellStore::clearCells() {
     edited_.clear();
     origin_.clear();
     text_.reset();
+    fieldOf_.clear();
     baseCols_ = cols_;
+}
+
+void CellStore::startMapping() {
+    if (mapped()) return;
+    std::vector<int> fields(static_cast<std::size_t>(cols_));
+    for (int c = 0; c < cols_; ++c) fields[static_cast<std::size_t>(c)] = fileField(c);
+    fieldOf_ = std::move(fields);
+}
+
+// Back to the plain form when the columns follow the fields again (undo usually gets there):
+// the fast paths that read whole lines then apply once more.
+void CellStore::dropMappingIfPlain() {
+    if (!mapped()) return;
+    if (static_cast<int>(fieldOf_.size()) != cols_)
+        fieldOf_.resize(static_cast<std::size_t>(cols_), -1);
+    int k = 0;
+    while (k < cols_ && fieldOf_[static_cast<std::size_t>(k)] == k) ++k;
+    for (int c = k; c < cols_; ++c)
+        if (fieldOf_[static_cast<std::size_t>(c)] != -1) return;
+    std::vector<int>().swap(fieldOf_);
+    baseCols_ = k;
 }
 
 QStringList CellStore::row(int r) const {
@@ -179,6 +225,53 @@ void CellStore::insertRow(int r, QStringList cells) {
     origin_.push_back(-1);
 }
 
+void CellStore::insertEmptyRows(int r, int count) {
+    r = std::clamp(r, 0, rows());
+    order_.insert(order_.begin() + r, static_cast<std::size_t>(std::max(0, count)), kEmptyRow);
+}
+
+CellStore::RowTake CellStore::takeRows(std::vector<int> rows) {
+    RowTake take;
+    take.handles.reserve(rows.size());
+    // One pass: kept handles slide down over the taken ones.
+    std::size_t write = 0, next = 0;
+    for (std::size_t read = 0; read < order_.size(); ++read) {
+        if (next < rows.size() && static_cast<std::size_t>(rows[next]) == read) {
+            take.handles.push_back(order_[read]);
+            ++next;
+        } else {
+            order_[write++] = order_[read];
+        }
+    }
+    assert(next == rows.size());
+    order_.resize(write);
+    take.rows = std::move(rows);
+    return take;
+}
+
+void CellStore::restoreRows(const RowTake& take) {
+    const std::size_t kept = order_.size();
+    order_.resize(kept + take.rows.size());
+    // From the end backwards, so that every handle moves once.
+    std::size_t read = kept, write = order_.size(), next = take.rows.size();
+    while (write > 0) {
+        --write;
+        if (next > 0 && static_cast<std::size_t>(take.rows[next - 1]) == write) {
+            --next;
+            order_[write] = take.handles[next];
+        } else {
+            order_[write] = order_[--read];
+        }
+    }
+}
+
+CellStore::RowTake CellStore::emptyRows(std::vector<int> rows) {
+    RowTake take;
+    take.handles.assign(rows.size(), kEmptyRow);
+    take.rows = std::move(rows);
+    return take;
+}
+
 void CellStore::permuteRows(int first, const std::vector<int>& order) {
     assert(first >= 0 && first + static_cast<int>(order.size()) <= rows());
     std::vector<quint32> moved;
@@ -191,7 +284,7 @@ bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
                         int& fields) const {
     if (!text_ || r < 0 || r >= rows()) return false;
     const quint32 h = order_[static_cast<std::size_t>(r)];
-    if (h == kEmptyRow || (h & kOverlay)) return false;
+    if (h == kEmptyRow || (h & kOverlay) || mapped()) return false;
     if (text_->separator != separator || text_->utf8 != utf8) return false;
     const CsvText::Line& l = text_->lines[h];
     if (!(l.fields & CsvText::kCanonical)) return false;
@@ -201,36 +294,66 @@ bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
     return true;
 }
 
-CellStore::ColumnCut CellStore::cutLastColumn() {
+CellStore::ColumnCut CellStore::cutColumn(int c) {
     ColumnCut cut;
+    cut.col = c;
     cut.baseCols = baseCols_;
+    cut.fieldOf = fieldOf_;
     cut.overlayRows = edited_.size();
-    const int last = cols_ - 1;
-    for (std::size_t i = 0; i < edited_.size(); ++i)
-        if (edited_[i].size() > last && !edited_[i].at(last).isEmpty())
-            cut.overlayTexts.emplace_back(static_cast<quint32>(i), edited_[i].at(last));
-    resize(cols_ - 1, rows());
+    for (std::size_t i = 0; i < edited_.size(); ++i) {
+        QStringList& row = edited_[i];
+        if (row.size() <= c) continue;
+        if (!row.at(c).isEmpty()) cut.overlayTexts.emplace_back(static_cast<quint32>(i), row.at(c));
+        row.removeAt(c);
+    }
+    if (c == cols_ - 1 && !mapped()) {
+        baseCols_ = std::min(baseCols_, c);
+    } else {
+        startMapping();
+        fieldOf_.erase(fieldOf_.begin() + c);
+    }
+    --cols_;
+    dropMappingIfPlain();
     return cut;
 }
 
-void CellStore::restoreLastColumn(const ColumnCut& cut) {
-    resize(cols_ + 1, rows());
+void CellStore::restoreColumn(const ColumnCut& cut) {
+    const int c = cut.col;
+    for (QStringList& row : edited_)
+        if (row.size() > c) row.insert(c, QString());
+    ++cols_;
+    fieldOf_ = cut.fieldOf;
+    fieldOf_.shrink_to_fit();
     baseCols_ = cut.baseCols;
-    const int last = cols_ - 1;
     for (const auto& [index, text] : cut.overlayTexts) {
         QStringList& row = edited_[index];
-        while (row.size() <= last) row.append(QString());
-        row[last] = text;
+        while (row.size() <= c) row.append(QString());
+        row[c] = text;
     }
     // Rows edited after the cut were made from the file without the hidden field: read it again.
     for (std::size_t i = cut.overlayRows; i < edited_.size(); ++i) {
-        if (origin_[i] < 0 || last >= baseFieldLimit()) continue;
-        const QString text = baseCell(static_cast<quint32>(origin_[i]), last);
+        if (origin_[i] < 0 || fileField(c) < 0) continue;
+        const QString text = baseCell(static_cast<quint32>(origin_[i]), c);
         if (text.isEmpty()) continue;
         QStringList& row = edited_[i];
-        while (row.size() <= last) row.append(QString());
-        row[last] = text;
+        while (row.size() <= c) row.append(QString());
+        row[c] = text;
     }
+}
+
+void CellStore::insertColumn(int c) {
+    c = std::clamp(c, 0, cols_);
+    if (c == cols_ && !mapped()) {
+        baseCols_ = std::min(baseCols_, c);
+        ++cols_;
+        return;
+    }
+    startMapping();
+    fieldOf_.insert(fieldOf_.begin() + c, -1);
+    ++cols_;
+    for (QStringList& row : edited_)
+        if (row.size() > c) row.insert(c, QString());
+    dropMappingIfPlain();
 }
 
 CellStore::ColumnWalker::ColumnWalker(const CellStore& store)
@@ -243,8 +366,9 @@ std::size_t CellStore::overlayCells() const {
 }
 
 std::size_t CellStore::memoryBytes() const {
-    std::size_t bytes =
-        order_.capacity() * sizeof(quint32) + edited_.capacity() * sizeof(QStringList);
+    std::size_t bytes = order_.capacity() * sizeof(quint32) +
+                        edited_.capacity() * sizeof(QStringList) +
+                        fieldOf_.capacity() * sizeof(int);
     if (text_)
         bytes += static_cast<std::size_t>(text_->bytes.capacity()) +
                  text_->lines.capacity() * sizeof(CsvText::Line);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/csv/CsvScanner.h"
@@ -104,21 +105,44 @@ class CellStore {
     void appendRow(QStringList cells);
     void removeRow(int r);
     void insertRow(int r, QStringList cells);
+    // Inserts count empty rows before row r; they hold nothing until a cell is set.
+    void insertEmptyRows(int r, int count);
+
+    // Rows taken out of the table as handles, their cells untouched, to be put back by
+    // restoreRows: deleting many rows of a big document copies no text.
+    struct RowTake {
+        std::vector<int> rows;  // ascending positions before the take
+        std::vector<quint32> handles;
+        bool refilled = false;  // no row was left, so the grid added an empty one
+    };
+    // rows must be ascending, without repeats, and inside the table.
+    RowTake takeRows(std::vector<int> rows);
+    // Puts taken rows back at their old positions; the table must be as the take left it.
+    void restoreRows(const RowTake& take);
+    // A take of the given rows that puts empty rows back: restoring it after taking the same rows
+    // empties them without touching their cells.
+    static RowTake emptyRows(std::vector<int> rows);
 
     // Puts the rows first..first+order.size()-1 in the order given: new row first+i is the old
     // row first+order[i].
     void permuteRows(int first, const std::vector<int>& order);
 
-    // What removing the last column took away, so that undoing it can bring the column back
-    // without copying a column of a big document: the file's fields only become visible again.
+    // What removing a column took away, so that undoing it can bring the column back without
+    // copying a column of a big document: the file's fields only become visible again.
     struct ColumnCut {
+        int col = 0;
         int baseCols = 0;
+        std::vector<int> fieldOf;
         std::size_t overlayRows = 0;
         std::vector<std::pair<quint32, QString>> overlayTexts;  // edited rows' texts in it
     };
-    ColumnCut cutLastColumn();
-    // Undoes cutLastColumn; the store must be as the cut left it.
-    void restoreLastColumn(const ColumnCut& cut);
+    ColumnCut cutColumn(int c);
+    ColumnCut cutLastColumn() { return cutColumn(cols_ - 1); }
+    // Undoes cutColumn; the store must be as the cut left it.
+    void restoreColumn(const ColumnCut& cut);
+    void restoreLastColumn(const ColumnCut& cut) { restoreColumn(cut); }
+    // Inserts an empty column before column c (0 to cols()); no row is rewritten.
+    void insertColumn(int c);
 
     // Calls f(c, const CellRef&) for the cells of row r in column order, stopping where f
     // returns false. Cells after the last one stored in the row (all empty) are not visited.
@@ -174,10 +198,24 @@ class CellStore {
     QString baseCell(quint32 line, int c) const;
     QStringList& overlayRow(int r);
     int baseFieldLimit() const { return std::min(cols_, baseCols_); }
+    // Columns no longer match the file's fields one to one (a column was inserted or deleted
+    // before others): fieldOf_ says where each column's cells lie.
+    bool mapped() const { return !fieldOf_.empty(); }
+    // The file field holding column c's cells, or -1 when the file holds none for it.
+    int fileField(int c) const {
+        if (mapped()) return fieldOf_[static_cast<std::size_t>(c)];
+        return c < baseFieldLimit() ? c : -1;
+    }
+    void startMapping();
+    void dropMappingIfPlain();
+    std::vector<FieldSpan> lineFields(quint32 line) const;
 
     int cols_ = 0;
     // Fields of the text at this index or beyond were cut off by a smaller column count.
     int baseCols_ = 0;
+    // Empty while column c is field c of the file (up to baseCols_); else, per column, its field
+    // of the file or -1.
+    std::vector<int> fieldOf_;
     std::shared_ptr<const CsvText> text_;
     std::vector<quint32> order_;
     std::vector<QStringList> edited_;
@@ -198,8 +236,30 @@ void CellStore::visitRow(int r, F&& f) const {
     }
     const CsvText::Line& l = text_->lines[h];
     if (l.size == 0) return;
-    const int limit = baseFieldLimit();
     const bool utf8 = text_->utf8;
+    if (mapped()) {
+        // Cells come in column order with none left out up to the last one the line holds, as
+        // they do from a line read straight: a column the file has no field for is empty.
+        const std::vector<FieldSpan> fields = lineFields(h);
+        const auto has = [&](int c) {
+            const int p = fieldOf_[static_cast<std::size_t>(c)];
+            return p >= 0 && p < static_cast<int>(fields.size());
+        };
+        int last = cols_ - 1;
+        while (last >= 0 && !has(last)) --last;
+        static const QString kNoText;
+        for (int c = 0; c <= last; ++c) {
+            const CellRef cell =
+                has(c)
+                    ? CellRef(
+                          &fields[static_cast<std::size_t>(fieldOf_[static_cast<std::size_t>(c)])],
+                          utf8)
+                    : CellRef(&kNoText);
+            if (!f(c, cell)) return;
+        }
+        return;
+    }
+    const int limit = baseFieldLimit();
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
     scanner.scanLine(
         0, [&](int c, const FieldSpan& span) { return c < limit && f(c, CellRef(&span, utf8)); });
@@ -208,7 +268,7 @@ void CellStore::visitRow(int r, F&& f) const {
 template <typename Lead, typename F>
 void CellStore::visitRowByLead(int r, Lead&& mayVisit, F&& f) const {
     const quint32 h = order_[static_cast<std::size_t>(r)];
-    if (h == kEmptyRow || (h & kOverlay))
+    if (h == kEmptyRow || (h & kOverlay) || mapped())
         return visitRow(r, [&](int c, const CellRef& cell) {
             return !mayVisit(cell.leadChar()) || f(c, cell);
         });
@@ -256,6 +316,21 @@ void CellStore::visitRowByLead(int r, Lead&& mayVisit, F&& f) const {
 template <typename F>
 void CellStore::ColumnWalker::walk(int c, F&& f) {
     const CellStore& s = store_;
+    if (s.mapped()) {  // columns no longer follow the fields: look each cell up
+        for (int r = 0; r < s.rows(); ++r) {
+            bool seen = false;
+            s.visitRow(r, [&](int i, const CellRef& cell) {
+                if (i < c) return true;
+                if (i == c) {
+                    seen = true;
+                    f(r, &cell);
+                }
+                return false;
+            });
+            if (!seen) f(r, static_cast<const CellRef*>(nullptr));
+        }
+        return;
+    }
     const bool inFile = c < s.baseFieldLimit();
     for (int r = 0; r < s.rows(); ++r) {
         const quint32 h = s.order_[static_cast<std::size_t>(r)];

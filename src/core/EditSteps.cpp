@@ -215,6 +215,202 @@ class NewDocumentStep : public GridStep {
     int fixedBefore_;
 };
 
+std::size_t rowsBytes(const std::vector<QStringList>& rows) {
+    std::size_t bytes = rows.capacity() * sizeof(QStringList);
+    for (const QStringList& row : rows) bytes += listBytes(row);
+    return bytes;
+}
+
+// Texts written over a rectangle, the counts grown first when it reaches past them; undo writes
+// the old texts back and shrinks the counts again.
+class WriteCellsStep : public GridStep {
+  public:
+    WriteCellsStep(const Grid& grid, int col, int row, std::vector<QStringList> texts)
+        : GridStep(grid),
+          col_(col),
+          row_(row),
+          oldCols_(grid.colCount()),
+          oldRows_(grid.rowCount()),
+          new_(std::move(texts)) {
+        int width = 0;
+        for (const QStringList& r : new_) width = std::max(width, int(r.size()));
+        newCols_ = std::max(oldCols_, col + width);
+        newRows_ = std::max(oldRows_, row + static_cast<int>(new_.size()));
+        // Only the cells that were there can have had a text.
+        for (std::size_t i = 0; i < new_.size(); ++i) {
+            const int r = row + static_cast<int>(i);
+            QStringList old;
+            if (r < oldRows_) {
+                const QStringList cells = grid.row(r);
+                old = cells.mid(col, std::min<int>(new_[i].size(), oldCols_ - col));
+            }
+            old_.push_back(std::move(old));
+        }
+    }
+    std::size_t memoryBytes() const override {
+        return sizeof(*this) + rowsBytes(old_) + rowsBytes(new_);
+    }
+    bool changesAnything() const {
+        if (newCols_ != oldCols_ || newRows_ != oldRows_) return true;
+        for (std::size_t i = 0; i < new_.size(); ++i)
+            if (new_[i] != old_[i]) return true;
+        return false;
+    }
+
+  protected:
+    void apply(Grid& grid) override {
+        if (newCols_ != oldCols_) grid.setColCount(newCols_);
+        if (newRows_ != oldRows_) grid.setRowCount(newRows_);
+        grid.writeBlock(col_, row_, new_);
+    }
+    void revert(Grid& grid) override {
+        grid.writeBlock(col_, row_, old_);
+        if (newRows_ != oldRows_) grid.setRowCount(oldRows_);
+        if (newCols_ != oldCols_) grid.setColCount(oldCols_);
+    }
+
+  private:
+    int col_, row_, oldCols_, oldRows_, newCols_ = 0, newRows_ = 0;
+    std::vector<QStringList> old_, new_;
+};
+
+// Whole rows emptied by swapping their handles for empty rows.
+class ClearRowsStep : public GridStep {
+  public:
+    ClearRowsStep(const Grid& grid, std::vector<int> rows)
+        : GridStep(grid), held_(CellStore::emptyRows(std::move(rows))) {}
+    std::size_t memoryBytes() const override {
+        return sizeof(*this) + held_.rows.capacity() * sizeof(int) +
+               held_.handles.capacity() * sizeof(quint32);
+    }
+
+  protected:
+    void apply(Grid& grid) override { held_ = grid.swapRows(held_); }
+    void revert(Grid& grid) override { held_ = grid.swapRows(held_); }
+
+  private:
+    CellStore::RowTake held_;
+};
+
+class InsertRowsStep : public GridStep {
+  public:
+    InsertRowsStep(const Grid& grid, int row, int count)
+        : GridStep(grid), row_(row), count_(count) {}
+    std::size_t memoryBytes() const override { return sizeof(*this); }
+
+  protected:
+    void apply(Grid& grid) override { grid.insertRows(row_, count_); }
+    void revert(Grid& grid) override {
+        std::vector<int> rows(static_cast<std::size_t>(count_));
+        for (int i = 0; i < count_; ++i) rows[static_cast<std::size_t>(i)] = row_ + i;
+        grid.removeRows(std::move(rows));
+    }
+
+  private:
+    int row_, count_;
+};
+
+class RemoveRowsStep : public GridStep {
+  public:
+    RemoveRowsStep(const Grid& grid, std::vector<int> rows)
+        : GridStep(grid), fixedBefore_(grid.fixedRows()) {
+        take_.rows = std::move(rows);
+    }
+    std::size_t memoryBytes() const override {
+        return sizeof(*this) + take_.rows.capacity() * sizeof(int) +
+               take_.handles.capacity() * sizeof(quint32);
+    }
+
+  protected:
+    void apply(Grid& grid) override { take_ = grid.removeRows(take_.rows); }
+    void revert(Grid& grid) override {
+        const int fixedAfter = grid.fixedRows();
+        grid.restoreRows(take_);
+        // Rows that leave none below the heading take the heading along; it comes back with them.
+        if (fixedAfter != fixedBefore_) grid.setFixedRows(fixedBefore_);
+    }
+
+  private:
+    CellStore::RowTake take_;
+    int fixedBefore_;
+};
+
+class InsertColumnStep : public GridStep {
+  public:
+    InsertColumnStep(const Grid& grid, int col) : GridStep(grid), col_(col) {}
+    std::size_t memoryBytes() const override { return sizeof(*this); }
+
+  protected:
+    void apply(Grid& grid) override { grid.insertColumn(col_); }
+    void revert(Grid& grid) override { grid.removeColumn(col_); }
+
+  private:
+    int col_;
+};
+
+class RemoveColumnsStep : public GridStep {
+  public:
+    RemoveColumnsStep(const Grid& grid, std::vector<int> cols)
+        : GridStep(grid), cols_(std::move(cols)) {
+        keepOne_ = static_cast<int>(cols_.size()) == grid.colCount();
+    }
+    std::size_t memoryBytes() const override {
+        std::size_t bytes = sizeof(*this) + cols_.capacity() * sizeof(int);
+        for (const Removed& r : removed_) {
+            bytes += sizeof(Removed) + r.cut.fieldOf.capacity() * sizeof(int);
+            for (const auto& t : r.cut.overlayTexts) bytes += sizeof(t) + textBytes(t.second);
+        }
+        return bytes;
+    }
+
+  protected:
+    void apply(Grid& grid) override {
+        // Taking every column would leave none: an empty one comes in at the end first.
+        if (keepOne_) grid.insertColumn(grid.colCount());
+        removed_.clear();
+        for (auto it = cols_.rbegin(); it != cols_.rend(); ++it) {
+            const int width = grid.colWidth(*it);
+            removed_.push_back({grid.removeColumn(*it), width});
+        }
+    }
+    void revert(Grid& grid) override {
+        for (auto it = removed_.rbegin(); it != removed_.rend(); ++it)
+            grid.restoreColumn(it->cut, it->width);
+        removed_.clear();
+        if (keepOne_) grid.removeColumn(grid.colCount() - 1);
+    }
+
+  private:
+    struct Removed {
+        CellStore::ColumnCut cut;
+        int width;
+    };
+    std::vector<int> cols_;  // ascending
+    bool keepOne_ = false;
+    std::vector<Removed> removed_;
+};
+
+// Ascending positions inside [0, limit), without repeats.
+std::vector<int> cleanPositions(std::vector<int> positions, int limit) {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                   [limit](int p) { return p < 0 || p >= limit; }),
+                    positions.end());
+    return positions;
+}
+
+CellRange clipped(const Grid& grid, CellRange range) {
+    return {std::max(0, range.left), std::max(0, range.top),
+            std::min(range.right, grid.colCount() - 1),
+            std::min(range.bottom, grid.rowCount() - 1)};
+}
+
+std::unique_ptr<GridStep> unlessUnchanged(std::unique_ptr<WriteCellsStep> step) {
+    if (!step->changesAnything()) return nullptr;
+    return step;
+}
+
 bool rowIsEmpty(const Grid& grid, int row) {
     for (int c = 0; c < grid.colCount(); ++c)
         if (!grid.cellIsEmpty(c, row)) return false;
@@ -281,10 +477,86 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
     return std::make_unique<ClearRowStep>(grid, row);
 }
 
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys) {
-    std::vector<int> order = sortOrderByColumn(grid, col, keys);
+std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys,
+                                   SortDirection direction) {
+    std::vector<int> order = sortOrderByColumn(grid, col, keys, direction);
     if (std::is_sorted(order.begin(), order.end())) return nullptr;
     return std::make_unique<SortStep>(grid, std::move(order));
+}
+
+std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,
+                                         const CellBlock& block) {
+    if (block.isEmpty() || col < 0 || row < 0 || col >= grid.colCount() || row >= grid.rowCount())
+        return nullptr;
+    return unlessUnchanged(std::make_unique<WriteCellsStep>(grid, col, row, block.rows));
+}
+
+std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const QString& text) {
+    const CellRange r = clipped(grid, range);
+    if (r.left > r.right || r.top > r.bottom) return nullptr;
+    QStringList row;
+    for (int c = r.left; c <= r.right; ++c) row.append(text);
+    // Every row shares the one list: the step holds the new text once.
+    return unlessUnchanged(std::make_unique<WriteCellsStep>(
+        grid, r.left, r.top,
+        std::vector<QStringList>(static_cast<std::size_t>(r.bottom - r.top + 1), row)));
+}
+
+std::unique_ptr<GridStep> clearRangeStep(const Grid& grid, CellRange range) {
+    const CellRange r = clipped(grid, range);
+    if (r.left > r.right || r.top > r.bottom) return nullptr;
+    std::vector<int> filled;
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            if (!grid.cellIsEmpty(x, y)) {
+                filled.push_back(y);
+                break;
+            }
+    if (filled.empty()) return nullptr;
+    if (r.left == 0 && r.right == grid.colCount() - 1)
+        return std::make_unique<ClearRowsStep>(grid, std::move(filled));
+    return fillRangeStep(grid, r, QString());
+}
+
+std::unique_ptr<GridStep> insertRowsStep(const Grid& grid, int row, int count) {
+    if (count < 1 || row < 0 || row > grid.rowCount()) return nullptr;
+    return std::make_unique<InsertRowsStep>(grid, row, count);
+}
+
+std::unique_ptr<GridStep> removeRowsStep(const Grid& grid, std::vector<int> rows) {
+    rows = cleanPositions(std::move(rows), grid.rowCount());
+    if (rows.empty()) return nullptr;
+    // One row left empty already is all that taking every row would give.
+    if (grid.rowCount() == 1 && rowIsEmpty(grid, 0)) return nullptr;
+    return std::make_unique<RemoveRowsStep>(grid, std::move(rows));
+}
+
+std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col) {
+    if (col < 0 || col > grid.colCount()) return nullptr;
+    return std::make_unique<InsertColumnStep>(grid, col);
+}
+
+std::unique_ptr<GridStep> removeColumnsStep(const Grid& grid, std::vector<int> cols) {
+    cols = cleanPositions(std::move(cols), grid.colCount());
+    if (cols.empty()) return nullptr;
+    if (grid.colCount() == 1) {  // it would come back empty: nothing changes if it is already
+        bool empty = true;
+        for (int r = 0; r < grid.rowCount() && empty; ++r) empty = grid.cellIsEmpty(0, r);
+        if (empty) return nullptr;
+    }
+    return std::make_unique<RemoveColumnsStep>(grid, std::move(cols));
+}
+
+std::vector<int> rowsOf(CellRange range) {
+    std::vector<int> rows;
+    for (int r = range.top; r <= range.bottom; ++r) rows.push_back(r);
+    return rows;
+}
+
+std::vector<int> colsOf(CellRange range) {
+    std::vector<int> cols;
+    for (int c = range.left; c <= range.right; ++c) cols.push_back(c);
+    return cols;
 }
 
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid) {

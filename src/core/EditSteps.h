@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/CellBlock.h"
+#include "core/Sort.h"
+
 namespace qg {
 
 class CollationKeys;
@@ -60,7 +63,34 @@ std::unique_ptr<GridStep> removeRowStep(const Grid& grid, int row);
 // Every cell of row r becomes empty; the row stays.
 std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row);
 // The rows below the heading are sorted by the texts of a column; only the order is kept.
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys = nullptr);
+std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys = nullptr,
+                                   SortDirection direction = SortDirection::Ascending);
+// Range edits. Rows and columns are given as positions before the change.
+
+// A block written from (col, row) rightwards and downwards; the column and row counts grow to
+// hold it. Undo puts back the overwritten texts and the old counts.
+std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,
+                                         const CellBlock& block);
+// Every cell of range (clipped to the grid) gets text: a single text pasted over a selection.
+std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const QString& text);
+// Every cell of range becomes empty (Cut, Delete). Ranges as wide as the grid swap the rows for
+// empty ones and keep the old rows' handles, so clearing a million rows copies no text.
+std::unique_ptr<GridStep> clearRangeStep(const Grid& grid, CellRange range);
+// count empty rows before row (0 to rowCount()): above the current row is insertRowsStep(g, r),
+// below it insertRowsStep(g, r + 1).
+std::unique_ptr<GridStep> insertRowsStep(const Grid& grid, int row, int count = 1);
+// The rows go, the rows below move up; taking every row leaves one empty row. Rows out of the
+// grid and repeats are ignored; the heading row goes with the rows when they leave none below it.
+std::unique_ptr<GridStep> removeRowsStep(const Grid& grid, std::vector<int> rows);
+// An empty column of the default width before col (0 to colCount()): left of the current column
+// is insertColumnStep(g, c), right of it insertColumnStep(g, c + 1).
+std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col);
+// The columns go with their widths; taking every column leaves one empty column.
+std::unique_ptr<GridStep> removeColumnsStep(const Grid& grid, std::vector<int> cols);
+// The rows (or columns) a selected range covers, for the two commands above.
+std::vector<int> rowsOf(CellRange range);
+std::vector<int> colsOf(CellRange range);
+
 // A new empty document of 6 columns and 24 rows without a heading row. The old cells are moved
 // into the step, not copied, and moved back on undo.
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid);

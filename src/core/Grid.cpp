@@ -192,6 +192,85 @@ void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
     emit widthsChanged();
 }
 
+void Grid::writeBlock(int c, int r, const std::vector<QStringList>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int y = r + static_cast<int>(i);
+        if (y < 0 || y >= rowCount()) continue;
+        const QStringList& cells = rows[i];
+        for (int j = 0; j < cells.size(); ++j) {
+            const int x = c + j;
+            if (x >= 0 && x < colCount()) store_.setCell(x, y, cells.at(j));
+        }
+    }
+    emit structureChanged();
+}
+
+void Grid::insertRows(int r, int count) {
+    if (count <= 0) return;
+    store_.insertEmptyRows(r, count);
+    collapseSelection();
+    emit structureChanged();
+}
+
+void Grid::afterRowsRemoved() {
+    if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+}
+
+CellStore::RowTake Grid::removeRows(std::vector<int> rows) {
+    CellStore::RowTake take = store_.takeRows(std::move(rows));
+    if (rowCount() == 0) {
+        store_.insertEmptyRows(0, 1);
+        take.refilled = true;
+    }
+    afterRowsRemoved();
+    return take;
+}
+
+void Grid::restoreRows(const CellStore::RowTake& take) {
+    if (take.refilled) store_.removeRow(0);
+    store_.restoreRows(take);
+    collapseSelection();
+    emit structureChanged();
+}
+
+CellStore::RowTake Grid::swapRows(const CellStore::RowTake& replacement) {
+    CellStore::RowTake old = store_.takeRows(replacement.rows);
+    store_.restoreRows(replacement);
+    emit structureChanged();
+    return old;
+}
+
+void Grid::insertColumn(int c) {
+    c = std::clamp(c, 0, colCount());
+    store_.insertColumn(c);
+    widths_.insert(widths_.begin() + c, DefaultColWidth);
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+}
+
+CellStore::ColumnCut Grid::removeColumn(int c) {
+    if (colCount() <= 1 || c < 0 || c >= colCount()) return {};
+    CellStore::ColumnCut cut = store_.cutColumn(c);
+    widths_.erase(widths_.begin() + c);
+    clampCurrent();
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+    return cut;
+}
+
+void Grid::restoreColumn(const CellStore::ColumnCut& cut, int width) {
+    store_.restoreColumn(cut);
+    widths_.insert(widths_.begin() + cut.col, width);
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+}
+
 void Grid::clampCurrent() {
     const int c = std::min(col_, colCount() - 1);
     const int r = std::min(row_, rowCount() - 1);

@@ -85,6 +85,23 @@ class Grid : public QObject {
     CellStore::ColumnCut removeLastColumn();
     void restoreLastColumn(const CellStore::ColumnCut& cut, int width);
 
+    // Range edits. Rows and columns move as handles and field numbers, never as texts, so each
+    // costs little even on a million rows.
+    // Writes rows of texts from (c, r) rightwards and downwards, inside the current counts.
+    void writeBlock(int c, int r, const std::vector<QStringList>& rows);
+    // count empty rows before row r (0 to rowCount()).
+    void insertRows(int r, int count);
+    // Takes the rows out (ascending, no repeats); taking every row leaves one empty row.
+    CellStore::RowTake removeRows(std::vector<int> rows);
+    void restoreRows(const CellStore::RowTake& take);
+    // Puts the rows of replacement in place of the rows at the same positions, which it returns.
+    CellStore::RowTake swapRows(const CellStore::RowTake& replacement);
+    // An empty column of the default width before column c (0 to colCount()).
+    void insertColumn(int c);
+    // Column c goes (never the only one); what undoing needs comes back.
+    CellStore::ColumnCut removeColumn(int c);
+    void restoreColumn(const CellStore::ColumnCut& cut, int width);
+
   signals:
     void cellChanged(int c, int r);
     // Counts, heading rows or many cells changed: views refresh everything.
@@ -95,6 +112,7 @@ class Grid : public QObject {
     void clicked();
 
   private:
+    void afterRowsRemoved();
     void clampCurrent();
     void collapseSelection();
 

@@ -240,7 +240,8 @@ std::vector<int> orderByRank(const std::vector<quint32>& groupOfRow,
 
 }  // namespace
 
-std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys) {
+std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys,
+                                   SortDirection direction) {
     const int first = grid.fixedRows();
     const int count = std::max(0, grid.rowCount() - first);
     if (count < 2) {
@@ -261,11 +262,16 @@ std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKey
                    return CollatorKeys();
                }).ranks();
     }
+    if (direction == SortDirection::Descending) {
+        // Turning the ranks round reverses the order of keys, not of rows: ties stay in order.
+        const quint32 top = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end());
+        for (quint32& r : rank) r = top - r;
+    }
     return orderByRank(groupOfRow, rank);
 }
 
-void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys) {
-    const std::vector<int> order = sortOrderByColumn(grid, col, keys);
+void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys, SortDirection direction) {
+    const std::vector<int> order = sortOrderByColumn(grid, col, keys, direction);
     if (std::is_sorted(order.begin(), order.end())) return;
     grid.permuteRows(grid.fixedRows(), order);
 }

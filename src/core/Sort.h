@@ -26,13 +26,19 @@ class CollationKeys {
     virtual std::unique_ptr<Writer> writer() const = 0;
 };
 
+// Ascending puts A before B; descending puts B before A. Either way rows with equal keys keep
+// their order.
+enum class SortDirection { Ascending, Descending };
+
 // The order that sorting the rows below the heading by a column's texts gives: ascending,
 // case-insensitive and locale-aware, rows with equal keys keeping their order. order[i] is the
 // old position (counted from the first row below the heading) of the row that comes i-th.
 // Without keys, the user's collator compares the texts.
-std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys = nullptr);
+std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys = nullptr,
+                                   SortDirection direction = SortDirection::Ascending);
 
 // Sorts the rows of the grid below its heading row by the texts of column col.
-void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys = nullptr);
+void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys = nullptr,
+                      SortDirection direction = SortDirection::Ascending);
 
 }  // namespace qg

@@ -124,7 +124,9 @@ void expectLeadWalkAgrees(const qg::Grid& g, const PlainDoc& d, quint32 seed) {
     };
     for (int r = 0; r < g.rowCount(); ++r) {
         QStringList expected, seen;
+        int next = 0;  // cells come in column order, none left out
         g.store().visitRow(r, [&](int c, const qg::CellRef& cell) {
+            EXPECT_EQ(c, next++) << "row " << r;
             const QString text = cell.text();
             const int lead = cell.leadChar();
             if (lead >= 0)
@@ -184,7 +186,8 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
 
         for (int step = 0; step < 25; ++step) {
             const int rows = g.rowCount(), cols = g.colCount();
-            switch (rng.bounded(7)) {
+            const int op = rng.bounded(11);
+            switch (op) {
                 case 0: {  // edit a cell
                     const int c = rng.bounded(cols), r = rng.bounded(rows);
                     const QString t = randomText(rng, 6);
@@ -233,6 +236,48 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     const int n = std::max(1, rows + rng.bounded(-2, 3));
                     g.setRowCount(n);
                     d.rows.resize(static_cast<std::size_t>(n));
+                    break;
+                }
+                case 7: {  // insert an empty column anywhere
+                    const int c = rng.bounded(cols + 1);
+                    g.insertColumn(c);
+                    for (QStringList& row : d.rows)
+                        if (row.size() > c) row.insert(c, QString());
+                    ++d.cols;
+                    break;
+                }
+                case 8: {  // delete a column anywhere
+                    if (cols < 2) break;
+                    const int c = rng.bounded(cols);
+                    g.removeColumn(c);
+                    for (QStringList& row : d.rows)
+                        if (row.size() > c) row.removeAt(c);
+                    --d.cols;
+                    break;
+                }
+                case 9: {  // delete some rows at once
+                    std::vector<int> gone;
+                    for (int r = 0; r < rows; ++r)
+                        if (rng.bounded(3) == 0) gone.push_back(r);
+                    g.removeRows(gone);
+                    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+                        d.rows.erase(d.rows.begin() + *it);
+                    if (d.rows.empty()) d.rows.resize(1);
+                    break;
+                }
+                case 10: {  // a column goes, a cell is edited meanwhile, the column comes back
+                    if (cols < 2) break;
+                    const int c = rng.bounded(cols);
+                    const int width = g.colWidth(c);
+                    const qg::CellStore::ColumnCut cut = g.removeColumn(c);
+                    const int x = rng.bounded(cols - 1), r = rng.bounded(rows);
+                    const QString t = randomText(rng, 5);
+                    g.setCell(x, r, t);
+                    g.restoreColumn(cut, width);
+                    const int at = x < c ? x : x + 1;
+                    QStringList& row = d.rows[static_cast<std::size_t>(r)];
+                    while (row.size() <= at) row << QString();
+                    row[at] = t;
                     break;
                 }
                 case 6: {  // save: the same bytes as writing the plain model's cells

@@ -6,6 +6,7 @@
 #include "core/EditSteps.h"
 #include "core/Grid.h"
 #include "core/csv/CsvReader.h"
+#include "core/csv/CsvWriter.h"
 
 namespace {
 
@@ -45,6 +46,24 @@ void fill(qg::Grid& g, int cols = 4, int rows = 5) {
     }
     g.setColWidth(0, 37);
     g.setColWidth(cols - 1, 211);
+    g.setCol(2);
+    g.setRow(3);
+}
+
+// The same document read from a file: its rows stay in the file's bytes until edited.
+void fillFromFile(qg::Grid& g) {
+    const char* keys[] = {"pear", "apple", "Fig", "kiwi", "date"};
+    QByteArray file;
+    for (int r = 0; r < 5; ++r) {
+        file += keys[r];
+        for (int c = 1; c < 4; ++c) file += QString(",%1.%2").arg(c).arg(r).toUtf8();
+        file += "\r\n";
+    }
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    g.setColWidth(0, 37);
+    g.setColWidth(3, 211);
     g.setCol(2);
     g.setRow(3);
 }
@@ -124,6 +143,134 @@ TEST(EditSteps, EachKindUndoesAndRedoesCellsCountsWidthsAndCurrentCell) {
              EXPECT_EQ(g.cell(0, 4), "kiwi");
              EXPECT_EQ(g.cell(1, 4), "1.3");
          }},
+        {"sort descending below the heading", [](qg::Grid& g) { g.setFixedRows(1); },
+         [](const qg::Grid& g) {
+             return qg::sortStep(g, 0, nullptr, qg::SortDirection::Descending);
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(0).join('|'), "pear|1.0|2.0|3.0");
+             EXPECT_EQ(g.cell(0, 1), "kiwi");
+             EXPECT_EQ(g.cell(0, 4), "apple");
+         }},
+        {"paste a block inside the grid", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::pasteBlockStep(g, 1, 1,
+                                       qg::CellBlock::fromRows({{"a\tb", ""}, {"c\r\nd", "e"}}));
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(1).join('|'), "apple|a\tb||3.1");
+             EXPECT_EQ(g.row(2).join('|'), "Fig|c\r\nd|e|3.2");
+             EXPECT_EQ(g.colCount(), 4);
+             EXPECT_EQ(g.rowCount(), 5);
+         }},
+        {"paste a block that grows columns and rows", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::pasteBlockStep(
+                 g, 2, 3, qg::CellBlock::fromRows({{"p", "q", "r"}, {"s"}, {}, {"", "", "z"}}));
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.colCount(), 5);
+             EXPECT_EQ(g.rowCount(), 7);
+             EXPECT_EQ(g.colWidths(), (std::vector<int>{37, 100, 100, 211, 100}));
+             EXPECT_EQ(g.row(3).join('|'), "kiwi|1.3|p|q|r");
+             EXPECT_EQ(g.row(4).join('|'), "date|1.4|s||");
+             EXPECT_EQ(g.row(6).join('|'), "||||z");
+         }},
+        {"fill a range with one text", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::fillRangeStep(g, {1, 0, 2, 3}, "same");
+         },
+         [](const qg::Grid& g) {
+             for (int r = 0; r <= 3; ++r) EXPECT_EQ(g.row(r).mid(1, 2).join('|'), "same|same");
+             EXPECT_EQ(g.cell(1, 4), "1.4");
+         }},
+        {"clear part of some rows", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::clearRangeStep(g, {1, 1, 2, 2});
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(1).join('|'), "apple|||3.1");
+             EXPECT_EQ(g.row(2).join('|'), "Fig|||3.2");
+         }},
+        {"clear whole rows", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::clearRangeStep(g, {0, 1, 3, 3});
+         },
+         [](const qg::Grid& g) {
+             for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.row(r).join('|'), "|||");
+             EXPECT_EQ(g.cell(0, 4), "date");
+         }},
+        {"insert a row above the current one", [](qg::Grid&) {},
+         [](const qg::Grid& g) { return qg::insertRowsStep(g, g.row()); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 6);
+             EXPECT_EQ(g.row(3).join('|'), "|||");
+             EXPECT_EQ(g.cell(0, 4), "kiwi");
+         }},
+        {"insert a row below the last one", [](qg::Grid& g) { g.setRow(4); },
+         [](const qg::Grid& g) { return qg::insertRowsStep(g, g.row() + 1); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 6);
+             EXPECT_EQ(g.row(5).join('|'), "|||");
+         }},
+        {"delete selected rows", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::removeRowsStep(g, {4, 0, 2, 2, 9});
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 2);
+             EXPECT_EQ(g.cell(0, 0), "apple");
+             EXPECT_EQ(g.cell(0, 1), "kiwi");
+             EXPECT_EQ(g.row(), 1);
+         }},
+        {"delete every row leaves one empty row", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::removeRowsStep(g, qg::rowsOf({0, 0, 3, 4}));
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 1);
+             EXPECT_EQ(g.row(0).join('|'), "|||");
+         }},
+        {"delete the rows below the heading drops the heading",
+         [](qg::Grid& g) { g.setFixedRows(1); },
+         [](const qg::Grid& g) {
+             return qg::removeRowsStep(g, qg::rowsOf({0, 1, 3, 4}));
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 1);
+             EXPECT_EQ(g.fixedRows(), 0);
+             EXPECT_EQ(g.cell(0, 0), "pear");
+         }},
+        {"insert a column left of the current one", [](qg::Grid&) {},
+         [](const qg::Grid& g) { return qg::insertColumnStep(g, g.col()); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(3).join('|'), "kiwi|1.3||2.3|3.3");
+             EXPECT_EQ(g.colWidths(), (std::vector<int>{37, 100, 100, 100, 211}));
+         }},
+        {"insert a column right of the last one", [](qg::Grid& g) { g.setCol(3); },
+         [](const qg::Grid& g) { return qg::insertColumnStep(g, g.col() + 1); },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(0).join('|'), "pear|1.0|2.0|3.0|");
+             EXPECT_EQ(g.colWidths(), (std::vector<int>{37, 100, 100, 211, 100}));
+         }},
+        {"delete selected columns", [](qg::Grid& g) { g.setCol(3); },
+         [](const qg::Grid& g) {
+             return qg::removeColumnsStep(g, qg::colsOf({0, 0, 1, 4}));
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(2).join('|'), "2.2|3.2");
+             EXPECT_EQ(g.colWidths(), (std::vector<int>{100, 211}));
+             EXPECT_EQ(g.col(), 1);
+         }},
+        {"delete every column leaves one empty column", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::removeColumnsStep(g, {3, 1, 0, 2});
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.colCount(), 1);
+             EXPECT_EQ(g.colWidths(), (std::vector<int>{100}));
+             for (int r = 0; r < g.rowCount(); ++r) EXPECT_TRUE(g.cellIsEmpty(0, r));
+         }},
         {"new document from a larger one with a heading",
          [](qg::Grid& g) {
              fill(g, 8, 30);
@@ -142,25 +289,29 @@ TEST(EditSteps, EachKindUndoesAndRedoesCellsCountsWidthsAndCurrentCell) {
                  for (int c = 0; c < 6; ++c) EXPECT_TRUE(g.cellIsEmpty(c, r));
          }},
     };
-    for (const StepCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        qg::Grid g;
-        fill(g);
-        c.prepare(g);
-        const Snapshot before = snap(g);
-        std::unique_ptr<qg::GridStep> step = c.make(g);
-        ASSERT_TRUE(step);
-        step->redo(g);
-        c.checkDone(g);
-        const Snapshot done = snap(g);
-        ASSERT_FALSE(done == before);
-        step->undo(g);
-        EXPECT_EQ(snap(g), before);
-        step->redo(g);
-        EXPECT_EQ(snap(g), done);
-        step->undo(g);
-        EXPECT_EQ(snap(g), before);
-    }
+    for (const bool fromFile : {false, true})
+        for (const StepCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? " (read from a file)" : ""));
+            qg::Grid g;
+            if (fromFile)
+                fillFromFile(g);
+            else
+                fill(g);
+            c.prepare(g);
+            const Snapshot before = snap(g);
+            std::unique_ptr<qg::GridStep> step = c.make(g);
+            ASSERT_TRUE(step);
+            step->redo(g);
+            c.checkDone(g);
+            const Snapshot done = snap(g);
+            ASSERT_FALSE(done == before);
+            step->undo(g);
+            EXPECT_EQ(snap(g), before);
+            step->redo(g);
+            EXPECT_EQ(snap(g), done);
+            step->undo(g);
+            EXPECT_EQ(snap(g), before);
+        }
 }
 
 TEST(EditSteps, EditedCellBecomesCurrentOnUndoAndRedo) {
@@ -227,6 +378,18 @@ TEST(EditSteps, CommandsThatChangeNothingMakeNoStep) {
     g.setRowCount(1);
     EXPECT_FALSE(qg::removeLastColumnStep(g));
     EXPECT_FALSE(qg::removeRowStep(g, 0));
+    g.setCell(0, 0, QString());
+    EXPECT_FALSE(qg::removeRowsStep(g, {0}));  // one empty row is all there is
+    EXPECT_FALSE(qg::removeColumnsStep(g, {0}));
+    EXPECT_FALSE(qg::removeRowsStep(g, {-1, 5}));
+    EXPECT_FALSE(qg::removeColumnsStep(g, {1}));
+    EXPECT_FALSE(qg::clearRangeStep(g, {0, 0, 0, 0}));
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, 0, qg::CellBlock()));
+    EXPECT_FALSE(qg::pasteBlockStep(g, 1, 0, qg::CellBlock::fromRows({{"x"}})));  // outside
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, 0, qg::CellBlock::fromRows({{""}})));   // same text
+    EXPECT_FALSE(qg::fillRangeStep(g, {0, 0, 0, 0}, QString()));
+    EXPECT_FALSE(qg::insertRowsStep(g, 2));
+    EXPECT_FALSE(qg::insertColumnStep(g, 2));
 }
 
 // A document of a million rows read from a file: the steps keep what they remove or an order,
@@ -272,6 +435,65 @@ TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) 
     auto add = qg::addRowStep(g);
     EXPECT_LT(remove->memoryBytes(), 512u);
     EXPECT_LT(add->memoryBytes(), 128u);
+}
+
+// Range edits on a million rows read from a file move row handles and column numbers: no row is
+// brought into the edited overlay, and each step holds only positions.
+TEST(EditSteps, RangeEditsOfAMillionRowsCopyNoRows) {
+    constexpr int rows = 1000000;
+    QByteArray file;
+    file.reserve(rows * 20);
+    for (int r = 0; r < rows; ++r)
+        file += "k" + QByteArray::number(r) + ",\"x,y\"," + QByteArray::number(r % 7) + "\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    qg::Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    const std::size_t tableBytes = g.store().memoryBytes();
+    const int mid = rows / 2;
+    const qg::CellRange all{0, 0, 2, rows - 1};
+    // A step may hold positions and row handles (8 bytes a row it touches), never texts.
+    std::size_t handleBytes = 64 * 1024;
+    const auto checkAfter = [&](const char* name, std::unique_ptr<qg::GridStep> step,
+                                const std::function<void()>& check) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(step);
+        step->redo(g);
+        check();
+        EXPECT_EQ(g.store().overlayCells(), 0u);
+        EXPECT_LT(step->memoryBytes(), handleBytes);
+        step->undo(g);
+        EXPECT_EQ(g.rowCount(), rows);
+        EXPECT_EQ(g.colCount(), 3);
+        EXPECT_EQ(g.row(mid).join('|'), QString("k%1|x,y|%2").arg(mid).arg(mid % 7));
+        EXPECT_EQ(g.row(rows - 1).join('|'),
+                  QString("k%1|x,y|%2").arg(rows - 1).arg((rows - 1) % 7));
+        EXPECT_EQ(g.store().overlayCells(), 0u);
+    };
+    checkAfter("insert rows", qg::insertRowsStep(g, mid, 3), [&] {
+        EXPECT_EQ(g.rowCount(), rows + 3);
+        EXPECT_TRUE(g.cellIsEmpty(0, mid + 2));
+        EXPECT_EQ(g.cell(0, mid + 3), QString("k%1").arg(mid));
+    });
+    checkAfter("delete rows", qg::removeRowsStep(g, {0, mid, rows - 1}), [&] {
+        EXPECT_EQ(g.rowCount(), rows - 3);
+        EXPECT_EQ(g.cell(0, mid - 1), QString("k%1").arg(mid + 1));
+    });
+    checkAfter("insert a column in the middle", qg::insertColumnStep(g, 1), [&] {
+        EXPECT_EQ(g.row(mid).join('|'), QString("k%1||x,y|%2").arg(mid).arg(mid % 7));
+    });
+    checkAfter("delete the middle column", qg::removeColumnsStep(g, {1}),
+               [&] { EXPECT_EQ(g.row(mid).join('|'), QString("k%1|%2").arg(mid).arg(mid % 7)); });
+    handleBytes = rows * 8 + 1024;
+    checkAfter("clear everything", qg::clearRangeStep(g, all), [&] {
+        EXPECT_TRUE(g.cellIsEmpty(0, mid));
+        EXPECT_TRUE(g.cellIsEmpty(2, rows - 1));
+    });
+    // Back where it started, the table reads from the file as it did; at most the vector of row
+    // handles has grown.
+    EXPECT_LE(g.store().memoryBytes(), tableBytes + rows * sizeof(quint32));
+    qg::TextEncoding enc = qg::TextEncoding::Utf8;
+    EXPECT_EQ(qg::SaveCsvBytes(g, ',', enc), file);
 }
 
 // New takes a file-backed document aside whole and gives it back whole: no row is rewritten.

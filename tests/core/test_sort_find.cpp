@@ -6,6 +6,7 @@
 #include "core/Grid.h"
 #include "core/Sort.h"
 #include "core/csv/CsvReader.h"
+#include "platform/core/UserCollationKeys.h"
 
 namespace {
 
@@ -47,6 +48,45 @@ TEST(Sort, OrdersAscendingCaseInsensitiveStable) {
         qg::SortGridByColumn(g, 0);
         EXPECT_EQ(tags(g), c.expectedTags) << c.name;
     }
+}
+
+// Descending turns the order of keys round, not the rows: equal keys keep their order, so it is
+// not the ascending result read backwards. Both ways of comparing must agree.
+TEST(Sort, DescendingReversesKeysAndKeepsTiesInOrder) {
+    const std::vector<SortCase> cases{
+        {"equal keys keep their order", {"B", "b", "A"}, 0, {"0", "1", "2"}},
+        {"ties among others", {"a", "c", "A", "b", "C", "a"}, 0, {"1", "4", "3", "0", "2", "5"}},
+        {"empty last, text order for numbers", {"9", "", "10", "x"}, 0, {"3", "0", "2", "1"}},
+        {"heading row stays", {"zz", "a", "b"}, 1, {"0", "2", "1"}},
+        {"an empty column changes nothing", {"", "", ""}, 0, {"0", "1", "2"}},
+    };
+    const auto keys = qg::userCollationKeys();
+    for (const SortCase& c : cases)
+        for (const qg::CollationKeys* k :
+             std::vector<const qg::CollationKeys*>{nullptr, keys.get()}) {
+            qg::Grid g;
+            fillColumn(g, c.keys);
+            if (c.fixedRows) g.setFixedRows(c.fixedRows);
+            qg::SortGridByColumn(g, 0, k, qg::SortDirection::Descending);
+            EXPECT_EQ(tags(g), c.expectedTags) << c.name << (k ? " with keys" : " by collator");
+        }
+}
+
+// A column inserted into a document read from a file has no field in its lines: sorting by it
+// sees its edited cells and takes the others as empty, not as the next field along.
+TEST(Sort, ByAColumnInsertedIntoAFile) {
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes("b,3\r\na,2\r\nc,1\r\n"), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    qg::Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    g.insertColumn(1);
+    g.setCell(1, 2, "x");
+    qg::SortGridByColumn(g, 1);
+    QStringList rows;
+    for (int r = 0; r < g.rowCount(); ++r) rows << g.row(r).join('|');
+    EXPECT_EQ(rows, (QStringList{"b||3", "a||2", "c|x|1"}));
+    qg::SortGridByColumn(g, 1, nullptr, qg::SortDirection::Descending);
+    EXPECT_EQ(g.row(0).join('|'), "c|x|1");
 }
 
 TEST(Sort, NewDocumentWithAFewFilledRowsPutsEmptyRowsFirst) {

@@ -1,0 +1,77 @@
+#include "core/clipboard/CellsMime.h"
+
+#include <QtEndian>
+#include <climits>
+
+namespace qg {
+
+namespace {
+
+constexpr QByteArrayView kMagic = "QGCELLS1";
+
+void appendU32(QByteArray& out, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+std::optional<CellBlock> refuse(QString* why, const char* reason) {
+    if (why) *why = QString::fromLatin1(reason);
+    return std::nullopt;
+}
+
+}  // namespace
+
+QByteArray encodeCells(const CellBlock& block) {
+    QByteArray out(kMagic.data(), kMagic.size());
+    appendU32(out, static_cast<quint32>(block.cols));
+    appendU32(out, static_cast<quint32>(block.rows.size()));
+    for (const QStringList& row : block.rows)
+        for (int c = 0; c < block.cols; ++c) {
+            const QString cell = c < row.size() ? row.at(c) : QString();
+            appendU32(out, static_cast<quint32>(cell.size()));
+            for (const QChar ch : cell) {
+                char b[2];
+                qToLittleEndian(ch.unicode(), b);
+                out.append(b, 2);
+            }
+        }
+    return out;
+}
+
+std::optional<CellBlock> decodeCells(QByteArrayView data, QString* why) {
+    if (!data.startsWith(kMagic) || data.size() < kMagic.size() + 8)
+        return refuse(why, "not Quillgrid cells");
+    const char* p = data.data() + kMagic.size();
+    const char* end = data.data() + data.size();
+    const quint32 cols = qFromLittleEndian<quint32>(p);
+    const quint32 rows = qFromLittleEndian<quint32>(p + 4);
+    p += 8;
+    if (cols == 0 || rows == 0) return refuse(why, "no cells");
+    // Every cell needs at least its length: counts beyond that are a lie, whatever they say.
+    if (quint64(cols) * rows > quint64(end - p) / 4 || cols > quint32(INT_MAX) ||
+        rows > quint32(INT_MAX))
+        return refuse(why, "more cells than data");
+    CellBlock block;
+    block.cols = static_cast<int>(cols);
+    block.rows.reserve(rows);
+    for (quint32 r = 0; r < rows; ++r) {
+        QStringList row;
+        row.reserve(static_cast<qsizetype>(cols));
+        for (quint32 c = 0; c < cols; ++c) {
+            if (end - p < 4) return refuse(why, "cut short");
+            const quint32 units = qFromLittleEndian<quint32>(p);
+            p += 4;
+            if (quint64(units) * 2 > quint64(end - p)) return refuse(why, "cut short");
+            QString cell(static_cast<qsizetype>(units), Qt::Uninitialized);
+            for (quint32 i = 0; i < units; ++i, p += 2)
+                cell[static_cast<qsizetype>(i)] = QChar(qFromLittleEndian<quint16>(p));
+            row.append(std::move(cell));
+        }
+        block.rows.push_back(std::move(row));
+    }
+    if (p != end) return refuse(why, "bytes after the cells");
+    return block;
+}
+
+}  // namespace qg
