@@ -9,6 +9,7 @@
 
 #include "core/Collation.h"
 #include "core/Grid.h"
+#include "core/TextCodec.h"
 
 namespace qg {
 
@@ -61,7 +62,7 @@ class CellMatcher {
         const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
         const auto known = cache_.find(key);
         if (known != cache_.end()) return known->second;
-        const bool equal = matchesText(QString::fromUtf8(bytes));
+        const bool equal = matchesText(decodeUtf8(bytes));
         if (cache_.size() < kCacheLimit) {
             owned_.emplace_back(key);
             cache_.emplace(owned_.back(), equal);
