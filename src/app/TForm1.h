@@ -64,6 +64,7 @@ class TForm1 : public QMainWindow {
     QChar CsvSeparator = QLatin1Char(',');
     QString DocumentPath;
     qg::TextEncoding DocumentEncoding = qg::TextEncoding::Utf8;
+    qg::LineBreaks DocumentLineBreaks;
     qg::Color Line1Color = qg::DefaultLine1Color;
     qg::Color Line2Color = qg::DefaultLine2Color;
     qg::Color FontColor = qg::DefaultFontColor;
@@ -231,6 +232,7 @@ class TForm1 : public QMainWindow {
     struct LoadedCsv {
         QChar separator;
         qg::TextEncoding encoding = qg::TextEncoding::Utf8;
+        qg::LineBreaks lineBreaks;
         std::optional<qg::ParsedCsv> parsed;  // nothing for an empty file
     };
     // Reads a file, on a worker thread with a progress dialog for big files; false when the

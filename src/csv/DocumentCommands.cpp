@@ -31,6 +31,7 @@ void TForm1::readFileIntoGrid(const QString& path, QChar separator) {
     DocumentPath = QFileInfo(path).absoluteFilePath();
     CsvSeparator = loaded.separator;
     DocumentEncoding = loaded.encoding;
+    DocumentLineBreaks = loaded.lineBreaks;
     if (parsed) {
         grid_.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
         Resized();
@@ -49,8 +50,9 @@ void TForm1::LoadCsv(const QString& text) {
 void TForm1::SaveCsvTo(const QString& path) {
     qg::TextEncoding encoding = DocumentEncoding;
     qg::AtomicFile file(path);
-    qg::writeCsv(grid_, CsvSeparator, encoding,
-                 [&file](const char* data, qsizetype size) { file.write(data, size); });
+    qg::writeCsv(
+        grid_, CsvSeparator, encoding,
+        [&file](const char* data, qsizetype size) { file.write(data, size); }, DocumentLineBreaks);
     file.commit();
     DocumentEncoding = encoding;
 }

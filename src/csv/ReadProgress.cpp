@@ -15,9 +15,10 @@ bool TForm1::readCsvWithProgress(const QString& path, QChar separator, LoadedCsv
     const int firstWidth = grid_.colWidth(0);
     const auto read = [&](const qg::ReadProgress& progress) {
         const qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(path));
-        out.separator = separator.isNull() ? qg::DetectSeparator(bytes) : separator;
+        out.separator = separator.isNull() ? qg::DetectSeparator(bytes, path) : separator;
         out.encoding = bytes.encoding;
         out.parsed = qg::parseCsv(bytes, out.separator, firstWidth, progress);
+        if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
     };
     const QFileInfo info(path);
     if (info.size() < progressDialogBytes) {
