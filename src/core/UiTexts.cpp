@@ -57,6 +57,7 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filter5", "Semicolon-separated file"},
         {"filter6", "Jpeg format"},
         {"filter7", "Bmp format"},
+        {"filtertab", "Tab-separated file"},
         {"overwrite", "%s exists. Overwrite this file?"},
         {"scr", "Search..."},
         {"norecords", "Not found records."},
