@@ -261,8 +261,11 @@ TEST_F(DocumentCommands, BinaryAndNulFilesGiveAReadableGrid) {
     const QString bin = writeFile("bin.csv", binary);
     const QString nul = writeFile("nul.csv", QByteArray("a,b\r\nc,d\0e,f\r\n", 15));
     start({nul});
-    EXPECT_EQ(form->grid().rowCount(), 2);
-    EXPECT_EQ(form->grid().cell(1, 1), "d");
+    // The whole file is read; a NUL is a character of its cell (the last line holds only one).
+    EXPECT_EQ(form->grid().rowCount(), 3);
+    EXPECT_EQ(form->grid().cell(1, 1), QString("d") + QChar(0) + "e");
+    EXPECT_EQ(form->grid().cell(2, 1), "f");
+    EXPECT_EQ(form->grid().cell(0, 2), QString(QChar(0)));
     form->openDroppedFiles({bin});
     EXPECT_GE(form->grid().rowCount(), 1);
     EXPECT_TRUE(prompts.shown.empty());
