@@ -38,15 +38,18 @@
 #include <string>
 #include <vector>
 
+#include "core/EditSteps.h"
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/Find.h"
 #include "core/Grid.h"
 #include "core/Sort.h"
 #include "core/TextCodec.h"
-#include "core/csv/CsvReader.h"
+#include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
+#include "core/search/Search.h"
 #include "platform/core/CollationHints.h"
+#include "platform/core/CollationSearch.h"
 #include "platform/core/UserCollationKeys.h"
 
 #if __has_include("core/export/ExportHtml.h") && __has_include("core/export/ExportXml.h")
@@ -133,19 +136,31 @@ struct OpenTimes {
 OpenTimes openDocument(qg::Grid& grid, const QString& path) {
     OpenTimes t;
     auto start = Clock::now();
-    QByteArray fileBytes = qg::readWholeFile(path);
-    t.read = since(start);
-    start = Clock::now();
-    const qg::CsvBytes bytes = qg::prepareCsvBytes(std::move(fileBytes));
-    t.prepare = since(start);
-    start = Clock::now();
-    t.separator = qg::DetectSeparator(bytes);
-    t.detect = since(start);
-    start = Clock::now();
-    if (auto parsed = qg::parseCsv(bytes, t.separator, grid.colWidth(0)))
-        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    qg::OpenCsvOptions options;
+    options.firstColumnWidth = grid.colWidth(0);
+    options.stageDone = [&](qg::OpenStage stage) {
+        const double seconds = since(start);
+        switch (stage) {
+            case qg::OpenStage::Read:
+                t.read = seconds;
+                break;
+            case qg::OpenStage::Prepare:
+                t.prepare = seconds;
+                break;
+            case qg::OpenStage::Detect:
+                t.detect = seconds;
+                break;
+            case qg::OpenStage::Parse:
+                break;
+        }
+        start = Clock::now();
+    };
+    qg::OpenedCsv opened = qg::openCsvFile(path, options);
+    if (opened.parsed)
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     t.parse = since(start);
-    t.encoding = bytes.encoding;
+    t.separator = opened.separator;
+    t.encoding = opened.encoding;
     return t;
 }
 
@@ -295,6 +310,65 @@ void phaseFind(const QString& path, const Options& o) {
            "found at " + std::to_string(found.x()) + "," + std::to_string(found.y()));
 }
 
+// The texts the search phases look for; the peers of run.sh look for the same.
+const char* const kAbsentAscii = "no such text";
+const char* const kAbsentAccented = "\u00d6deg\u00e4rd caf\u00e9";
+const char* const kCommonWord = "order";
+
+// Find, Replace and the row filter through the one search, parts of cells, case ignored.
+void phaseSearch(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    const auto contains = [](const char* text) {
+        qg::SearchQuery q;
+        q.text = QString::fromUtf8(text);
+        q.mode = qg::SearchMode::Contains;
+        return q;
+    };
+    const auto findAbsent = [&](const char* name, const char* text) {
+        const qg::SearchQuery q = contains(text);
+        std::vector<double> times;
+        bool found = false;
+        for (int i = 0; i < o.runs; ++i)
+            times.push_back(timed(
+                [&] { found = qg::Search(grid, q, qg::collationSearchAids(q)).first().found(); }));
+        if (found) {
+            std::fprintf(stderr, "search: an absent text was found\n");
+            std::exit(1);
+        }
+        result(name, times, statusKb("VmHWM"), heldKb(), std::string("\"") + text + "\"");
+    };
+    findAbsent("core.search_absent", kAbsentAscii);
+    findAbsent("core.search_absent_accented", kAbsentAccented);
+
+    const qg::SearchQuery common = contains(kCommonWord);
+    std::vector<double> times;
+    std::size_t rows = 0;
+    for (int i = 0; i < o.runs; ++i)
+        times.push_back(timed([&] {
+            rows = qg::Search(grid, common, qg::collationSearchAids(common)).matchingRows().size();
+        }));
+    result("core.filter_rows", times, statusKb("VmHWM"), heldKb(),
+           std::to_string(rows) + " rows hold \"" + kCommonWord + "\"");
+
+    // Replace all, made into one undo step and applied; undone (untimed) before the next run.
+    times.clear();
+    std::size_t cells = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        std::unique_ptr<qg::GridStep> step;
+        times.push_back(timed([&] {
+            std::vector<qg::CellEdit> edits =
+                qg::Search(grid, common, qg::collationSearchAids(common)).replaceAll("request");
+            cells = edits.size();
+            step = qg::setCellsStep(grid, std::move(edits));
+            if (step) step->redo(grid);
+        }));
+        if (step) step->undo(grid);
+    }
+    result("core.replace_all", times, statusKb("VmHWM"), heldKb(),
+           std::to_string(cells) + " cells changed");
+}
+
 void phaseEdit(const QString& path, const Options& o) {
     qg::Grid grid;
     openDocument(grid, path);
@@ -352,9 +426,9 @@ void phaseExport(const QString& path, const Options& o) {
 
 const std::map<std::string, void (*)(const QString&, const Options&)>& phases() {
     static const std::map<std::string, void (*)(const QString&, const Options&)> all = {
-        {"open", phaseOpen},          {"sort", phaseSort},    {"sort.distinct", phaseSortDistinct},
-        {"sort.text", phaseSortText}, {"save", phaseSave},    {"find", phaseFind},
-        {"edit", phaseEdit},          {"export", phaseExport}};
+        {"open", phaseOpen},          {"sort", phaseSort}, {"sort.distinct", phaseSortDistinct},
+        {"sort.text", phaseSortText}, {"save", phaseSave}, {"find", phaseFind},
+        {"search", phaseSearch},      {"edit", phaseEdit}, {"export", phaseExport}};
     return all;
 }
 
@@ -699,6 +773,10 @@ int commandReport(int argc, char** argv) {
     timeTarget("export to HTML", "core.export.html", 1.5);
     timeTarget("export to XML", "core.export.xml", 1.5);
     timeTarget("find a whole cell text that is absent", "core.find_absent", 0.1);
+    timeTarget("find a part of a cell, absent ASCII text", "core.search_absent", 0.1);
+    timeTarget("find a part of a cell, absent accented", "core.search_absent_accented", 0.2);
+    timeTarget("filter rows holding a common word", "core.filter_rows", 0.5);
+    timeTarget("replace all of a common word", "core.replace_all", 0.5);
     timeTarget("delete a row in the middle", "core.remove_row", 0.05);
     timeTarget("add a column", "core.add_col", 0.05);
     timeTarget("remove a column", "core.remove_col", 0.05);
@@ -761,6 +839,14 @@ int commandReport(int argc, char** argv) {
         {"peer.soffice_html", "LibreOffice csv->html", htmlOurs},
         {"peer.ssconvert_csv", "Gnumeric csv->csv", csvOurs},
         {"peer.ssconvert_html", "Gnumeric csv->html", htmlOurs},
+        {"peer.grep_absent",
+         "grep -c -i, absent ASCII",
+         {"core search", get("core.search_absent")}},
+        {"peer.grep_absent_accented",
+         "grep -c -i, absent accented",
+         {"core search", get("core.search_absent_accented")}},
+        {"peer.grep_common", "grep -c -i, common word", {"core filter", get("core.filter_rows")}},
+        {"peer.mlr_filter", "mlr filter, common word", {"core filter", get("core.filter_rows")}},
     };
     std::printf("\n%-24s %10s %9s   %-20s %9s %9s %10s %9s  %s\n", "Peer (same file)", "median",
                 "peak", "against our", "median", "peak", "time ratio", "mem ratio", "note");
@@ -804,7 +890,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: qg_bench run FILE [--runs N] [--column C]\n"
-        "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|edit|export FILE\n"
+        "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|search|edit|export "
+        "FILE\n"
         "                [--runs N] [--column C]\n"
         "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"
         "       qg_bench report FILE RESULTS...\n");

@@ -93,17 +93,31 @@ fi
 
 # Peers.
 if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
-  for peer in cat mlr_cat mlr_sort gnu_sort soffice_csv soffice_html ssconvert_csv ssconvert_html; do
+  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort gnu_sort soffice_csv soffice_html ssconvert_csv ssconvert_html; do
     skip "peer.$peer" "QG_BENCH_PEERS=0"
   done
   have() { return 1; }
   skip() { :; }
 fi
 if have cat; then measure peer.cat "" "$heavy" "$peer_timeout" cat "$file"; fi
+# The texts the core's search phase looks for (qg_bench.cpp): grep counts the lines holding them;
+# it finds no text at all as exit status 1, which is no failure here.
+grep_count='grep -c -i -- "$1" "$2" || [ $? = 1 ]'
+if have grep; then
+  measure peer.grep_absent "" "$heavy" "$peer_timeout" bash -c "$grep_count" _ "no such text" "$file"
+  measure peer.grep_absent_accented "" "$heavy" "$peer_timeout" bash -c "$grep_count" _ \
+    "Ödegärd café" "$file"
+  measure peer.grep_common "" "$heavy" "$peer_timeout" bash -c "$grep_count" _ order "$file"
+else
+  for peer in grep_absent grep_absent_accented grep_common; do skip "peer.$peer" "grep not installed"; done
+fi
 if have mlr; then
+  measure peer.mlr_filter "" "$heavy" "$peer_timeout" mlr --csv filter \
+    'any($*, func(k,v) { return string(v) =~ "order"i })' "$file"
   measure peer.mlr_cat "" "$heavy" "$peer_timeout" mlr --csv cat "$file"
   measure peer.mlr_sort "" "$heavy" "$peer_timeout" mlr --csv sort -c name "$file"
 else
+  skip peer.mlr_filter "miller not installed"
   skip peer.mlr_cat "miller not installed"
   skip peer.mlr_sort "miller not installed"
 fi

@@ -44,7 +44,8 @@ peak=$(cut -f6 <<<"$line")
 # Core phases in child processes: every step reported, the saved file equal to the generated one.
 "$bench" run "$tmp/a.csv" --runs 1 >"$tmp/run.tsv" || fail "core phases failed: $(cat "$tmp/run.tsv")"
 for step in open open.read open.prepare open.detect open.parse sort sort.distinct sort.text save \
-  save_sorted find_absent find_last remove_row insert_row add_col remove_col; do
+  save_sorted find_absent find_last search_absent search_absent_accented filter_rows replace_all \
+  remove_row insert_row add_col remove_col; do
   grep -q $'^R\tcore.'"$step"$'\t' "$tmp/run.tsv" || fail "no figure for core.$step"
 done
 grep -q $'^R\tcore.open\t.*\t201 rows x 10 columns' "$tmp/run.tsv" || fail "open read the wrong shape"
@@ -59,6 +60,8 @@ truncate -s 1024000 "$tmp/file.csv"  # 1000 KiB
   printf 'R\tcore.remove_row\t0.00001\t0.00001\t5\t-1\t-1\t\n'
   printf 'S\tcore.export.html\tno exporters in this build\n'
   printf 'R\tpeer.cat\t0.1\t0.1\t5\t1000\t-1\t\n'
+  printf 'R\tcore.search_absent\t0.05\t0.05\t5\t-1\t-1\t\n'
+  printf 'R\tpeer.grep_absent\t0.1\t0.1\t5\t1000\t-1\t\n'
   printf 'R\tpeer.gnu_sort\t300\t300\t1\t5000\t-1\ttimed out\n'
 } >"$tmp/results.tsv"
 "$bench" report "$tmp/file.csv" "$tmp/results.tsv" >"$tmp/report.txt"
@@ -74,6 +77,9 @@ check '^delete a row in the middle +< 50\.0 ms +met'
 check '^find a whole cell text that is absent +< 100\.0 ms +not measured'
 check '^export to HTML +< 1\.50 s +not measured +\(no exporters in this build\)'
 check '^cat FILE .* 0\.25x'
+check '^find a part of a cell, absent ASCII text +< 100\.0 ms +met'
+check '^grep -c -i, absent ASCII .* 2\.00x'
+check '^mlr filter, common word .* skipped: not run'
 check '^sort -t, -k3,3 .* >300\.00 s .* >176x'
 check '^LibreOffice csv->csv .* skipped: not run'
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/TForm1.h"
+#include "csv/Document.h"
 #include "grid/GridView.h"
 
 namespace qg {
@@ -21,10 +22,10 @@ class FirstPaint : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A document still loading has no path yet: its empty grid does not count.
         if (event->type() == QEvent::Paint &&
-            (!waitForDocument_ || !form_.DocumentPath.isEmpty())) {
+            (!waitForDocument_ || !form_.document().path().isEmpty())) {
             // Ends right after this paint reached the screen; tearing down a large document
             // is not part of the start.
-            const qg::Grid& grid = form_.grid();
+            const qg::Grid& grid = form_.document().grid();
             const int rows = grid.rowCount(), cols = grid.colCount();
             QTimer::singleShot(0, [rows, cols] {
                 std::printf("shown: %d rows x %d columns\n", rows, cols);
@@ -44,12 +45,10 @@ class FirstPaint : public QObject {
 }  // namespace
 
 void exitAfterShowWhenAsked(TForm1& form) {
-    if (qEnvironmentVariable("QUILLGRID_EXIT_AFTER_SHOW") != QLatin1String("1") ||
-        !form.StringGrid1)
-        return;
+    if (qEnvironmentVariable("QUILLGRID_EXIT_AFTER_SHOW") != QLatin1String("1")) return;
     const bool withDocument =
-        form.DocumentPath.isEmpty() && QCoreApplication::arguments().size() > 1;
-    form.StringGrid1->viewport()->installEventFilter(new FirstPaint(form, withDocument));
+        form.document().path().isEmpty() && QCoreApplication::arguments().size() > 1;
+    form.gridView().viewport()->installEventFilter(new FirstPaint(form, withDocument));
 }
 
 }  // namespace qg

@@ -6,7 +6,12 @@
 #include <QToolBar>
 
 #include "app/TForm1.h"
-#include "grid/GridView.h"
+#include "csv/Document.h"
+#include "csv/DocumentController.h"
+#include "export/ExportController.h"
+#include "grid/EditController.h"
+#include "lang/LanguageController.h"
+#include "online/SearchController.h"
 #include "platform/core/ProfileFile.h"
 #include "platform/core/Settings.h"
 
@@ -17,20 +22,20 @@ qg::Settings TForm1::currentSettings() const {
     s.left = x();
     s.width = width();
     s.height = height();
-    s.lid = LID;
-    s.sid = SID;
-    s.eid = EID;
-    s.autoResize = Autoresize1->isChecked();
-    s.label = Label1->isChecked();
+    s.lid = documents_->LID;
+    s.sid = documents_->SID;
+    s.eid = exports_->EID;
+    s.autoResize = edits_->autoResize();
+    s.label = document_->headingMark();
     s.toolBar = oolbar1->isChecked();
     s.statusBar = Statusbar2->isChecked();
     s.alwaysOnTop = aotop->isChecked();
-    s.line1 = Line1Color;
-    s.line2 = Line2Color;
-    s.font = FontColor;
-    s.engineIndex = EngineIndex;
-    s.languageIndex = LanguageIndex;
-    s.language = CurrentLanguage;
+    s.line1 = colors_.line1;
+    s.line2 = colors_.line2;
+    s.font = colors_.font;
+    s.engineIndex = searches_->EngineIndex;
+    s.languageIndex = languages_->LanguageIndex;
+    s.language = languages_->CurrentLanguage;
     return s;
 }
 
@@ -39,12 +44,12 @@ void TForm1::applySettings(const qg::Settings& s) {
     move(s.left, s.top);
     resize(std::max(qg::MinWindowWidth, s.width), std::max(qg::MinWindowHeight, s.height));
     keepOnDesktop();
-    LID = s.lid;
-    SID = s.sid;
-    EID = s.eid;
+    documents_->LID = s.lid;
+    documents_->SID = s.sid;
+    exports_->EID = s.eid;
     Autoresize1->setChecked(s.autoResize);
-    Label1->setChecked(s.label);
-    applyLabelMark();
+    edits_->setAutoResize(s.autoResize);
+    edits_->setHeadingMark(s.label);
     oolbar1->setChecked(s.toolBar);
     ToolBar1->setVisible(s.toolBar);
     Statusbar2->setChecked(s.statusBar);
@@ -52,13 +57,10 @@ void TForm1::applySettings(const qg::Settings& s) {
     aotop->setChecked(s.alwaysOnTop);
     if (s.alwaysOnTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         applyAlwaysOnTop(s.alwaysOnTop);
-    Line1Color = s.line1;
-    Line2Color = s.line2;
-    FontColor = s.font;
-    StringGrid1->setColors(Line1Color, Line2Color, FontColor);
-    EngineIndex = s.engineIndex;
-    LanguageIndex = s.languageIndex;
-    CurrentLanguage = s.language;
+    edits_->setColors({s.line1, s.line2, s.font});
+    searches_->EngineIndex = s.engineIndex;
+    languages_->LanguageIndex = s.languageIndex;
+    languages_->CurrentLanguage = s.language;
 }
 
 // A hand-edited or stale place (a monitor that is gone) must not leave the window unreachable, and

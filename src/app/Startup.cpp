@@ -4,14 +4,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QToolTip>
 #include <QUrl>
 
 #include "app/TForm1.h"
-#include "core/EditSteps.h"
 #include "core/WinVersion.h"
-#include "grid/GridModel.h"
+#include "csv/DocumentController.h"
 #include "grid/GridView.h"
+#include "lang/LanguageController.h"
+#include "online/SearchController.h"
 
 void TForm1::FormCreate() {
     guarded([&] {
@@ -20,26 +20,21 @@ void TForm1::FormCreate() {
         setAcceptDrops(true);
     });
     if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
-    createForm2();
-    connect(StringGrid1->gridModel(), &qg::GridModel::cellEdited, this,
-            [this](int c, int r, const QString&, const QString& after) {
-                pushStep(qg::setCellStep(grid_, c, r, after));
-            });
-    connect(StringGrid1, &qg::GridView::mouseMovedOverCells, this, &TForm1::ShowCellHint);
+    searches_->createForm2();
 }
 
 void TForm1::FormShow() {
-    guarded([&] { langtolang(CurrentLanguage); });
+    guarded([&] { languages_->langtolang(languages_->CurrentLanguage); });
     updateStatusPosition();
     if (arguments_.isEmpty()) return;
-    guarded([&] { openCommandLineFile(arguments_.join(QLatin1Char(' '))); });
+    guarded([&] { documents_->openCommandLineFile(arguments_.join(QLatin1Char(' '))); });
 }
 
 void TForm1::FormActivate() {
     if (activated_) return;
     activated_ = true;
-    startSearchEngines();
-    guarded([&] { buildLanguageMenu(); });
+    searches_->startSearchEngines();
+    guarded([&] { languages_->buildLanguageMenu(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -60,7 +55,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     // Cancel keeps the window open, and no settings are written.
-    if (!askSaveChanges()) {
+    if (!documents_->askSaveChanges()) {
         event->ignore();
         return;
     }
@@ -72,23 +67,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Exit1Click() {
-    if (!askSaveChanges()) return;
+    if (!documents_->askSaveChanges()) return;
     // Ends the program at once: the closing steps (and the settings they write) are skipped.
     exiting_ = true;
     QCoreApplication::exit(0);
-}
-
-void TForm1::saveexitClick() {
-    // The check mark turns over by itself when the item is triggered.
-}
-
-void TForm1::Resized() {
-    if (!Autoresize1->isChecked()) return;
-    const int n = grid_.colCount();
-    const int w = StringGrid1->width();
-    std::vector<int> widths(static_cast<std::size_t>(n), w / n);
-    widths.back() -= 25;
-    for (int c = 0; c < n; ++c) grid_.setColWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -105,7 +87,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
     event->acceptProposedAction();
-    guarded([&] { openDroppedFiles(paths); });
+    guarded([&] { documents_->openDroppedFiles(paths); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -126,24 +108,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::StringGrid1Click() {
-    setFindHighlight(false);
-}
-
-void TForm1::setFindHighlight(bool on) {
-    FindHighlight = on;
-    StringGrid1->setFindHighlight(on);
-}
-
-void TForm1::ShowCellHint(int x, int y) {
-    const QPoint cell = StringGrid1->cellAt(QPoint(x, y));
-    if (cell != LastHintCell) {
-        QToolTip::hideText();
-        LastHintCell = cell;
-    }
-}
-
 bool TForm1::editorKeepsShortcut(QAction* action) const {
     // Undo and Redo in an open cell editor work on the text being typed.
     return (action == Undo1 || action == Redo1) && StringGrid1->isEditing();
+}
+
+void TForm1::applyAlwaysOnTop(bool on) {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a window flag hides the window; show it again where it was, without activating it.
+    if (visible) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 }

@@ -2,25 +2,23 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
+#include <QUndoStack>
 
-#include "core/Error.h"
+#include "csv/Document.h"
+#include "csv/DocumentController.h"
+#include "export/ExportController.h"
+#include "export/PrintController.h"
+#include "grid/EditController.h"
 #include "grid/GridView.h"
-#include "platform/Prompts.h"
-
-namespace {
-
-QIcon commandIcon(int index) {
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
-}
-
-}  // namespace
+#include "lang/LanguageController.h"
+#include "online/AboutController.h"
+#include "online/SearchController.h"
+#include "online/UpdateController.h"
+#include "platform/ErrorGuard.h"
 
 TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     : QMainWindow(parent),
@@ -38,7 +36,8 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     setMinimumSize(650, 350);
     setGeometry(480, 207, 650, 485);
 
-    StringGrid1 = new qg::GridView(&grid_, this);
+    document_ = new qg::Document(this);
+    StringGrid1 = new qg::GridView(&document_->grid(), this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     setCentralWidget(StringGrid1);
 
@@ -46,9 +45,9 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    buildControllers();
     connectCommands();
-    buildHistory();
-    buildUpdateClients();
+    connectDocument();
     qApp->installEventFilter(this);
 }
 
@@ -56,199 +55,22 @@ TForm1::~TForm1() {
     qApp->removeEventFilter(this);
 }
 
-void TForm1::buildActions() {
-    auto make = [this](QAction*& action, const char* name, const char* key, int icon,
-                       const QKeySequence& shortcut = QKeySequence()) {
-        action = new QAction(texts.text(key), this);
-        action->setObjectName(QString::fromLatin1(name));
-        if (icon >= 0) action->setIcon(commandIcon(icon));
-        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);  // shortcuts work while the menu bar or tool bar is hidden
-    };
-    make(New1, "New1", "new", 0, QKeySequence(Qt::CTRL | Qt::Key_N));
-    make(Open1, "Open1", "open", 1, QKeySequence(Qt::CTRL | Qt::Key_O));
-    make(Save1, "Save1", "save", 2, QKeySequence(Qt::CTRL | Qt::Key_S));
-    make(Saveas1, "Saveas1", "saveas", 16);
-    make(Export1, "Export1", "export", 4, QKeySequence(Qt::CTRL | Qt::Key_E));
-    make(Screenshot1, "Screenshot1", "screenshot", 9, QKeySequence(Qt::Key_F9));
-    make(Print1, "Print1", "print", 3, QKeySequence(Qt::CTRL | Qt::Key_P));
-    make(Exit1, "Exit1", "exit", -1);
-    make(Copy1, "Copy1", "copy", 5, QKeySequence(Qt::CTRL | Qt::Key_C));
-    make(Paste1, "Paste1", "paste", 6, QKeySequence(Qt::CTRL | Qt::Key_V));
-    make(Add1, "Add1", "add", 17, QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    make(Remove1, "Remove1", "remove", 18, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    make(Add2, "Add2", "add", 17, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    make(Remove2, "Remove2", "remove", 18, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    make(DeleteSelected1, "DeleteSelected1", "deleteselected", 10);
-    make(sort, "sort", "sort", 15);
-    make(Find1, "Find1", "find", 7, QKeySequence(Qt::CTRL | Qt::Key_F));
-    make(Searchonline1, "Searchonline1", "searchonline", 8, QKeySequence(Qt::CTRL | Qt::Key_I));
-    make(oolbar1, "oolbar1", "toolbar", -1, QKeySequence(Qt::Key_F4));
-    make(Statusbar2, "Statusbar2", "statusbar", -1, QKeySequence(Qt::Key_F5));
-    make(aotop, "aotop", "aotop", -1, QKeySequence(Qt::CTRL | Qt::Key_A));
-    English1 = new QAction(QStringLiteral("English"), this);
-    English1->setObjectName(QStringLiteral("English1"));
-    make(Autoresize1, "Autoresize1", "autoresize", -1, QKeySequence(Qt::Key_F6));
-    make(Label1, "Label1", "label", -1, QKeySequence(Qt::Key_F7));
-    make(Line11, "Line11", "line1", -1);
-    make(Line21, "Line21", "line2", -1);
-    make(Font1, "Font1", "font", -1);
-    make(Deafult1, "Deafult1", "default", -1);
-    Deafult1->setText(QStringLiteral("Deafult"));  // replaced when the language is applied
-    make(saveexit, "saveexit", "saveexit", -1);
-    make(SearchEngines1, "SearchEngines1", "searchengines", -1);
-    make(Associatedcsvfiles1, "Associatedcsvfiles1", "associated", -1);
-    make(About1, "About1", "about", 11);
-    make(Homepage1, "Homepage1", "homepage", 12);
-    make(Email1, "Email1", "email", 13);
-    make(Checkversion1, "Checkversion1", "checkversion", 14);
-
-    for (QAction* a : {oolbar1, Statusbar2, aotop, English1, Autoresize1, Label1, saveexit})
-        a->setCheckable(true);
-    oolbar1->setChecked(true);
-    Statusbar2->setChecked(true);
-    English1->setChecked(true);
-    saveexit->setChecked(true);
-}
-
-void TForm1::buildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto menu = [this](QMenu*& m, QWidget* parent, const char* name, const char* key) {
-        m = new QMenu(texts.text(key), parent);
-        m->setObjectName(QString::fromLatin1(name));
-    };
-    menu(File1, bar, "File1", "file");
-    File1->addActions({New1, Open1});
-    File1->addSeparator();
-    File1->addActions({Save1, Saveas1, Export1, Screenshot1});
-    File1->addSeparator();
-    File1->addAction(Print1);
-    File1->addSeparator();
-    File1->addAction(Exit1);
-
-    menu(Edit1, bar, "Edit1", "edit");
-    Edit1->addActions({Copy1, Paste1});
-    Edit1->addSeparator();
-    menu(Rows1, Edit1, "Rows1", "rows");
-    Rows1->addActions({Add1, Remove1});
-    Edit1->addMenu(Rows1);
-    menu(cols1, Edit1, "cols1", "cols");
-    cols1->addActions({Add2, Remove2});
-    Edit1->addMenu(cols1);
-    Edit1->addAction(DeleteSelected1);
-    Edit1->addSeparator();
-    Edit1->addAction(sort);
-
-    menu(Search1, bar, "Search1", "search");
-    Search1->addActions({Find1, Searchonline1});
-
-    menu(View1, bar, "View1", "view");
-    View1->addActions({oolbar1, Statusbar2, aotop});
-
-    menu(Language1, bar, "Language1", "Language");
-    Language1->addAction(English1);
-
-    menu(Settings1, bar, "Settings1", "settings");
-    Settings1->addActions({Autoresize1, Label1});
-    menu(Colors1, Settings1, "Colors1", "colors");
-    Colors1->addActions({Line11, Line21, Font1});
-    Colors1->addSeparator();
-    Colors1->addAction(Deafult1);
-    Settings1->addMenu(Colors1);
-    Settings1->addActions({saveexit, SearchEngines1});
-    Settings1->addSeparator();
-    Settings1->addAction(Associatedcsvfiles1);
-
-    menu(Help1, bar, "Help1", "help");
-    Help1->addAction(About1);
-    Help1->addSeparator();
-    Help1->addActions({Homepage1, Email1});
-    Help1->addSeparator();
-    Help1->addAction(Checkversion1);
-
-    for (QMenu* m : {File1, Edit1, Search1, View1, Language1, Settings1, Help1}) bar->addMenu(m);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-}
-
-void TForm1::buildToolBar() {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->toggleViewAction()->setVisible(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    auto button = [this](QToolButton*& b, const char* name, int icon, const char* hintKey,
-                         QAction* command) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(commandIcon(icon));
-        b->setAutoRaise(true);
-        b->setToolTip(texts.text(hintKey));
-        b->setAccessibleName(texts.text(hintKey));
-        connect(b, &QToolButton::clicked, command, &QAction::trigger);
-        // A disabled command disables its button too.
-        connect(command, &QAction::changed, b,
-                [b, command] { b->setEnabled(command->isEnabled()); });
-        ToolBar1->addWidget(b);
-    };
-    auto gap = [this](int width) {
-        auto* spacer = new QWidget(ToolBar1);
-        spacer->setFixedWidth(width);
-        ToolBar1->addWidget(spacer);
-    };
-    button(ToolButton1, "ToolButton1", 0, "new", New1);
-    button(ToolButton2, "ToolButton2", 1, "open", Open1);
-    button(ToolButton3, "ToolButton3", 2, "save", Save1);
-    button(ToolButton16, "ToolButton16", 16, "saveas", Saveas1);
-    gap(8);
-    button(ToolButton4, "ToolButton4", 3, "print", Print1);
-    button(ToolButton5, "ToolButton5", 4, "export", Export1);
-    gap(8);
-    button(ToolButton6, "ToolButton6", 5, "copy", Copy1);
-    button(ToolButton7, "ToolButton7", 6, "paste", Paste1);
-    gap(8);
-    button(ToolButton15, "ToolButton15", 10, "deleteselected", DeleteSelected1);
-    button(ToolButton9, "ToolButton9", 7, "search", Find1);
-    gap(25);
-    button(ToolButton14, "ToolButton14", 8, "searchonline", Searchonline1);
-    ToolButton14->setPopupMode(QToolButton::MenuButtonPopup);
-    ToolButton14->setMenu(PopupMenu1);
-}
-
-void TForm1::buildStatusBar() {
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(true);
-    const int widths[3] = {80, 25, 50};
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setMinimumWidth(widths[i]);
-        if (i < 2) panel->setFixedWidth(widths[i]);
-        panel->setAlignment(i == 1 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        statusPanels[i] = panel;
-        StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
-    }
+void TForm1::buildControllers() {
+    qg::Prompts& prompts = *prompts_;
+    documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
+    edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
+    exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
+    printing_ = new qg::PrintController(*document_, prompts, this);
+    languages_ = new qg::LanguageController(texts_, folders_, *Language1, prompts, this);
+    searches_ =
+        new qg::SearchController(*document_, prompts, texts_, *shell_, folders_, *PopupMenu1, this);
+    searches_->setEnginesCaption(SearchEngines1->text());
+    updates_ = new qg::UpdateController(prompts, texts_, *shell_, folders_, Maker, this);
+    about_ = new qg::AboutController(prompts, texts_, *shell_, Maker, this);
 }
 
 bool TForm1::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-        return true;
-    } catch (const qg::Error& e) {
-        prompts_->errorBox(this, e.text());
-    } catch (const std::bad_alloc&) {
-        prompts_->errorBox(this, QStringLiteral("Out of memory"));
-    } catch (const std::exception& e) {
-        prompts_->errorBox(this, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return qg::runGuarded(*prompts_, this, handler);
 }
 
 void TForm1::connectCommands() {
@@ -291,18 +113,142 @@ void TForm1::connectCommands() {
     on(Homepage1, &TForm1::Homepage1Click);
     on(Email1, &TForm1::Email1Click);
     on(Checkversion1, &TForm1::Checkversion1Click);
+    on(Undo1, &TForm1::Undo1Click);
+    on(Redo1, &TForm1::Redo1Click);
+    connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
+    connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
+}
 
-    connect(&grid_, &qg::Grid::clicked, this, &TForm1::StringGrid1Click);
-    connect(&grid_, &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
-    connect(&grid_, &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
+// The status bar, the history's commands and the heading mark follow the document.
+void TForm1::connectDocument() {
+    qg::Document& doc = *document_;
+    connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
+    connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
+    connect(&doc, &qg::Document::headingMarkChanged, Label1, &QAction::setChecked);
+    connect(&doc.history(), &QUndoStack::canUndoChanged, Undo1, &QAction::setEnabled);
+    connect(&doc.history(), &QUndoStack::canRedoChanged, Redo1, &QAction::setEnabled);
+    connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
+    connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
 }
 
 void TForm1::setStatusDocument() {
-    statusPanels[1]->setText(QString(CsvSeparator));
-    statusPanels[2]->setText(DocumentPath);
+    statusPanels[1]->setText(QString(document_->separator()));
+    statusPanels[2]->setText(document_->path());
 }
 
 void TForm1::updateStatusPosition() {
-    statusPanels[0]->setText(
-        QStringLiteral("X:%1  Y:%2").arg(grid_.row() + 1).arg(grid_.col() + 1));
+    const qg::Grid& grid = document_->grid();
+    statusPanels[0]->setText(QStringLiteral("X:%1  Y:%2").arg(grid.row() + 1).arg(grid.col() + 1));
+}
+
+// The check marks of the switches turn over when they are triggered; each handler applies them.
+void TForm1::Close1Click() {
+    documents_->newDocument();
+}
+void TForm1::Open1Click() {
+    documents_->open();
+}
+void TForm1::Save1Click() {
+    documents_->save();
+}
+void TForm1::Saveas1Click() {
+    documents_->saveAs();
+}
+void TForm1::Export1Click() {
+    exports_->exportFile();
+}
+void TForm1::Screenshot1Click() {
+    exports_->screenshot();
+}
+void TForm1::Print1Click() {
+    printing_->print();
+}
+void TForm1::Copy1Click() {
+    edits_->copy();
+}
+void TForm1::Paste1Click() {
+    edits_->paste();
+}
+void TForm1::Add1Click() {
+    edits_->addColumn();
+}
+void TForm1::Remove1Click() {
+    edits_->removeLastColumn();
+}
+void TForm1::Add2Click() {
+    edits_->addRow();
+}
+void TForm1::Remove2Click() {
+    edits_->removeLastRow();
+}
+void TForm1::DeleteSelected1Click() {
+    edits_->deleteCurrentRow();
+}
+void TForm1::sortClick() {
+    edits_->sortByColumn();
+}
+void TForm1::Find1Click() {
+    edits_->find();
+}
+void TForm1::Undo1Click() {
+    edits_->undo();
+}
+void TForm1::Redo1Click() {
+    edits_->redo();
+}
+void TForm1::Resized() {
+    edits_->fitColumns();
+}
+void TForm1::Autoresize1Click() {
+    edits_->applyAutoResize(Autoresize1->isChecked());
+}
+void TForm1::Label1Click() {
+    Label1->setChecked(edits_->setHeadingMark(Label1->isChecked()));
+}
+void TForm1::Line11Click() {
+    edits_->chooseLine1Color();
+}
+void TForm1::Line21Click() {
+    edits_->chooseLine2Color();
+}
+void TForm1::Font1Click() {
+    edits_->chooseFontColor();
+}
+void TForm1::Deafult1Click() {
+    edits_->defaultColors();
+}
+void TForm1::Searchonline1Click() {
+    searches_->searchOnline();
+}
+void TForm1::SearchEngines1Click() {
+    searches_->editEngines();
+}
+void TForm1::English1Click() {
+    languages_->langtolang(QStringLiteral("English"));
+}
+void TForm1::Associatedcsvfiles1Click() {
+    about_->associateCsvFiles();
+}
+void TForm1::About1Click() {
+    about_->showAbout(About1->text());
+}
+void TForm1::Homepage1Click() {
+    about_->openHomepage();
+}
+void TForm1::Email1Click() {
+    about_->writeEmail();
+}
+void TForm1::Checkversion1Click() {
+    updates_->checkVersion();
+}
+void TForm1::oolbar1Click() {
+    ToolBar1->setVisible(oolbar1->isChecked());
+}
+void TForm1::Statusbar2Click() {
+    StatusBar1->setVisible(Statusbar2->isChecked());
+}
+void TForm1::aotopClick() {
+    applyAlwaysOnTop(aotop->isChecked());
+}
+void TForm1::saveexitClick() { /* the check mark turns over by itself */
 }

@@ -14,7 +14,7 @@
 #include "core/Grid.h"
 #include "core/Maker.h"
 #include "core/TextCodec.h"
-#include "core/csv/CsvReader.h"
+#include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
 #include "core/export/ExportHtml.h"
 #include "core/export/ExportXls.h"
@@ -25,6 +25,7 @@ namespace {
 const char* const kUsage =
     "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format xls|html|xml|csv]\n"
     "                         [--strict] INPUT OUTPUT\n"
+    "       quillgrid-convert --help | --version\n"
     "\n"
     "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as Quillgrid\n"
     "exports or saves it. OUTPUT's extension (.xls, .html, .xml or .csv) picks the format\n"
@@ -42,9 +43,14 @@ const char* const kUsage =
     "  --strict              fail instead of writing \"?\" for characters an xls OUTPUT\n"
     "                        cannot hold (without it, a warning on standard error)\n"
     "  --help                show this text\n"
+    "  --version             show the version\n"
     "\n"
     "An empty INPUT gives a grid of one empty cell.\n"
     "Exit status: 0 on success, 1 with a one-line message on standard error on failure.\n";
+
+const char* const kVersion = "quillgrid-convert " QG_VERSION
+                             "\n"
+                             "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>\n";
 
 enum class Format { None, Xls, Html, Xml, Csv };
 
@@ -62,9 +68,11 @@ struct Options {
     Format format = Format::None;
     bool strict = false;
     QString input, output;
+    bool version = false;  // --version asked instead of a conversion
 };
 
-// Throws qg::Error for a command line that cannot be run; returns false for --help.
+// Throws qg::Error for a command line that cannot be run; returns false for --help and
+// --version (which sets options.version).
 bool parseArguments(const QStringList& args, Options& options) {
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -76,6 +84,10 @@ bool parseArguments(const QStringList& args, Options& options) {
             return args.at(++i);
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) return false;
+        if (a == QLatin1String("--version")) {
+            options.version = true;
+            return false;
+        }
         if (a == QLatin1String("--separator") || a.startsWith(QLatin1String("--separator="))) {
             const QString v = value(QStringLiteral("--separator"));
             if (v == QLatin1String("auto"))
@@ -177,20 +189,20 @@ void warnOfXlsTextLoss(const qg::Grid& grid, bool strict) {
 }
 
 void convert(const Options& options) {
-    qg::CsvBytes bytes = qg::prepareCsvBytes(qg::readWholeFile(options.input));
-    const QChar separator =
-        options.separator.isNull() ? qg::DetectSeparator(bytes, options.input) : options.separator;
-    const qg::TextEncoding encoding = bytes.encoding;
-    qg::LineBreaks breaks;
     qg::Grid grid;
-    if (auto parsed = qg::parseCsv(bytes, separator, grid.colWidth(0))) {
-        breaks = parsed->lineBreaks;
-        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    qg::OpenCsvOptions open;
+    open.separator = options.separator;
+    open.firstColumnWidth = grid.colWidth(0);
+    qg::OpenedCsv opened = qg::openCsvFile(options.input, open);
+    const QChar separator = opened.separator;
+    const qg::TextEncoding encoding = opened.encoding;
+    const qg::LineBreaks breaks = opened.lineBreaks;
+    if (opened.parsed) {
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     } else {
         grid.setColCount(1);
         grid.setRowCount(1);
     }
-    bytes = qg::CsvBytes();  // the grid holds its own reference to the text
 
     std::unique_ptr<qg::Exporter> exporter;
     switch (options.format) {
@@ -236,8 +248,8 @@ int main(int argc, char** argv) {
     try {
         Options options;
         if (!parseArguments(args, options)) {
-            std::fputs(kUsage, stdout);
-            return 0;
+            std::fputs(options.version ? kVersion : kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
         }
         convert(options);
         return 0;

@@ -151,6 +151,18 @@ class CellStore {
     // separator and byte encoding would give; fields tells how many cells they hold.
     bool rawLine(int r, char separator, bool utf8, QByteArrayView& bytes, int& fields) const;
     bool textIsUtf8() const { return !text_ || text_->utf8; }
+    // The file's bytes of row r when it still stands as read (not edited, not new) and its
+    // fields are written the writer's way (no text after a closing quote): then a text that
+    // holds no quote stands in a cell only if it stands in these bytes, and a search can rule
+    // the whole row out at once.
+    bool fileLine(int r, QByteArrayView& bytes) const {
+        const quint32 h = order_[static_cast<std::size_t>(r)];
+        if (h == kEmptyRow || (h & kOverlay)) return false;
+        const CsvText::Line& l = text_->lines[h];
+        if (!(l.fields & CsvText::kCanonical)) return false;
+        bytes = QByteArrayView(text_->bytes.constData() + l.start, l.size);
+        return true;
+    }
 
     // Rough count of the bytes the store holds, for memory accounting.
     std::size_t memoryBytes() const;

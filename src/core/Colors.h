@@ -14,6 +14,13 @@ constexpr Color DefaultLine2Color = 0x00FFFFFF;
 constexpr Color DefaultFontColor = 0x00000000;
 constexpr Color ClBtnFace = 0xFF00000F;
 
+// The grid's colours: the two alternating line colours and the text colour.
+struct GridColors {
+    Color line1 = DefaultLine1Color;
+    Color line2 = DefaultLine2Color;
+    Color font = DefaultFontColor;
+};
+
 QString ColorToString(Color value);
 // Throws qg::Error "'%s' is not a valid integer value" for a text that is no name and no integer.
 Color StringToColor(const QString& text);

@@ -49,6 +49,24 @@ class SetCellStep : public GridStep {
     QString old_, new_;
 };
 
+class SetCellsStep : public GridStep {
+  public:
+    SetCellsStep(const Grid& grid, std::vector<CellEdit> edits)
+        : GridStep(grid), edits_(std::move(edits)) {}
+    std::size_t memoryBytes() const override {
+        std::size_t bytes = sizeof(*this) + edits_.capacity() * sizeof(CellEdit);
+        for (const CellEdit& e : edits_) bytes += textBytes(e.before) + textBytes(e.after);
+        return bytes;
+    }
+
+  protected:
+    void apply(Grid& grid) override { grid.applyEdits(edits_, false); }
+    void revert(Grid& grid) override { grid.applyEdits(edits_, true); }
+
+  private:
+    std::vector<CellEdit> edits_;
+};
+
 class AddColumnStep : public GridStep {
   public:
     explicit AddColumnStep(const Grid& grid) : GridStep(grid), cols_(grid.colCount()) {}
@@ -233,6 +251,11 @@ std::unique_ptr<GridStep> setCellStep(const Grid& grid, int col, int row, const 
     if (col < 0 || col >= grid.colCount() || row < 0 || row >= grid.rowCount()) return nullptr;
     if (grid.cell(col, row) == text) return nullptr;
     return std::make_unique<SetCellStep>(grid, col, row, text);
+}
+
+std::unique_ptr<GridStep> setCellsStep(const Grid& grid, std::vector<CellEdit> edits) {
+    if (edits.empty()) return nullptr;
+    return std::make_unique<SetCellsStep>(grid, std::move(edits));
 }
 
 std::unique_ptr<GridStep> addColumnStep(const Grid& grid) {

@@ -4,11 +4,13 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace qg {
 
 class CollationKeys;
 class Grid;
+struct CellEdit;
 
 // One change of the document that can be taken back and done again. A step keeps only what it
 // needs to go both ways (the texts it overwrote or removed, a permutation), never a copy of the
@@ -45,6 +47,8 @@ class GridStep {
 
 // A cell gets a new text (an edit in place, Paste).
 std::unique_ptr<GridStep> setCellStep(const Grid& grid, int col, int row, const QString& text);
+// Many cells get new texts as one step (Replace all); undo puts every old text back.
+std::unique_ptr<GridStep> setCellsStep(const Grid& grid, std::vector<CellEdit> edits);
 // One column more at the right end; it comes in empty with the default width.
 std::unique_ptr<GridStep> addColumnStep(const Grid& grid);
 // The last column goes; its texts and width are kept for undo.

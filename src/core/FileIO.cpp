@@ -2,9 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -16,6 +24,10 @@ namespace {
 
 QString openError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace
@@ -36,63 +48,174 @@ void adviseHugePages(char* data, qsizetype size) {
 #endif
 }
 
+// Why a path that exists cannot be read as a document, or an empty text when it is a regular
+// file. Asked before opening: opening a named pipe waits for a writer, and a device such as
+// /dev/zero never ends.
+QString notRegularReason(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return QStringLiteral("Is a directory");
+    if (S_ISFIFO(mode)) return QStringLiteral("It is a named pipe, not a regular file");
+    if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("It is a device, not a regular file");
+    return QStringLiteral("It is not a regular file");
+}
+
 QByteArray readWholeFile(const QString& path) {
-    QFileInfo info(path);
-    if (info.isDir()) throw Error(openError(path, QStringLiteral("Is a directory")));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(openError(path, file.errorString()));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0) throw Error(openError(path, systemReason(errno)));
+    if (const QString why = notRegularReason(before.st_mode); !why.isEmpty())
+        throw Error(openError(path, why));
+    // Non-blocking, so that a pipe put in the file's place since the check cannot hang the open.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw Error(openError(path, systemReason(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) throw Error(openError(path, systemReason(errno)));
+    if (const QString why = notRegularReason(opened.st_mode); !why.isEmpty())
+        throw Error(openError(path, why));
     QByteArray data;
-    const qint64 expected = file.isSequential() ? 0 : file.size();
+    const qint64 expected = opened.st_size;
     if (expected > 0 && expected < std::numeric_limits<qsizetype>::max() / 2) {
         data.resize(static_cast<qsizetype>(expected));
         adviseHugePages(data.data(), data.size());
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const qint64 n = file.read(data.data() + got, data.size() - got);
-            if (n <= 0) break;
-            got += static_cast<qsizetype>(n);
-        }
-        data.truncate(got);  // the file may have shrunk meanwhile, or grown
     }
-    data.append(file.readAll());
-    if (file.error() != QFileDevice::NoError) throw Error(openError(path, file.errorString()));
+    qsizetype got = 0;
+    for (;;) {
+        // The file may have grown since it was measured: read on until its end.
+        if (got == data.size()) data.resize(got + std::max<qsizetype>(got / 2, 64 * 1024));
+        const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Error(openError(path, systemReason(errno)));
+        if (n == 0) break;
+        got += static_cast<qsizetype>(n);
+    }
+    data.truncate(got);  // the file may have shrunk meanwhile
     return data;
 }
 
-AtomicFile::AtomicFile(const QString& path) : path_(path), file_(path) {
-    if (QFileInfo(path).isDir()) {
-        done_ = true;
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, "Is a directory"));
+namespace {
+
+constexpr qsizetype kWriteBuffer = 256 * 1024;
+
+QString createError(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+}
+
+// The file a save replaces: a symbolic link keeps pointing where it did and its target gets the
+// new bytes, as editors usually do.
+QByteArray replacedFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        return QFile::encodeName(canonical.isEmpty() ? info.symLinkTarget() : canonical);
     }
-    if (!file_.open(QIODevice::WriteOnly)) {
-        done_ = true;
-        fail();
+    return QFile::encodeName(info.absoluteFilePath());
+}
+
+QByteArray folderOf(const QByteArray& file) {
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : file.left(slash);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const QString& path) : path_(path), target_(replacedFile(path)) {
+    if (QFileInfo(path).isDir()) throw Error(createError(path, QStringLiteral("Is a directory")));
+    // The new file gets the old one's permissions; a new name gets the usual ones (umask).
+    struct stat old {};
+    const bool replacing = ::stat(target_.constData(), &old) == 0;
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+    // The rename needs only the folder's permission: a file its owner made read-only is refused
+    // here, as writing into it would be.
+    if (replacing && ::access(target_.constData(), W_OK) != 0) fail(errno);
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        temp_ = target_ + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                ".part";
+        fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+            temp_.clear();
+            fail(errno);
+        }
     }
+    // Copying the mode may be refused (another user's file); the umask's mode is kept then.
+    if (replacing) (void)::fchmod(fd_, old.st_mode & 07777);
+    buffer_.reset(new char[kWriteBuffer]);
 }
 
 AtomicFile::~AtomicFile() {
-    if (!done_) file_.cancelWriting();
+    removeTemporary();
 }
 
 void AtomicFile::write(const char* data, qsizetype size) {
-    if (file_.write(data, size) != size) fail();
+    if (fd_ < 0) throw Error(createError(path_, QStringLiteral("The file is closed")));
+    if (used_ + size <= kWriteBuffer) {
+        std::memcpy(buffer_.get() + used_, data, static_cast<size_t>(size));
+        used_ += size;
+        return;
+    }
+    flushBuffer();
+    if (size >= kWriteBuffer) {
+        writeOut(data, size);
+    } else {
+        std::memcpy(buffer_.get(), data, static_cast<size_t>(size));
+        used_ = size;
+    }
+}
+
+void AtomicFile::writeOut(const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? errno : EIO);
+        data += n;
+        size -= n;
+    }
+}
+
+void AtomicFile::flushBuffer() {
+    const qsizetype used = used_;
+    used_ = 0;
+    writeOut(buffer_.get(), used);
 }
 
 void AtomicFile::commit() {
-    done_ = true;
-    if (!file_.commit()) fail();
+    if (fd_ < 0) throw Error(createError(path_, QStringLiteral("The file is closed")));
+    flushBuffer();
+    // Only bytes that reached the disk may replace the old file: a full disk can also show
+    // itself here, or at close on some file systems.
+    if (::fsync(fd_) != 0) fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
+    if (::rename(temp_.constData(), target_.constData()) != 0) fail(errno);
+    temp_.clear();
+    // Makes the rename itself durable. The new file is already in place, so a folder that cannot
+    // be synced (some file systems refuse) is no reason to report the save as failed.
+    const int dir = ::open(folderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 void AtomicFile::discard() {
-    if (!done_) file_.cancelWriting();
-    done_ = true;
+    removeTemporary();
 }
 
-void AtomicFile::fail() {
-    const QString reason = file_.errorString();
-    if (!done_) file_.cancelWriting();
-    done_ = true;
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, reason));
+void AtomicFile::removeTemporary() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    temp_.clear();
+}
+
+void AtomicFile::fail(int error) {
+    removeTemporary();
+    throw Error(createError(path_, systemReason(error)));
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& data) {

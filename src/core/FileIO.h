@@ -1,21 +1,27 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
+#include <memory>
 
 namespace qg {
 
 // Reads a whole file; throws qg::Error "Cannot open file "%s". %s" when it cannot be read.
+// Only regular files (also through symbolic links) are read: a folder, a named pipe, a device or
+// a socket is refused before it is opened, so none of them can block or fill the memory.
 QByteArray readWholeFile(const QString& path);
 
 // Writes a file through a temporary file beside it that is renamed over the target only when
-// everything was written: a failed write never damages an existing file and leaves no partial
-// one. Errors are thrown as qg::Error "Cannot create file "%s". %s".
+// every byte was written and flushed to the disk: a failed write (a full disk among them) never
+// damages an existing file and leaves no temporary one behind. Errors are thrown as qg::Error
+// "Cannot create file "%s". %s".
 class AtomicFile {
   public:
     explicit AtomicFile(const QString& path);  // opens, or throws
     ~AtomicFile();                             // discards the temporary file unless committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
     void write(const char* data, qsizetype size);
     void write(const QByteArray& data) { write(data.constData(), data.size()); }
     void commit();
@@ -23,10 +29,17 @@ class AtomicFile {
     void discard();
 
   private:
-    [[noreturn]] void fail();
-    QString path_;
-    QSaveFile file_;
-    bool done_ = false;
+    void writeOut(const char* data, qsizetype size);
+    void flushBuffer();
+    void removeTemporary();
+    [[noreturn]] void fail(int error);
+
+    QString path_;       // as the user named it, for messages
+    QByteArray target_;  // the file that is replaced: a symbolic link's target, not the link
+    QByteArray temp_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype used_ = 0;
 };
 
 void writeFileAtomic(const QString& path, const QByteArray& data);

@@ -64,6 +64,16 @@ void Grid::setCell(int c, int r, const QString& text) {
     emit cellChanged(c, r);
 }
 
+void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
+    if (undo) {
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            store_.setCell(e->col, e->row, e->before);
+    } else {
+        for (const CellEdit& e : edits) store_.setCell(e.col, e.row, e.after);
+    }
+    emit structureChanged();
+}
+
 void Grid::setRow(int r, const QStringList& cells) {
     if (r < 0 || r >= rowCount()) return;
     store_.setRow(r, cells);
@@ -83,6 +93,12 @@ int Grid::colWidth(int c) const {
 void Grid::setColWidth(int c, int width) {
     if (c < 0 || c >= colCount()) return;
     widths_[static_cast<std::size_t>(c)] = width;
+    emit widthsChanged();
+}
+
+void Grid::setColWidths(const std::vector<int>& widths) {
+    const std::size_t n = std::min(widths.size(), widths_.size());
+    std::copy(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(n), widths_.begin());
     emit widthsChanged();
 }
 

@@ -17,6 +17,12 @@ struct CellRange {
     }
 };
 
+// One cell's text before and after a change made to many cells at once (Replace all).
+struct CellEdit {
+    int col = 0, row = 0;
+    QString before, after;
+};
+
 // The document: a table of text cells with its counts, heading rows, column widths, current cell
 // and selection, and the rules that keep them consistent. Views and commands work through this
 // API only; the storage behind it is the CellStore.
@@ -43,9 +49,15 @@ class Grid : public QObject {
     QStringList row(int r) const { return store_.row(r); }
     void setRow(int r, const QStringList& cells);
     void clearCells();
+    // Gives each cell its text after the edit (or, with undo, before it, in reverse order) and
+    // reports one change of many cells.
+    void applyEdits(const std::vector<CellEdit>& edits, bool undo);
 
     int colWidth(int c) const;
     void setColWidth(int c, int width);
+    // All widths at once, one change reported; widths beyond the column count are ignored and
+    // missing ones keep their value.
+    void setColWidths(const std::vector<int>& widths);
     const std::vector<int>& colWidths() const { return widths_; }
 
     int col() const { return col_; }

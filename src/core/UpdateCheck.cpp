@@ -18,12 +18,33 @@ QString lastPathPart(const QString& text) {
     return text.mid(cut + 1);
 }
 
+// A name that lands as an ordinary, visible file in the download folder: not hidden (a leading
+// dot), not only blanks, and free of characters that hide or disguise what the name says
+// (controls such as U+0085, format characters such as the right-to-left override U+202E, line
+// separators, lone surrogates).
 bool usableFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (const QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return false;
+    bool visible = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t code = name.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(name.at(i), name.at(i + 1)), ++i;
+        switch (QChar::category(code)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Other_NotAssigned:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+                return false;
+            case QChar::Separator_Space:
+                break;
+            default:
+                visible = true;
+        }
+    }
     // The longest name the usual file systems take.
-    return name.toUtf8().size() <= 255;
+    return visible && name.toUtf8().size() <= 255;
 }
 
 bool isDigit(QChar c) {

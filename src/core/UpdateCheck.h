@@ -38,7 +38,8 @@ double parseVersionNumber(const QString& text);
 bool isNewerThanOwn(const QString& latestVersionText);
 
 // The file name a download is stored under: the part of line 3 after its last backslash, slash
-// or colon; when that is no usable name (empty, ".", "..", control characters, too long), the
+// or colon; when that is no usable name (empty, only blanks, starting with a dot, holding a
+// control or format character such as U+0085 or U+202E, longer than 255 bytes), the
 // last path part of the download address. Empty when neither gives one: the download is refused.
 QString downloadFileName(const QString& line3, const QString& address);
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 #include "grid/CellDelegate.h"
@@ -74,9 +75,25 @@ void GridView::syncStructure() {
 }
 
 void GridView::syncWidths() {
+    // A header that repaints after each resized section works out where that section lies,
+    // which costs time in the number of columns: with many columns, setting them one by one
+    // was quadratic. So the header takes all widths quietly, then the view is laid out once.
+    QHeaderView* header = horizontalHeader();
+    const bool updates = header->updatesEnabled();
     syncing_ = true;
-    for (int c = 0; c < grid_->colCount(); ++c) setColumnWidth(c, std::max(0, grid_->colWidth(c)));
+    header->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker quiet(header);
+        const std::vector<int>& widths = grid_->colWidths();
+        const int n = std::min(header->count(), static_cast<int>(widths.size()));
+        for (int c = 0; c < n; ++c)
+            header->resizeSection(c, std::max(0, widths[static_cast<std::size_t>(c)]));
+    }
+    header->setUpdatesEnabled(updates);
     syncing_ = false;
+    updateGeometries();
+    header->viewport()->update();
+    viewport()->update();
 }
 
 void GridView::syncCurrent() {
@@ -100,9 +117,13 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 int GridView::columnEdgeAt(int x) const {
-    for (int c = 0; c < grid_->colCount(); ++c) {
-        const int edge = columnViewportPosition(c) + columnWidth(c);
-        if (std::abs(x - edge) <= kEdgeGrip) return c;
+    // Only the columns either side of the point can have an edge within reach of it.
+    int c = columnAt(x);
+    if (c < 0) c = horizontalHeader()->count() - 1;
+    for (int candidate : {c - 1, c, c + 1}) {
+        if (candidate < 0 || candidate >= horizontalHeader()->count()) continue;
+        const int edge = columnViewportPosition(candidate) + columnWidth(candidate);
+        if (std::abs(x - edge) <= kEdgeGrip) return candidate;
     }
     return -1;
 }

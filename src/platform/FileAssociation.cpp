@@ -13,6 +13,7 @@ namespace qg {
 namespace {
 
 const QString kCsvType = QStringLiteral("text/csv");
+const QString kDesktopSuffix = QStringLiteral(".desktop");
 
 [[noreturn]] void failFor(const QString& file) {
     throw Error(QStringLiteral("Failed to set data for '%1'").arg(file));
@@ -106,14 +107,44 @@ QString joinIds(const QStringList& ids) {
     return ids.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
+// The Exec value of a desktop entry's main group, or empty.
+QString execValueOf(const QByteArray& entry) {
+    bool inMain = false;
+    for (const QString& raw : QString::fromUtf8(entry).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+        } else if (inMain && line.section(QLatin1Char('='), 0, 0).trimmed() == "Exec") {
+            return line.section(QLatin1Char('='), 1).trimmed();
+        }
+    }
+    return {};
+}
+
+// Whether program (a path, or a name looked up on PATH) is the same file as executable.
+bool isSameProgram(const QString& program, const QString& executable) {
+    if (program.isEmpty()) return false;
+    const QString path =
+        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QString a = QFileInfo(path).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(executable).canonicalFilePath();
+}
+
 }  // namespace
 
+const QString FileAssociation::kAppId = QStringLiteral("org.quillgrid.Quillgrid");
+
 FileAssociation::Places FileAssociation::userPlaces() {
-    Places places{qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME")};
+    Places places{
+        qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"),
+        qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)};
     if (places.dataHome.isEmpty())
         places.dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     if (places.configHome.isEmpty())
         places.configHome = QDir::homePath() + QStringLiteral("/.config");
+    if (places.dataDirs.isEmpty())
+        places.dataDirs =
+            QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     return places;
 }
 
@@ -124,14 +155,30 @@ FileAssociation::FileAssociation(Places places, QString executablePath, QString 
       documentIcon_(std::move(documentIcon)),
       appIcon_(std::move(appIcon)) {}
 
+QString FileAssociation::installedDesktopId() const {
+    // The first entry of that name is the one the desktop uses; a later one is hidden by it.
+    const QString id = kAppId + kDesktopSuffix;
+    for (const QString& dir : QStringList(places_.dataHome) + places_.dataDirs) {
+        const QString path = dir + QStringLiteral("/applications/") + id;
+        if (!QFileInfo(path).isFile()) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return isSameProgram(execProgram(execValueOf(file.readAll())), executablePath_) ? id
+                                                                                        : QString();
+    }
+    return {};
+}
+
 QString FileAssociation::desktopId() const {
+    const QString installed = installedDesktopId();
+    if (!installed.isEmpty()) return installed;
     QString name = QFileInfo(executablePath_).fileName();
     for (QChar& c : name)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') &&
             c != QLatin1Char('_') && c != QLatin1Char('.'))
             c = QLatin1Char('_');
     if (name.isEmpty()) name = QStringLiteral("quillgrid");
-    return name + QStringLiteral(".desktop");
+    return name + kDesktopSuffix;
 }
 
 QString FileAssociation::desktopEntryPath() const {
@@ -143,37 +190,61 @@ QString FileAssociation::mimeAppsPath() const {
 }
 
 QString FileAssociation::documentIconPath() const {
-    return places_.dataHome + QStringLiteral("/icons/hicolor/scalable/mimetypes/text-csv.svg");
+    // Under the program's own name: a user's text-csv would override every icon theme's.
+    return places_.dataHome + QStringLiteral("/icons/hicolor/scalable/mimetypes/") + kAppId +
+           QStringLiteral("-text-csv.svg");
 }
 
 QString FileAssociation::appIconPath() const {
-    return places_.dataHome + QStringLiteral("/icons/hicolor/scalable/apps/") +
-           desktopId().chopped(8) + QStringLiteral(".svg");
+    return places_.dataHome + QStringLiteral("/icons/hicolor/scalable/apps/") + kAppId +
+           QStringLiteral(".svg");
 }
 
 void FileAssociation::associate() {
     clearRemovedAssociation();
+    if (installedDesktopId().isEmpty()) {
+        writeDesktopEntry();
+        installIcons();
+        notifyChanged();
+    }
     setDefaultApplication();
-    writeDesktopEntry();
-    installIcons();
-    notifyChanged();
 }
 
 void FileAssociation::clearRemovedAssociation() {
+    // mimeapps.list's folder is needed by every later step that changes the default.
+    if (!QDir().mkpath(places_.configHome)) failFor(mimeAppsPath());
     const QByteArray before = readIfPresent(mimeAppsPath());
     const QByteArray after = withoutRemoved(before, desktopId());
     if (after != before) writeOrFail(mimeAppsPath(), after);
 }
 
 void FileAssociation::setDefaultApplication() {
-    writeOrFail(mimeAppsPath(), withDefault(readIfPresent(mimeAppsPath()), desktopId()));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty()) {  // no xdg-utils: the same setting, written by hand
+        writeOrFail(mimeAppsPath(), withDefault(readIfPresent(mimeAppsPath()), desktopId()));
+        return;
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), places_.configHome);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), places_.dataHome);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(tool, {QStringLiteral("default"), desktopId(), kCsvType});
+    const bool finished = process.waitForStarted(5000) && process.waitForFinished(30000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        failFor(mimeAppsPath());
 }
 
 void FileAssociation::writeDesktopEntry() {
     for (const QChar c : executablePath_)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) failFor(desktopEntryPath());
-    writeOrFail(desktopEntryPath(),
-                desktopEntryText(executablePath_, desktopId().chopped(8)).toUtf8());
+    writeOrFail(desktopEntryPath(), desktopEntryText(executablePath_, kAppId).toUtf8());
 }
 
 void FileAssociation::installIcons() {
@@ -213,6 +284,45 @@ QString FileAssociation::execLine(const QString& executablePath) {
     }
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
+}
+
+QString FileAssociation::execProgram(const QString& execValue) {
+    // The value is first unescaped as a desktop entry string, then split as a command line
+    // whose first argument may be quoted with backslash escapes inside the quotes.
+    QString value;
+    for (qsizetype i = 0; i < execValue.size(); ++i) {
+        const QChar c = execValue.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == execValue.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = execValue.at(++i);
+        if (next == QLatin1Char('s'))
+            value += QLatin1Char(' ');
+        else if (next == QLatin1Char('t'))
+            value += QLatin1Char('\t');
+        else if (next == QLatin1Char('\\'))
+            value += QLatin1Char('\\');
+        else
+            value += QLatin1Char('\\') + QString(next);
+    }
+    value = value.trimmed();
+    // "%%" is a literal "%" wherever it stands.
+    if (!value.startsWith(QLatin1Char('"')))
+        return value.section(QLatin1Char(' '), 0, 0)
+            .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    QString program;
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('"'))
+            return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            program += value.at(++i);
+            continue;
+        }
+        program += c;
+    }
+    return {};  // an unterminated quote starts nothing
 }
 
 QString FileAssociation::desktopEntryText(const QString& executablePath, const QString& iconName) {

@@ -72,6 +72,9 @@ Prompts::FileChoice QtPrompts::saveFile(QWidget* owner, const QString& title,
 
 void QtPrompts::message(QWidget* owner, const QString& title, const QString& text, Icon icon) {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, owner);
+    // Messages carry texts from outside (file names, the update server's answer): markup in
+    // them is shown as it stands, never rendered.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -80,6 +83,7 @@ Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const 
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel) buttons |= QMessageBox::Cancel;
     QMessageBox box(boxIcon(icon), title, text, buttons, owner);
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;

@@ -164,7 +164,9 @@ TEST(CsvRoundTrip, SavedGridReadsBackTheSame) {
     for (int i = 0; i < tricky.size(); ++i) g.setCell(i % 4, i / 4, tricky[i]);
     for (const QChar sep : {QChar(','), QChar(';')}) {
         const QString text = qg::SaveCsv(g, sep);
-        if (sep == ',') EXPECT_EQ(qg::DetectSeparator(text), sep);
+        if (sep == ',') {
+            EXPECT_EQ(qg::DetectSeparator(text), sep);
+        }
         Grid back;
         qg::LoadCsv(back, text, sep);
         EXPECT_EQ(dump(back), dump(g)) << sep.toLatin1();

@@ -30,6 +30,34 @@ void FormFixture::start(const QStringList& arguments) {
     form->FormActivate();
 }
 
+namespace {
+
+template <typename T>
+T* findPart(const TForm1& form, const char* objectName) {
+    T* part = form.findChild<T*>(QString::fromLatin1(objectName));
+    EXPECT_NE(part, nullptr) << "no part named " << objectName;
+    return part;
+}
+
+}  // namespace
+
+QAction* FormFixture::action(const char* objectName) const {
+    return findPart<QAction>(*form, objectName);
+}
+
+QMenu* FormFixture::menu(const char* objectName) const {
+    return findPart<QMenu>(*form, objectName);
+}
+
+QToolButton* FormFixture::toolButton(const char* objectName) const {
+    return findPart<QToolButton>(*form, objectName);
+}
+
+QLabel* FormFixture::statusPanel(int index) const {
+    return findPart<QLabel>(*form,
+                            QStringLiteral("StatusPanel%1").arg(index).toLatin1().constData());
+}
+
 QString FormFixture::writeFile(const QString& name, const QByteArray& bytes) const {
     const QString path = dir.filePath(name);
     QFile file(path);

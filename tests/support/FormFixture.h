@@ -2,10 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <memory>
 
 #include "app/TForm1.h"
+#include "core/Grid.h"
+#include "csv/Document.h"
+#include "csv/DocumentController.h"
+#include "export/ExportController.h"
+#include "export/PrintController.h"
+#include "grid/EditController.h"
+#include "grid/GridView.h"
+#include "lang/LanguageController.h"
+#include "online/AboutController.h"
+#include "online/SearchController.h"
+#include "online/UpdateController.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompts.h"
 
@@ -21,6 +36,15 @@ class FormFixture : public ::testing::Test {
     QString tempPath(const QString& name) const { return dir.filePath(name); }
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     static QByteArray readFile(const QString& path);
+
+    // The window's parts, found as a user (or an accessibility tool) finds them.
+    QAction* action(const char* objectName) const;
+    QMenu* menu(const char* objectName) const;
+    QToolButton* toolButton(const char* objectName) const;
+    QLabel* statusPanel(int index) const;
+    qg::GridView* view() const { return &form->gridView(); }
+    qg::Document& doc() const { return form->document(); }
+    qg::Grid& grid() const { return form->document().grid(); }
 
     QTemporaryDir dir;
     ScriptedPrompts prompts;

@@ -45,6 +45,7 @@ struct HttpReply {
     QByteArray bytes;       // sent as they are; then the connection is closed, unless
     bool keepOpen = false;  // the connection stays open and silent (no bytes: no answer at all)
     bool endless = false;   // after bytes, send junk for as long as the client reads
+    int dripMs = 0;         // after bytes, send one more byte every dripMs for as long as it lasts
 };
 
 // A complete reply: status line, the given headers, a blank line, the body.
@@ -140,6 +141,12 @@ class LocalHttpServer {
                 if (socket->bytesToWrite() < junk.size()) socket->write(junk);
             });
             socket->write(junk);
+            return;
+        }
+        if (reply.dripMs > 0) {
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(reply.dripMs);
             return;
         }
         if (!reply.keepOpen) socket->disconnectFromHost();

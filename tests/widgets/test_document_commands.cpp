@@ -13,8 +13,7 @@ namespace {
 
 class DocumentCommands : public FormFixture {
   protected:
-    qg::Grid& grid() { return form->grid(); }
-    QString panel(int i) { return form->statusPanels[i]->text(); }
+    QString panel(int i) { return statusPanel(i)->text(); }
 };
 
 const char* const kOpenFilters =
@@ -40,20 +39,20 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
     for (const OpenCase& c : cases) {
         const QString path = writeFile(QString("f%1.csv").arg(c.filter), c.content);
         prompts.fileAnswers = {ScriptedPrompts::choose(path, c.filter)};
-        form->Open1->trigger();
+        action("Open1")->trigger();
         EXPECT_EQ(prompts.last().kind, "open");
         EXPECT_EQ(prompts.last().text, kOpenFilters);
-        EXPECT_EQ(form->CsvSeparator, c.separator) << c.filter;
+        EXPECT_EQ(doc().separator(), c.separator) << c.filter;
         EXPECT_EQ(grid().colCount(), c.cols) << c.filter;
-        EXPECT_EQ(form->LID, c.filter);
+        EXPECT_EQ(form->documents().LID, c.filter);
         EXPECT_EQ(panel(1), QString(c.separator));
         EXPECT_EQ(panel(2), path);
-        EXPECT_EQ(form->DocumentPath, path);
+        EXPECT_EQ(doc().path(), path);
     }
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     EXPECT_EQ(prompts.last().filterIndex, 3);  // the entry last used comes up first
-    EXPECT_EQ(form->LID, 3);
+    EXPECT_EQ(form->documents().LID, 3);
 }
 
 TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
@@ -61,22 +60,22 @@ TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
     grid().setCell(0, 0, "keep");
     const QString missing = tempPath("nothere.csv");
     prompts.fileAnswers = {ScriptedPrompts::choose(missing, 3)};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     EXPECT_EQ(prompts.last().kind, "message");
     EXPECT_EQ(prompts.last().title, "Quillgrid");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
     EXPECT_TRUE(prompts.last().text.startsWith(QString("Cannot open file \"%1\". ").arg(missing)));
     EXPECT_TRUE(prompts.last().text.endsWith("."));
     EXPECT_EQ(grid().cell(0, 0), "keep");
-    EXPECT_EQ(form->CsvSeparator, ',');
-    EXPECT_EQ(form->LID, 0);
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_EQ(doc().separator(), ',');
+    EXPECT_EQ(form->documents().LID, 0);
+    EXPECT_TRUE(doc().path().isEmpty());
 }
 
 TEST_F(DocumentCommands, OpenOfAFolderIsAnErrorToo) {
     start();
     prompts.fileAnswers = {ScriptedPrompts::choose(dir.path(), 1)};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith("Cannot open file"));
 }
 
@@ -89,7 +88,7 @@ TEST_F(DocumentCommands, SaveWritesTheSameBytesBack) {
     EXPECT_EQ(grid().cell(1, 1), "said \"hi\"");
     EXPECT_EQ(grid().cell(0, 2), "multi\nline");
     EXPECT_EQ(grid().colCount(), 2);
-    form->Save1->trigger();
+    action("Save1")->trigger();
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(readFile(path), bytes);
 }
@@ -101,15 +100,15 @@ TEST_F(DocumentCommands, EncodingsAndByteOrderMarkSurviveASave) {
     for (const QByteArray& bytes : {utf8Bom, latin}) {
         const QString path = writeFile("enc.csv", bytes);
         prompts.fileAnswers = {ScriptedPrompts::choose(path, 1)};
-        form->Open1->trigger();
+        action("Open1")->trigger();
         EXPECT_FALSE(grid().cell(0, 0).startsWith(QChar(0xFEFF)));
-        form->Save1->trigger();
+        action("Save1")->trigger();
         EXPECT_EQ(readFile(path), bytes);
     }
     EXPECT_EQ(grid().cell(1, 0), QString::fromUtf8("\xE2\x82\xAC 5"));
     // A Windows-1252 document that gains a character it cannot hold is saved as UTF-8.
     grid().setCell(0, 0, QString::fromUtf8("\xE2\x9C\x93"));
-    form->Save1->trigger();
+    action("Save1")->trigger();
     EXPECT_EQ(readFile(tempPath("enc.csv")), QByteArray("\xE2\x9C\x93;\"\xE2\x82\xAC 5\"\r\n"));
 }
 
@@ -117,20 +116,20 @@ TEST_F(DocumentCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
     start();
     grid().setCell(0, 0, "x");
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("data"), 1)};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     EXPECT_EQ(prompts.shown.front().text, kSaveFilters);
     EXPECT_TRUE(QFile::exists(tempPath("data.csv")));
     QByteArray expected = "x,,,,,\r\n";
     for (int i = 0; i < 23; ++i) expected += ",,,,,\r\n";
     EXPECT_EQ(readFile(tempPath("data.csv")), expected);
-    EXPECT_EQ(form->DocumentPath, tempPath("data.csv"));
-    EXPECT_EQ(form->SID, 1);
+    EXPECT_EQ(doc().path(), tempPath("data.csv"));
+    EXPECT_EQ(form->documents().SID, 1);
 
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("report.csv"), 2)};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     EXPECT_TRUE(QFile::exists(tempPath("report.csv")));
     EXPECT_FALSE(QFile::exists(tempPath("report.csv.csv")));
-    EXPECT_EQ(form->CsvSeparator, ';');
+    EXPECT_EQ(doc().separator(), ';');
     EXPECT_EQ(panel(1), ";");
 }
 
@@ -140,28 +139,28 @@ TEST_F(DocumentCommands, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
     grid().setCell(0, 0, "new");
     prompts.fileAnswers = {ScriptedPrompts::choose(old, 2)};
     prompts.questionAnswers = {qg::Prompts::Answer::No};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     EXPECT_EQ(prompts.last().kind, "question");
     EXPECT_EQ(prompts.last().title, "Save as...");
     EXPECT_EQ(prompts.last().text, old + " exists. Overwrite this file?");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Question);
     EXPECT_EQ(readFile(old), "untouched");
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
-    EXPECT_EQ(form->CsvSeparator, ';');  // the dialog's choice holds even after No
+    EXPECT_TRUE(doc().path().isEmpty());
+    EXPECT_EQ(doc().separator(), ';');  // the dialog's choice holds even after No
     // "old" typed where old.csv exists: the question names old.csv; Yes replaces it.
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("old"), 1)};
     prompts.questionAnswers = {qg::Prompts::Answer::Yes};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     EXPECT_EQ(prompts.last().text, old + " exists. Overwrite this file?");
     EXPECT_TRUE(readFile(old).startsWith("new,"));
-    EXPECT_EQ(form->DocumentPath, old);
+    EXPECT_EQ(doc().path(), old);
 }
 
 TEST_F(DocumentCommands, SaveAfterNewAsksForAName) {
     start();
-    form->New1->trigger();
+    action("New1")->trigger();
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
-    form->Save1->trigger();
+    action("Save1")->trigger();
     EXPECT_EQ(prompts.last().kind, "save");
 }
 
@@ -174,11 +173,11 @@ TEST_F(DocumentCommands, FailedSaveKeepsTheOldFileAndReportsIt) {
         GTEST_SKIP() << "running with rights to write anyway";
     prompts.fileAnswers = {ScriptedPrompts::choose(target, 1)};
     prompts.questionAnswers = {qg::Prompts::Answer::Yes};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     QFile::setPermissions(tempPath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(prompts.last().text.startsWith(QString("Cannot create file \"%1\". ").arg(target)));
     EXPECT_EQ(readFile(target), "old bytes");
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_TRUE(doc().path().isEmpty());
 }
 
 TEST_F(DocumentCommands, SavingOverAFolderReportsItAndKeepsTheFolder) {
@@ -189,28 +188,28 @@ TEST_F(DocumentCommands, SavingOverAFolderReportsItAndKeepsTheFolder) {
     grid().setCell(0, 0, "x");
     prompts.fileAnswers = {ScriptedPrompts::choose(target, 1)};
     prompts.questionAnswers = {qg::Prompts::Answer::Yes};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith(QString("Cannot create file \"%1\". ").arg(target)))
         << prompts.last().text.toStdString();
     EXPECT_EQ(prompts.last().title, "Quillgrid");
     EXPECT_TRUE(QFileInfo(tempPath("box.csv/inner")).isDir());
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_TRUE(doc().path().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());  // no temporary left
 }
 
 TEST_F(DocumentCommands, NewEmptiesTheDocumentButKeepsSeparatorAndWidths) {
     const QString path = writeFile("a.csv", "a;b;c;d;e;f;g\r\nx\r\n");
     start({path});
-    form->Label1->trigger();
+    action("Label1")->trigger();
     grid().setColWidth(0, 33);
-    form->New1->trigger();
+    action("New1")->trigger();
     EXPECT_EQ(grid().rowCount(), 24);
     EXPECT_EQ(grid().colCount(), 6);
     EXPECT_EQ(grid().fixedRows(), 0);
-    EXPECT_FALSE(form->Label1->isChecked());
+    EXPECT_FALSE(action("Label1")->isChecked());
     EXPECT_TRUE(grid().cell(0, 0).isEmpty());
     EXPECT_EQ(grid().colWidth(0), 33);
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_TRUE(doc().path().isEmpty());
     EXPECT_TRUE(panel(2).isEmpty());
     EXPECT_EQ(panel(1), ";");
 }
@@ -219,23 +218,23 @@ TEST_F(DocumentCommands, DroppedFilesOneCsvOpensOthersWarn) {
     start();
     const QString csv = writeFile("DATA.CSV", "a;b\r\n");
     const QString txt = writeFile("notes.txt", "a,b\r\n");
-    form->openDroppedFiles({csv, txt, csv});
+    form->documents().openDroppedFiles({csv, txt, csv});
     EXPECT_EQ(prompts.last().title, "Warning");
     EXPECT_EQ(prompts.last().text, "Only one a file into the editor!");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Warning);
-    form->openDroppedFiles({txt});
+    form->documents().openDroppedFiles({txt});
     EXPECT_EQ(prompts.last().text, "This is file extension not a CSV!");
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
-    form->openDroppedFiles({csv});
-    EXPECT_EQ(form->DocumentPath, csv);
-    EXPECT_EQ(form->CsvSeparator, ';');
+    EXPECT_TRUE(doc().path().isEmpty());
+    form->documents().openDroppedFiles({csv});
+    EXPECT_EQ(doc().path(), csv);
+    EXPECT_EQ(doc().separator(), ';');
     // A long name is not cut.
     const QString longName = QString(240, QLatin1Char('n')) + ".csv";
     QDir(dir.path()).mkdir("deep");
     const QString longPath = writeFile("deep/" + longName, "z\r\n");
     ASSERT_GT(longPath.size(), 259);
-    form->openDroppedFiles({longPath});
-    EXPECT_EQ(form->DocumentPath, longPath);
+    form->documents().openDroppedFiles({longPath});
+    EXPECT_EQ(doc().path(), longPath);
 }
 
 TEST_F(DocumentCommands, CommandLineJoinsArgumentsAndIgnoresMissingFiles) {
@@ -243,16 +242,16 @@ TEST_F(DocumentCommands, CommandLineJoinsArgumentsAndIgnoresMissingFiles) {
     const QString path = writeFile("My Data/list.txt", "a;b\r\n");
     const QString folder = QFileInfo(path).path();
     start({folder.left(folder.indexOf("My Data") + 2), "Data/list.txt"});
-    EXPECT_EQ(form->DocumentPath, path);
-    EXPECT_EQ(form->CsvSeparator, ';');
+    EXPECT_EQ(doc().path(), path);
+    EXPECT_EQ(doc().separator(), ';');
     EXPECT_EQ(panel(2), path);
 }
 
 TEST_F(DocumentCommands, MissingCommandLineFileStartsEmptyWithoutMessage) {
     start({tempPath("missing.csv")});
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
-    EXPECT_EQ(form->grid().rowCount(), 24);
+    EXPECT_TRUE(doc().path().isEmpty());
+    EXPECT_EQ(grid().rowCount(), 24);
 }
 
 TEST_F(DocumentCommands, BinaryAndNulFilesGiveAReadableGrid) {
@@ -262,12 +261,12 @@ TEST_F(DocumentCommands, BinaryAndNulFilesGiveAReadableGrid) {
     const QString nul = writeFile("nul.csv", QByteArray("a,b\r\nc,d\0e,f\r\n", 15));
     start({nul});
     // The whole file is read; a NUL is a character of its cell (the last line holds only one).
-    EXPECT_EQ(form->grid().rowCount(), 3);
-    EXPECT_EQ(form->grid().cell(1, 1), QString("d") + QChar(0) + "e");
-    EXPECT_EQ(form->grid().cell(2, 1), "f");
-    EXPECT_EQ(form->grid().cell(0, 2), QString(QChar(0)));
-    form->openDroppedFiles({bin});
-    EXPECT_GE(form->grid().rowCount(), 1);
+    EXPECT_EQ(grid().rowCount(), 3);
+    EXPECT_EQ(grid().cell(1, 1), QString("d") + QChar(0) + "e");
+    EXPECT_EQ(grid().cell(2, 1), "f");
+    EXPECT_EQ(grid().cell(0, 2), QString(QChar(0)));
+    form->documents().openDroppedFiles({bin});
+    EXPECT_GE(grid().rowCount(), 1);
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(readFile(bin), binary);
 }
@@ -279,39 +278,39 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
     for (int r = 0; r < 300000; ++r) bytes += "name;\"a;b\";" + QByteArray::number(r) + "\r\n";
     const QString big = writeFile("big.csv", bytes);  // several progress steps long
     start();
-    form->progressDialogBytes = 0;  // every file goes through the progress dialog
+    form->documents().progressDialogBytes = 0;  // every file goes through the progress dialog
     grid().setCell(0, 0, "kept");
 
     // Cancelled at once: the document stays as it was.
     int dialogs = 0;
-    form->progressDialogShown = [&](QProgressDialog& dialog) {
+    form->documents().progressDialogShown = [&](QProgressDialog& dialog) {
         ++dialogs;
         dialog.cancel();
     };
     prompts.questionAnswers = {qg::Prompts::Answer::No};  // discard the edit when asked
     prompts.fileAnswers = {ScriptedPrompts::choose(big, 1)};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(grid().cell(0, 0), "kept");
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_TRUE(doc().path().isEmpty());
 
     // Read to the end: the same cells as a small file gives.
-    form->progressDialogShown = [&](QProgressDialog& dialog) {
+    form->documents().progressDialogShown = [&](QProgressDialog& dialog) {
         ++dialogs;
         EXPECT_EQ(dialog.labelText(), "Opening big.csv...");
     };
     prompts.questionAnswers = {qg::Prompts::Answer::No};
     prompts.fileAnswers = {ScriptedPrompts::choose(big, 1)};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(grid().rowCount(), 300000);
     EXPECT_EQ(grid().cell(1, 299999), "a;b");
-    EXPECT_EQ(form->CsvSeparator, ';');
+    EXPECT_EQ(doc().separator(), ';');
 
     // A read error on the worker reaches the error box.
-    form->progressDialogShown = nullptr;
+    form->documents().progressDialogShown = nullptr;
     prompts.fileAnswers = {ScriptedPrompts::choose(dir.path(), 1)};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith("Cannot open file"))
         << prompts.last().text.toStdString();
     EXPECT_EQ(grid().rowCount(), 300000);

@@ -15,7 +15,6 @@ namespace {
 
 class EditCommands : public FormFixture {
   protected:
-    qg::Grid& grid() { return form->grid(); }
     void fillColumn0(int rows) {
         grid().setRowCount(rows);
         for (int r = 0; r < rows; ++r) grid().setCell(0, r, QString("r%1").arg(r));
@@ -24,15 +23,15 @@ class EditCommands : public FormFixture {
 
 TEST_F(EditCommands, VerticalMenuHoldsColumnCommandsHorizontalTheRowCommands) {
     start();
-    EXPECT_EQ(form->Rows1->title(), "Vertical");
-    EXPECT_EQ(form->Rows1->actions(), (QList<QAction*>{form->Add1, form->Remove1}));
-    EXPECT_EQ(form->cols1->title(), "Horizontal");
-    form->Add1->trigger();
+    EXPECT_EQ(menu("Rows1")->title(), "Vertical");
+    EXPECT_EQ(menu("Rows1")->actions(), (QList<QAction*>{action("Add1"), action("Remove1")}));
+    EXPECT_EQ(menu("cols1")->title(), "Horizontal");
+    action("Add1")->trigger();
     EXPECT_EQ(grid().colCount(), 7);
-    form->Add2->trigger();
+    action("Add2")->trigger();
     EXPECT_EQ(grid().rowCount(), 25);
-    form->Remove1->trigger();
-    form->Remove2->trigger();
+    action("Remove1")->trigger();
+    action("Remove2")->trigger();
     EXPECT_EQ(grid().colCount(), 6);
     EXPECT_EQ(grid().rowCount(), 24);
 }
@@ -40,8 +39,8 @@ TEST_F(EditCommands, VerticalMenuHoldsColumnCommandsHorizontalTheRowCommands) {
 TEST_F(EditCommands, RemoveStopsAtOneColumnAndOneRow) {
     start();
     for (int i = 0; i < 30; ++i) {
-        form->Remove1->trigger();
-        form->Remove2->trigger();
+        action("Remove1")->trigger();
+        action("Remove2")->trigger();
     }
     EXPECT_EQ(grid().colCount(), 1);
     EXPECT_EQ(grid().rowCount(), 1);
@@ -51,8 +50,8 @@ TEST_F(EditCommands, RemovedColumnComesBackEmptyAtDefaultWidth) {
     start();
     grid().setColWidth(5, 40);
     grid().setCell(5, 0, "gone");
-    form->Remove1->trigger();
-    form->Add1->trigger();
+    action("Remove1")->trigger();
+    action("Add1")->trigger();
     EXPECT_EQ(grid().colWidth(5), 100);
     EXPECT_TRUE(grid().cell(5, 0).isEmpty());
 }
@@ -75,23 +74,23 @@ TEST_F(EditCommands, DeleteSelectedLineFollowsTheRowRules) {
     for (const DeleteCase& c : cases) {
         fillColumn0(c.rows);
         grid().setRow(c.current);
-        form->StringGrid1->setFocus();
+        view()->setFocus();
         QApplication::processEvents();
-        ASSERT_TRUE(form->StringGrid1->hasFocus());
-        form->DeleteSelected1->trigger();
+        ASSERT_TRUE(view()->hasFocus());
+        action("DeleteSelected1")->trigger();
         QStringList column;
         for (int r = 0; r < grid().rowCount(); ++r) column << grid().cell(0, r);
         EXPECT_EQ(column, c.expected) << "rows " << c.rows << " current " << c.current;
     }
-    form->Add2->trigger();
+    action("Add2")->trigger();
     EXPECT_TRUE(grid().cell(0, grid().rowCount() - 1).isEmpty());
 }
 
 TEST_F(EditCommands, DeleteDoesNothingWithoutGridFocus) {
     start();
     fillColumn0(4);
-    form->ToolButton1->setFocus();
-    form->DeleteSelected1->trigger();
+    toolButton("ToolButton1")->setFocus();
+    action("DeleteSelected1")->trigger();
     EXPECT_EQ(grid().rowCount(), 4);
 }
 
@@ -101,16 +100,16 @@ TEST_F(EditCommands, CopyAndPasteWorkOnTheCurrentCellOnly) {
     grid().moveCurrent(1, 1, false);
     grid().moveCurrent(3, 3, true);  // a range: ignored
     grid().moveCurrent(1, 1, true);
-    form->Copy1->trigger();
+    action("Copy1")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "a,b;c");
     QApplication::clipboard()->setText("line1\nline2\tx");
     grid().setCol(2);
-    form->Paste1->trigger();
+    action("Paste1")->trigger();
     EXPECT_EQ(grid().cell(2, 1), "line1\nline2\tx");
     grid().setCol(4);  // empty cell: copying it and pasting empties the target
-    form->Copy1->trigger();
+    action("Copy1")->trigger();
     grid().setCol(2);
-    form->Paste1->trigger();
+    action("Paste1")->trigger();
     EXPECT_TRUE(grid().cell(2, 1).isEmpty());
 }
 
@@ -118,7 +117,7 @@ TEST_F(EditCommands, PasteOfSeveralMegabytesGoesIntoOneCell) {
     start();
     const QString big(4 * 1024 * 1024, QLatin1Char('x'));
     QApplication::clipboard()->setText(big);
-    form->Paste1->trigger();
+    action("Paste1")->trigger();
     EXPECT_EQ(grid().cell(0, 0).size(), big.size());
     EXPECT_EQ(grid().rowCount(), 24);
 }
@@ -130,42 +129,42 @@ TEST_F(EditCommands, FindGoesColumnByColumnAndMarksTheHit) {
     grid().setCell(0, 3, "apples");
     grid().setCell(0, 4, " apple");
     prompts.inputAnswers = {"apple"};
-    form->Find1->trigger();
+    action("Find1")->trigger();
     EXPECT_EQ(prompts.last().kind, "input");
     EXPECT_EQ(prompts.last().title, "Search...");
     EXPECT_EQ(grid().col(), 0);
     EXPECT_EQ(grid().row(), 10);
-    EXPECT_TRUE(form->FindHighlight);
+    EXPECT_TRUE(form->edits().findHighlight());
     grid().setRow(2);  // the next move of the current cell ends the mark
-    EXPECT_FALSE(form->FindHighlight);
+    EXPECT_FALSE(form->edits().findHighlight());
 }
 
 TEST_F(EditCommands, FindWithoutHitSaysSoAndCancelSaysNothing) {
     start();
     grid().setCol(2);
     prompts.inputAnswers = {"nothing", ""};
-    form->Find1->trigger();
+    action("Find1")->trigger();
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.last().kind, "message");
     EXPECT_EQ(prompts.last().title, "Search...");
     EXPECT_EQ(prompts.last().text, "Not found records.");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Information);
     EXPECT_EQ(grid().col(), 2);
-    form->Find1->trigger();
+    action("Find1")->trigger();
     EXPECT_EQ(prompts.shown.size(), 3u);
 }
 
 TEST_F(EditCommands, FindCanMakeAHeadingCellCurrentAndPasteReplacesIt) {
     start();
     grid().setCell(2, 0, "Name");
-    form->Label1->trigger();
+    action("Label1")->trigger();
     ASSERT_EQ(grid().fixedRows(), 1);
     prompts.inputAnswers = {"name"};
-    form->Find1->trigger();
+    action("Find1")->trigger();
     EXPECT_EQ(grid().row(), 0);
     EXPECT_EQ(grid().col(), 2);
     QApplication::clipboard()->setText("Title");
-    form->Paste1->trigger();
+    action("Paste1")->trigger();
     EXPECT_EQ(grid().cell(2, 0), "Title");
 }
 
@@ -178,8 +177,8 @@ TEST_F(EditCommands, SortKeepsHeadingAndEqualKeysInOrder) {
         grid().setCell(0, r, keys[r]);
         grid().setCell(1, r, QString::number(r));
     }
-    form->Label1->trigger();
-    form->sort->trigger();
+    action("Label1")->trigger();
+    action("sort")->trigger();
     QStringList order;
     for (int r = 0; r < 6; ++r) order << grid().cell(1, r);
     EXPECT_EQ(order, (QStringList{"0", "5", "2", "4", "1", "3"}));

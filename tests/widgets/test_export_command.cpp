@@ -28,10 +28,9 @@ const QByteArray kXmlStart = "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n";
 
 class ExportCommand : public FormFixture {
   protected:
-    qg::Grid& grid() { return form->grid(); }
     void exportAs(const QString& path, int filter) {
         prompts.fileAnswers = {ScriptedPrompts::choose(path, filter)};
-        form->Export1->trigger();
+        action("Export1")->trigger();
     }
     QStringList files() { return QDir(dir.path()).entryList(QDir::Files); }
 };
@@ -52,9 +51,9 @@ TEST_F(ExportCommand, EachEntryWritesItsFormatUnderItsExtensionAndIsRemembered) 
         {1, "table.csv", "table.csv.xls", kXlsStart},
     };
     start();
-    EXPECT_TRUE(form->Export1->isEnabled());
-    EXPECT_TRUE(form->ToolButton5->isEnabled());
-    EXPECT_EQ(form->Export1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_TRUE(action("Export1")->isEnabled());
+    EXPECT_TRUE(toolButton("ToolButton5")->isEnabled());
+    EXPECT_EQ(action("Export1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     int remembered = 0;  // fresh settings: the first entry
     for (const Case& c : cases) {
         exportAs(tempPath(c.typed), c.filter);
@@ -64,7 +63,7 @@ TEST_F(ExportCommand, EachEntryWritesItsFormatUnderItsExtensionAndIsRemembered) 
         EXPECT_EQ(dialog.text, kExportFilters);
         EXPECT_EQ(dialog.filterIndex, remembered) << c.typed;
         EXPECT_TRUE(readFile(tempPath(c.written)).startsWith(c.start)) << c.written;
-        EXPECT_EQ(form->EID, c.filter);
+        EXPECT_EQ(form->exports().EID, c.filter);
         remembered = c.filter;
     }
     EXPECT_EQ(files().size(), 6);
@@ -82,8 +81,10 @@ TEST_F(ExportCommand, ExistingTargetIsAskedAboutAndNoLeavesItUntouched) {
         EXPECT_EQ(question.title, "Save as...");
         EXPECT_EQ(question.text, target + " exists. Overwrite this file?");
         EXPECT_EQ(question.icon, qg::Prompts::Icon::Question);
-        EXPECT_EQ(form->EID, 3);  // remembered after No too
-        if (answer == Answer::No) EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(form->exports().EID, 3);  // remembered after No too
+        if (answer == Answer::No) {
+            EXPECT_EQ(readFile(target), "old");
+        }
     }
     EXPECT_TRUE(readFile(target).startsWith(kXmlStart));
     EXPECT_TRUE(readFile(target).contains(" <Cell col=\"1\" row=\"1\">new</Cell>\r\n"));
@@ -104,12 +105,12 @@ TEST_F(ExportCommand, PickedExistingFileKeepsItsNameWhateverTheEntry) {
 TEST_F(ExportCommand, CancelWritesNothingAndForgetsNothing) {
     start();
     exportAs(tempPath("a"), 2);
-    ASSERT_EQ(form->EID, 2);
+    ASSERT_EQ(form->exports().EID, 2);
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
-    form->Export1->trigger();
+    action("Export1")->trigger();
     EXPECT_EQ(prompts.last().kind, "save");
     EXPECT_EQ(prompts.last().filterIndex, 2);
-    EXPECT_EQ(form->EID, 2);
+    EXPECT_EQ(form->exports().EID, 2);
     EXPECT_EQ(files(), QStringList{"a.html"});
 }
 
@@ -118,7 +119,7 @@ TEST_F(ExportCommand, AnIndexOutsideTheListWritesNothingButIsRemembered) {
     exportAs(tempPath("x"), 4);
     EXPECT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(form->EID, 4);
+    EXPECT_EQ(form->exports().EID, 4);
 }
 
 TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
@@ -132,7 +133,7 @@ TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
         prompts.last().text.startsWith(QString("Cannot create file \"%1.xml\". ").arg(missing)))
         << prompts.last().text.toStdString();
     // The error abandons the command before it remembers the entry.
-    EXPECT_EQ(form->EID, 0);
+    EXPECT_EQ(form->exports().EID, 0);
 
     grid().setCell(1, 2, QString(70000, 'x'));
     const QString kept = writeFile("big.xls", "old");
@@ -148,11 +149,10 @@ TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
 
 TEST_F(ExportCommand, PageCarriesTheWindowColoursDocumentNameAndHomepage) {
     start();
-    form->DocumentPath = tempPath("R&D.csv");
-    form->Line1Color = 0x00800000;  // navy
-    form->Line2Color = 0x00C0FFC0;
-    form->FontColor = qg::ClBtnFace;  // a system colour: written as what it stands for now
-    form->Maker.homepage = "https://example.org/q?a=1&b=2";
+    doc().setPath(tempPath("R&D.csv"));
+    // Navy lines, and a system colour for the text: written as what it stands for now.
+    form->edits().setColors({0x00800000, 0x00C0FFC0, qg::ClBtnFace});
+    form->maker().homepage = "https://example.org/q?a=1&b=2";
     grid().setFixedRows(1);
     exportAs(tempPath("page"), 2);
     const QByteArray page = readFile(tempPath("page.html"));
@@ -181,7 +181,7 @@ TEST_F(ExportCommand, ALargeOpenedDocumentExportsInEveryFormat) {
         csv +=
             QString("%1,Café %1,\"a, b <%2> & c\",%3\r\n").arg(i).arg(i % 7).arg(i % 1000).toUtf8();
     prompts.fileAnswers = {ScriptedPrompts::choose(writeFile("big.csv", csv), 1)};
-    form->Open1->trigger();
+    action("Open1")->trigger();
     ASSERT_EQ(grid().rowCount(), 50000);
     ASSERT_EQ(grid().colCount(), 4);
     qint64 textBytes = 0;

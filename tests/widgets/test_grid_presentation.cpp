@@ -50,96 +50,96 @@ class Presentation : public FormFixture {};
 
 TEST_F(Presentation, StatusPanelShowsRowThenColumnFromOne) {
     start();
-    EXPECT_EQ(form->statusPanels[0]->text(), "X:1  Y:1");
-    form->grid().setCol(2);
-    form->grid().setRow(4);
-    EXPECT_EQ(form->statusPanels[0]->text(), "X:5  Y:3");
+    EXPECT_EQ(statusPanel(0)->text(), "X:1  Y:1");
+    grid().setCol(2);
+    grid().setRow(4);
+    EXPECT_EQ(statusPanel(0)->text(), "X:5  Y:3");
 }
 
 TEST_F(Presentation, RealRenderingPaintsLineColoursAndFoundCell) {
     start();
     form->resize(700, 400);
     form->show();
-    form->grid().setCell(0, 0, "x");
+    grid().setCell(0, 0, "x");
     QApplication::processEvents();
-    const QImage image = form->StringGrid1->viewport()->grab().toImage();
+    const QImage image = view()->viewport()->grab().toImage();
     const auto pixel = [&](int col, int row) {
-        const QRect r = form->StringGrid1->visualRect(form->StringGrid1->model()->index(row, col));
+        const QRect r = view()->visualRect(view()->model()->index(row, col));
         return image.pixelColor(r.right() - 3, r.bottom() - 2);
     };
     EXPECT_EQ(pixel(1, 0), qg::toQColor(qg::DefaultLine1Color));
     EXPECT_EQ(pixel(1, 1), qg::toQColor(qg::DefaultLine2Color));
-    form->grid().setCol(3);
-    form->grid().setRow(2);
-    form->setFindHighlight(true);
+    grid().setCol(3);
+    grid().setRow(2);
+    form->edits().setFindHighlight(true);
     QApplication::processEvents();
-    const QImage marked = form->StringGrid1->viewport()->grab().toImage();
-    const QRect r = form->StringGrid1->visualRect(form->StringGrid1->model()->index(2, 3));
+    const QImage marked = view()->viewport()->grab().toImage();
+    const QRect r = view()->visualRect(view()->model()->index(2, 3));
     // The middle of the (empty) cell: its edges may carry the focus frame.
     EXPECT_EQ(marked.pixelColor(r.center()), QColor(Qt::yellow));
 }
 
 TEST_F(Presentation, HeadingRowIsShownAboveTheBodyAndNotScrolled) {
     start();
-    form->grid().setCell(0, 0, "Name");
-    form->grid().setCell(0, 1, "Ann");
-    form->grid().setRow(12);
-    form->Label1->trigger();
-    EXPECT_TRUE(form->Label1->isChecked());
-    EXPECT_EQ(form->grid().fixedRows(), 1);
-    EXPECT_EQ(form->grid().row(), 1);
-    EXPECT_EQ(form->grid().col(), 0);
-    EXPECT_FALSE(form->StringGrid1->horizontalHeader()->isHidden());
-    EXPECT_EQ(form->StringGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Name");
-    EXPECT_EQ(form->StringGrid1->model()->index(0, 0).data().toString(), "Ann");
-    form->Label1->trigger();
-    EXPECT_TRUE(form->StringGrid1->horizontalHeader()->isHidden());
+    grid().setCell(0, 0, "Name");
+    grid().setCell(0, 1, "Ann");
+    grid().setRow(12);
+    action("Label1")->trigger();
+    EXPECT_TRUE(action("Label1")->isChecked());
+    EXPECT_EQ(grid().fixedRows(), 1);
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 0);
+    EXPECT_FALSE(view()->horizontalHeader()->isHidden());
+    EXPECT_EQ(view()->model()->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(view()->model()->index(0, 0).data().toString(), "Ann");
+    action("Label1")->trigger();
+    EXPECT_TRUE(view()->horizontalHeader()->isHidden());
 }
 
 TEST_F(Presentation, LabelOnOneRowChangesNothing) {
     start();
-    form->grid().setRowCount(1);
-    form->Label1->trigger();
-    EXPECT_FALSE(form->Label1->isChecked());
-    EXPECT_EQ(form->grid().fixedRows(), 0);
+    grid().setRowCount(1);
+    action("Label1")->trigger();
+    EXPECT_FALSE(action("Label1")->isChecked());
+    EXPECT_EQ(grid().fixedRows(), 0);
 }
 
 TEST_F(Presentation, ShortcutsWinOverAnOpenEditor) {
     start();
     form->show();
     QApplication::setActiveWindow(form.get());
-    form->StringGrid1->setFocus();
-    form->StringGrid1->edit(form->StringGrid1->currentIndex());
+    view()->setFocus();
+    view()->edit(view()->currentIndex());
     QApplication::processEvents();
-    ASSERT_TRUE(form->StringGrid1->isEditing());
+    ASSERT_TRUE(view()->isEditing());
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(form->aotop->isChecked());
+    EXPECT_TRUE(action("aotop")->isChecked());
     QTest::keyClick(editor, Qt::Key_F7);
-    EXPECT_TRUE(form->Label1->isChecked());
+    EXPECT_TRUE(action("Label1")->isChecked());
 }
 
 TEST_F(Presentation, ColourCommandsKeepColourOnCancelAndResetDefaults) {
     start();
     prompts.colorAnswers = {std::optional<qg::Color>(0x00C0FFC0), std::nullopt};
-    form->Line21->trigger();
-    EXPECT_EQ(form->Line2Color, 0x00C0FFC0u);
-    form->Line11->trigger();
-    EXPECT_EQ(form->Line1Color, qg::DefaultLine1Color);
-    form->Deafult1->trigger();
-    EXPECT_EQ(form->Line2Color, qg::DefaultLine2Color);
+    action("Line21")->trigger();
+    EXPECT_EQ(form->edits().colors().line2, 0x00C0FFC0u);
+    action("Line11")->trigger();
+    EXPECT_EQ(form->edits().colors().line1, qg::DefaultLine1Color);
+    action("Deafult1")->trigger();
+    EXPECT_EQ(form->edits().colors().line2, qg::DefaultLine2Color);
 }
 
 TEST_F(Presentation, AutoresizeFitsColumnsToTheGridWidth) {
     start();
-    form->StringGrid1->resize(642, 300);
-    form->Autoresize1->trigger();
-    ASSERT_TRUE(form->Autoresize1->isChecked());
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(form->grid().colWidth(c), 107);
-    EXPECT_EQ(form->grid().colWidth(5), 82);
-    form->Autoresize1->trigger();  // off: widths stay
-    EXPECT_EQ(form->grid().colWidth(5), 82);
+    view()->resize(642, 300);
+    action("Autoresize1")->trigger();
+    ASSERT_TRUE(action("Autoresize1")->isChecked());
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(grid().colWidth(c), 107);
+    EXPECT_EQ(grid().colWidth(5), 82);
+    action("Autoresize1")->trigger();  // off: widths stay
+    EXPECT_EQ(grid().colWidth(5), 82);
 }
 
 }  // namespace

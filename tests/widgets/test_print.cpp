@@ -25,10 +25,9 @@ QString run(const QString& program, const QStringList& args) {
 
 class Printing : public FormFixture {
   protected:
-    qg::Grid& grid() { return form->grid(); }
     // Sends the program's printer to a PDF file at a known resolution.
     QString toPdf(const QString& name, int dpi = 600) {
-        QPrinter& printer = form->printer();
+        QPrinter& printer = form->printing().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(dpi);
         printer.setPageSize(QPageSize(QPageSize::A4));
@@ -46,18 +45,18 @@ class Printing : public FormFixture {
 TEST_F(Printing, APdfShowsEveryPageOfTheLayoutWithItsCellsInOrder) {
     start();
     fill(3, 300);
-    form->DocumentPath = tempPath("people.csv");
+    doc().setPath(tempPath("people.csv"));
     const QString pdf = toPdf("out.pdf");
     prompts.printerAnswers = {true};
-    form->Print1->trigger();
+    action("Print1")->trigger();
     ASSERT_EQ(prompts.last().kind, "printer");
     ASSERT_TRUE(QFile::exists(pdf));
 
     qg::PrintMetrics metrics;
     metrics.screenDpi = form->logicalDpiY();
-    metrics.printerDpiX = form->printer().logicalDpiX();
-    metrics.printerDpiY = form->printer().logicalDpiY();
-    metrics.pageHeight = form->printer().height();
+    metrics.printerDpiX = form->printing().printer().logicalDpiX();
+    metrics.printerDpiY = form->printing().printer().logicalDpiY();
+    metrics.pageHeight = form->printing().printer().height();
     ASSERT_EQ(metrics.printerDpiY, 600);
     const qg::PrintLayout layout = qg::layoutPrint(grid(), metrics);
     ASSERT_GT(layout.pages.size(), 3u);
@@ -86,7 +85,7 @@ TEST_F(Printing, ANewDocumentPrintsWithAnEmptyName) {
     fill(2, 3);
     const QString pdf = toPdf("new.pdf");
     prompts.printerAnswers = {true};
-    form->Print1->trigger();
+    action("Print1")->trigger();
     const QString info = run("pdfinfo", {pdf});
     ASSERT_TRUE(info.contains("Pages:")) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Title:[ \\t]*\\n"))) << info.toStdString();
@@ -98,7 +97,7 @@ TEST_F(Printing, CancelPrintsNothing) {
     fill(2, 3);
     const QString pdf = toPdf("cancel.pdf");
     prompts.printerAnswers = {false};
-    form->ToolButton4->click();
+    toolButton("ToolButton4")->click();
     EXPECT_EQ(prompts.last().kind, "printer");
     EXPECT_FALSE(QFile::exists(pdf));
 }
@@ -108,7 +107,7 @@ TEST_F(Printing, APrinterThatRefusesShowsTheErrorAndRestoresThePointer) {
     fill(2, 3);
     toPdf("no/such/folder/out.pdf");
     prompts.printerAnswers = {true};
-    form->Print1->trigger();
+    action("Print1")->trigger();
     EXPECT_EQ(prompts.last().kind, "message");
     EXPECT_EQ(prompts.last().title, "Quillgrid");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
@@ -117,9 +116,9 @@ TEST_F(Printing, APrinterThatRefusesShowsTheErrorAndRestoresThePointer) {
 
 TEST_F(Printing, CommandsAreEnabled) {
     start();
-    EXPECT_TRUE(form->Print1->isEnabled());
-    EXPECT_TRUE(form->ToolButton4->isEnabled());
-    EXPECT_EQ(form->Print1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_TRUE(action("Print1")->isEnabled());
+    EXPECT_TRUE(toolButton("ToolButton4")->isEnabled());
+    EXPECT_EQ(action("Print1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 }
 
 // A page drawn into a 600-dpi picture, to look at the ink.
@@ -214,11 +213,11 @@ TEST_F(Printing, TheSetUpStaysInForceForLaterJobs) {
     fill(2, 3);
     const QString pdf = toPdf("first.pdf");
     prompts.printerAnswers = {true};
-    form->Print1->trigger();
+    action("Print1")->trigger();
     ASSERT_TRUE(QFile::remove(pdf));
     fill(2, 100);
     prompts.printerAnswers = {true};
-    form->Print1->trigger();
+    action("Print1")->trigger();
     // The second job goes to the same file: the new grid needs two pages.
     const QString info = run("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();

@@ -38,7 +38,7 @@ TEST_F(Screenshot, TheChosenEntryGivesFormatAndExtension) {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         prompts.fileAnswers = {ScriptedPrompts::choose(tempPath(c.typed), c.filter)};
-        form->Screenshot1->trigger();
+        action("Screenshot1")->trigger();
         ASSERT_EQ(prompts.last().kind, "save");
         EXPECT_EQ(prompts.last().title, "Screenshot");
         EXPECT_EQ(prompts.last().text, kFilters);
@@ -56,7 +56,7 @@ TEST_F(Screenshot, AnExistingFileIsAskedAboutAndYesWritesTheChosenFormatUnderIts
     for (auto answer : {ScriptedPrompts::Answer::No, ScriptedPrompts::Answer::Yes}) {
         prompts.fileAnswers = {ScriptedPrompts::choose(picture, 1)};
         prompts.questionAnswers = {answer};
-        form->Screenshot1->trigger();
+        action("Screenshot1")->trigger();
         EXPECT_EQ(prompts.last().kind, "question");
         EXPECT_EQ(prompts.last().title, "Screenshot");
         EXPECT_EQ(prompts.last().text, picture + " exists. Overwrite this file?");
@@ -71,7 +71,7 @@ TEST_F(Screenshot, AnExistingFileIsAskedAboutAndYesWritesTheChosenFormatUnderIts
     writeFile("shot.jpg", "old");
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("shot"), 1)};
     prompts.questionAnswers = {ScriptedPrompts::Answer::No};
-    form->Screenshot1->trigger();
+    action("Screenshot1")->trigger();
     EXPECT_EQ(prompts.last().text, tempPath("shot.jpg") + " exists. Overwrite this file?");
     EXPECT_EQ(readFile(tempPath("shot.jpg")), "old");
     EXPECT_EQ(files(), (QStringList{"picture.bmp", "shot.jpg"}));
@@ -80,7 +80,7 @@ TEST_F(Screenshot, AnExistingFileIsAskedAboutAndYesWritesTheChosenFormatUnderIts
 TEST_F(Screenshot, CancelWritesNothing) {
     start();
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
-    form->Screenshot1->trigger();
+    action("Screenshot1")->trigger();
     EXPECT_EQ(prompts.last().kind, "save");
     EXPECT_TRUE(files().isEmpty());
 }
@@ -90,7 +90,7 @@ TEST_F(Screenshot, TheBmpHoldsTheWholeWindowAt32Bits) {
     form->show();
     form->resize(700, 420);
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("win"), 2)};
-    form->Screenshot1->trigger();
+    action("Screenshot1")->trigger();
     const QByteArray bmp = readFile(tempPath("win.bmp"));
     ASSERT_GE(bmp.size(), 54);
     const QImage image = QImage::fromData(bmp, "BMP");
@@ -106,7 +106,7 @@ TEST_F(Screenshot, TheBmpHoldsTheWholeWindowAt32Bits) {
 TEST_F(Screenshot, AnUnwritableTargetShowsTheErrorAndLeavesNoFile) {
     start();
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("missing/shot"), 1)};
-    form->Screenshot1->trigger();
+    action("Screenshot1")->trigger();
     EXPECT_EQ(prompts.last().kind, "message");
     EXPECT_EQ(prompts.last().title, "Quillgrid");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
@@ -117,8 +117,8 @@ TEST_F(Screenshot, AnUnwritableTargetShowsTheErrorAndLeavesNoFile) {
 
 TEST_F(Screenshot, CommandIsEnabledOnF9) {
     start();
-    EXPECT_TRUE(form->Screenshot1->isEnabled());
-    EXPECT_EQ(form->Screenshot1->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_TRUE(action("Screenshot1")->isEnabled());
+    EXPECT_EQ(action("Screenshot1")->shortcut(), QKeySequence(Qt::Key_F9));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class SearchOnline : public FormFixture {
   protected:
     QString enginesFile() const { return dir.filePath("config/search.egs"); }
     void writeEngines(const QByteArray& bytes) { writeFile("config/search.egs", bytes); }
-    QList<QAction*> entries() const { return form->PopupMenu1->actions(); }
+    QList<QAction*> entries() const { return menu("PopupMenu1")->actions(); }
     // Each entry as caption:tag, a "*" marking the checked one.
     QString menuText() const {
         QStringList parts;
@@ -28,8 +28,8 @@ class SearchOnline : public FormFixture {
         return parts.join(' ');
     }
     void search(const QString& cellText) {
-        form->grid().setCell(form->grid().col(), form->grid().row(), cellText);
-        form->Searchonline1->trigger();
+        grid().setCell(grid().col(), grid().row(), cellText);
+        action("Searchonline1")->trigger();
     }
     // Starts as the program does with a stored engine position (read from the settings).
     void startWithStoredEngine(int stored) {
@@ -42,13 +42,13 @@ class SearchOnline : public FormFixture {
         form = std::make_unique<TForm1>(s);
         form->FormCreate();
         form->FormShow();
-        form->EngineIndex = stored;
+        form->searches().EngineIndex = stored;
         form->FormActivate();
     }
     // Runs the engine dialog with a step acting on it while it is up.
     void useDialog(const std::function<void(TForm2*)>& step) {
         prompts.dialogSteps.push_back([step](QDialog* d) { step(static_cast<TForm2*>(d)); });
-        form->SearchEngines1->trigger();
+        action("SearchEngines1")->trigger();
     }
 };
 
@@ -76,7 +76,7 @@ TEST_F(SearchOnline, StartUpBuildsTheMenuAndSelectsTheStoredEntry) {
         shell.opened.clear();
         startWithStoredEngine(c.stored);
         EXPECT_EQ(menuText(), c.menu) << c.file.toStdString();
-        EXPECT_EQ(form->EngineIndex, c.index) << c.file.toStdString();
+        EXPECT_EQ(form->searches().EngineIndex, c.index) << c.file.toStdString();
         search("cats");
         EXPECT_EQ(shell.opened.join(' '), c.searched) << c.file.toStdString();
         EXPECT_TRUE(prompts.shown.empty());
@@ -88,21 +88,21 @@ TEST_F(SearchOnline, ChoosingAnEntryMovesTheMarkAndTheAddress) {
     start();
     EXPECT_EQ(menuText(), "A:1* -:2 B:3 A&C:4 :5");
     entries().at(2)->trigger();
-    EXPECT_EQ(form->EngineIndex, 2);
-    EXPECT_EQ(form->EngineAddress, "http://y");
+    EXPECT_EQ(form->searches().EngineIndex, 2);
+    EXPECT_EQ(form->searches().EngineAddress, "http://y");
     EXPECT_EQ(menuText(), "A:1 -:2 B:3* A&C:4 :5");
     // A name with "&" or an empty name is found in no line: the mark moves, the address stays.
     for (int k : {3, 4}) {
         entries().at(k)->trigger();
-        EXPECT_EQ(form->EngineIndex, k);
-        EXPECT_EQ(form->EngineAddress, "http://y");
+        EXPECT_EQ(form->searches().EngineIndex, k);
+        EXPECT_EQ(form->searches().EngineAddress, "http://y");
     }
-    for (QAction* command : {form->Searchonline1, form->SearchEngines1})
+    for (QAction* command : {action("Searchonline1"), action("SearchEngines1")})
         EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
-    EXPECT_TRUE(form->ToolButton14->isEnabled());
+    EXPECT_TRUE(toolButton("ToolButton14")->isEnabled());
     // The tool button's arrow offers the same menu.
-    EXPECT_EQ(form->ToolButton14->menu(), form->PopupMenu1);
-    EXPECT_EQ(form->ToolButton14->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(toolButton("ToolButton14")->menu(), menu("PopupMenu1"));
+    EXPECT_EQ(toolButton("ToolButton14")->popupMode(), QToolButton::MenuButtonPopup);
 }
 
 TEST_F(SearchOnline, TheCellTextIsSentEncodedAndOnlyToWebAddresses) {
@@ -129,8 +129,8 @@ TEST_F(SearchOnline, TheCellTextIsSentEncodedAndOnlyToWebAddresses) {
     // The button part of the tool button is the same command.
     shell.opened.clear();
     entries().at(0)->trigger();
-    form->grid().setCell(0, 0, "q");
-    form->ToolButton14->click();
+    grid().setCell(0, 0, "q");
+    toolButton("ToolButton14")->click();
     EXPECT_EQ(shell.opened, QStringList{"http://www.google.com/search?q=q"});
 }
 
@@ -139,13 +139,13 @@ TEST_F(SearchOnline, NoListMeansNoEnginesAndTheDialogOffersTheDefaults) {
     EXPECT_TRUE(entries().isEmpty());
     search("cats");
     EXPECT_TRUE(shell.opened.isEmpty());
-    EXPECT_EQ(form->Form2->Memo1->toPlainText(),
+    EXPECT_EQ(form->searches().Form2->Memo1->toPlainText(),
               "Google|http://www.google.com/search?q=\n\nLive|http://www.bing.com/results.aspx?q=\n"
               "Yahoo|search.yahoo.com/search?p=");
-    EXPECT_EQ(form->Form2->windowTitle(), "Quillgrid - Search Engines");
-    EXPECT_EQ(form->Form2->Label1->text(), "Format: Name|Url");
-    EXPECT_EQ(form->Form2->Button1->text(), "Save");
-    EXPECT_EQ(form->Form2->Button2->text(), "Cancel");
+    EXPECT_EQ(form->searches().Form2->windowTitle(), "Quillgrid - Search Engines");
+    EXPECT_EQ(form->searches().Form2->Label1->text(), "Format: Name|Url");
+    EXPECT_EQ(form->searches().Form2->Button1->text(), "Save");
+    EXPECT_EQ(form->searches().Form2->Button2->text(), "Cancel");
 
     // Saving the default list unchanged gives Google, a separator, Live and Yahoo; Google chosen.
     useDialog([](TForm2* f) { f->Button1->click(); });
@@ -154,7 +154,7 @@ TEST_F(SearchOnline, NoListMeansNoEnginesAndTheDialogOffersTheDefaults) {
               "results.aspx?q=\r\nYahoo|search.yahoo.com/search?p=");
     EXPECT_EQ(menuText(), "Google:1* -:2 Live:3 Yahoo:4");
     entries().at(3)->trigger();
-    EXPECT_EQ(form->EngineAddress, "http://search.yahoo.com/search?p=");
+    EXPECT_EQ(form->searches().EngineAddress, "http://search.yahoo.com/search?p=");
     EXPECT_EQ(prompts.last().kind, "dialog");
     EXPECT_EQ(prompts.last().title, "Quillgrid - Search Engines");
 }
@@ -165,15 +165,15 @@ TEST_F(SearchOnline, TheDialogFollowsTheLanguageInUse) {
                                          {"format", "Format: Name|Adresse"},
                                          {"save", "&Speichern"},
                                          {"cancel", "Abbrechen"}};
-    form->texts.apply(
+    form->texts().apply(
         [&](const QString& key, const QString& english) { return german.value(key, english); });
-    form->applyTexts();
-    EXPECT_EQ(form->Form2->windowTitle(), "Quillgrid - Suchmaschinen");
-    EXPECT_EQ(form->Form2->Label1->text(), "Format: Name|Adresse");
-    EXPECT_EQ(form->Form2->Button1->text(), "&Speichern");
-    EXPECT_EQ(form->Form2->Button2->text(), "Abbrechen");
+    form->languages().textsChanged();
+    EXPECT_EQ(form->searches().Form2->windowTitle(), "Quillgrid - Suchmaschinen");
+    EXPECT_EQ(form->searches().Form2->Label1->text(), "Format: Name|Adresse");
+    EXPECT_EQ(form->searches().Form2->Button1->text(), "&Speichern");
+    EXPECT_EQ(form->searches().Form2->Button2->text(), "Abbrechen");
     prompts.dialogAnswers = {0};
-    form->SearchEngines1->trigger();
+    action("SearchEngines1")->trigger();
     EXPECT_EQ(prompts.last().title, "Quillgrid - Suchmaschinen");
 }
 
@@ -181,7 +181,7 @@ TEST_F(SearchOnline, CancelKeepsTheEditsAndStillRebuildsTheMenu) {
     writeEngines("A|x\r\nB|y\n");
     start();
     entries().at(1)->trigger();
-    EXPECT_EQ(form->Form2->Memo1->toPlainText(), "A|x\nB|y\n");
+    EXPECT_EQ(form->searches().Form2->Memo1->toPlainText(), "A|x\nB|y\n");
     // Edit, then cancel: nothing is written, the menu is built again from the file.
     writeEngines("A|x\r\nB|y\r\nC|z");  // changed behind the program's back
     useDialog([](TForm2* f) {
@@ -199,7 +199,7 @@ TEST_F(SearchOnline, CancelKeepsTheEditsAndStillRebuildsTheMenu) {
     EXPECT_EQ(readFile(enginesFile()), "Z|top\r\nA|x\r\nB|y");
     // The stored position now names another engine, and that one is chosen.
     EXPECT_EQ(menuText(), "Z:1 A:2* B:3");
-    EXPECT_EQ(form->EngineAddress, "http://x");
+    EXPECT_EQ(form->searches().EngineAddress, "http://x");
 }
 
 TEST_F(SearchOnline, SavingAnUnchangedListWritesTheSameBytes) {
@@ -207,9 +207,15 @@ TEST_F(SearchOnline, SavingAnUnchangedListWritesTheSameBytes) {
         QByteArray("Caf\xe9\xa0|x?q=\r\n\r\nB|y\r\n"),  // Windows-1252 with a no-break space
         QByteArray("Stra\xc3\x9f"
                    "e\xc2\xa0|x?q=\r\nB|y"),  // UTF-8
-        QByteArray("\xef\xbb\xbfA|x\r\n"),    // UTF-8 with a byte-order mark
+        QByteArray("\xef\xbb\xbf"
+                   "A|x\r\n"),  // UTF-8 with a byte-order mark
         QByteArray("A|x\r\n\r\n\r\n"),
     };
+    // The mark is three bytes of its own, not swallowed into a longer escape.
+    ASSERT_EQ(files[2].size(), 8);
+    ASSERT_TRUE(
+        files[2].startsWith("\xef\xbb\xbf"
+                            "A"));
     for (const QByteArray& bytes : files) {
         writeEngines(bytes);
         start();
@@ -237,7 +243,7 @@ TEST_F(SearchOnline, FailuresAreShownAndLoseNothing) {
         EXPECT_EQ(shown.icon, qg::Prompts::Icon::Error);
         EXPECT_TRUE(shown.text.startsWith("Cannot open file")) << shown.text.toStdString();
     }
-    EXPECT_TRUE(form->Form2->Memo1->toPlainText().startsWith("Google|"));
+    EXPECT_TRUE(form->searches().Form2->Memo1->toPlainText().startsWith("Google|"));
     EXPECT_TRUE(entries().isEmpty());
 
     // A save that cannot write: error box, the dialog stays open, the folder is unchanged.
@@ -266,11 +272,11 @@ TEST_F(SearchOnline, HostileListsAreReadWhole) {
     // The menu shows a long name cut short; the whole name still picks the engine.
     EXPECT_LT(entries().at(5000)->text().size(), 200);
     entries().at(5000)->trigger();
-    EXPECT_EQ(form->EngineAddress, "http://long/?q=");
+    EXPECT_EQ(form->searches().EngineAddress, "http://long/?q=");
     EXPECT_EQ(entries().at(5001)->text(), "X");  // the NUL byte ended the text
     entries().at(4999)->trigger();
-    EXPECT_EQ(form->EngineAddress, "http://h4999/?q=");
-    EXPECT_EQ(form->EngineIndex, 4999);
+    EXPECT_EQ(form->searches().EngineAddress, "http://h4999/?q=");
+    EXPECT_EQ(form->searches().EngineIndex, 4999);
 }
 
 }  // namespace

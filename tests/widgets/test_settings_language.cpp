@@ -30,24 +30,24 @@ TEST_F(SettingsStore, StartWithoutAFileGivesTheDefaultsAndCreatesNothing) {
     EXPECT_EQ(form->y(), 207);
     EXPECT_EQ(form->width(), 650);
     EXPECT_EQ(form->height(), 485);
-    EXPECT_FALSE(form->ToolBar1->isHidden());
-    EXPECT_FALSE(form->StatusBar1->isHidden());
-    EXPECT_TRUE(form->oolbar1->isChecked());
-    EXPECT_TRUE(form->Statusbar2->isChecked());
-    EXPECT_FALSE(form->aotop->isChecked());
+    EXPECT_FALSE(form->findChild<QToolBar*>("ToolBar1")->isHidden());
+    EXPECT_FALSE(form->findChild<QStatusBar*>("StatusBar1")->isHidden());
+    EXPECT_TRUE(action("oolbar1")->isChecked());
+    EXPECT_TRUE(action("Statusbar2")->isChecked());
+    EXPECT_FALSE(action("aotop")->isChecked());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_FALSE(form->Autoresize1->isChecked());
-    EXPECT_FALSE(form->Label1->isChecked());
-    EXPECT_EQ(form->grid().fixedRows(), 0);
-    EXPECT_TRUE(form->saveexit->isChecked());
-    EXPECT_EQ(form->Line1Color, 0x00EEEEEEu);
-    EXPECT_EQ(form->Line2Color, 0x00FFFFFFu);
-    EXPECT_EQ(form->FontColor, 0x00000000u);
-    EXPECT_EQ(form->LanguageIndex, 0);
-    EXPECT_EQ(form->CurrentLanguage, "");
+    EXPECT_FALSE(action("Autoresize1")->isChecked());
+    EXPECT_FALSE(action("Label1")->isChecked());
+    EXPECT_EQ(grid().fixedRows(), 0);
+    EXPECT_TRUE(action("saveexit")->isChecked());
+    EXPECT_EQ(form->edits().colors().line1, 0x00EEEEEEu);
+    EXPECT_EQ(form->edits().colors().line2, 0x00FFFFFFu);
+    EXPECT_EQ(form->edits().colors().font, 0x00000000u);
+    EXPECT_EQ(form->languages().LanguageIndex, 0);
+    EXPECT_EQ(form->languages().CurrentLanguage, "");
     EXPECT_TRUE(form->acceptDrops());
     // The empty name applies English; activation then checks "English".
-    EXPECT_TRUE(form->English1->isChecked());
+    EXPECT_TRUE(action("English1")->isChecked());
     EXPECT_FALSE(QFile::exists(settingsPath()));
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -60,28 +60,28 @@ TEST_F(SettingsStore, StoredValuesAreAppliedWithTheirEdgeRules) {
         "[View]\r\nToolBar=0\r\nStatusBar=0\r\nAlwaysOnTop=5\r\n[Search]\r\nOnline=abc\r\n"
         "[Language]\r\nID=1\r\nCURRENT=Deutsch\r\n");
     start();
-    EXPECT_FALSE(form->saveexit->isChecked());
+    EXPECT_FALSE(action("saveexit")->isChecked());
     EXPECT_EQ(form->y(), 30);
     EXPECT_EQ(form->x(), 40);
     EXPECT_EQ(form->width(), 650);
     EXPECT_EQ(form->height(), 400);
-    EXPECT_EQ(form->LID, 2);
-    EXPECT_TRUE(form->Autoresize1->isChecked());
-    EXPECT_TRUE(form->Label1->isChecked());
-    EXPECT_EQ(form->grid().fixedRows(), 1);
-    EXPECT_TRUE(form->ToolBar1->isHidden());
-    EXPECT_TRUE(form->StatusBar1->isHidden());
-    EXPECT_TRUE(form->aotop->isChecked());
+    EXPECT_EQ(form->documents().LID, 2);
+    EXPECT_TRUE(action("Autoresize1")->isChecked());
+    EXPECT_TRUE(action("Label1")->isChecked());
+    EXPECT_EQ(grid().fixedRows(), 1);
+    EXPECT_TRUE(form->findChild<QToolBar*>("ToolBar1")->isHidden());
+    EXPECT_TRUE(form->findChild<QStatusBar*>("StatusBar1")->isHidden());
+    EXPECT_TRUE(action("aotop")->isChecked());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(form->Line1Color, 0x000000FFu);
-    EXPECT_EQ(form->Line2Color, 0x00123456u);
-    EXPECT_EQ(form->FontColor, 0x00800000u);
-    EXPECT_EQ(form->EngineIndex, 0);
-    EXPECT_EQ(form->CurrentLanguage, "Deutsch");
-    EXPECT_EQ(form->File1->title(), "Datei");
-    EXPECT_EQ(form->LanguageIndex, 1);
-    EXPECT_TRUE(form->Language1->actions().at(1)->isChecked());
-    EXPECT_FALSE(form->English1->isChecked());
+    EXPECT_EQ(form->edits().colors().line1, 0x000000FFu);
+    EXPECT_EQ(form->edits().colors().line2, 0x00123456u);
+    EXPECT_EQ(form->edits().colors().font, 0x00800000u);
+    EXPECT_EQ(form->searches().EngineIndex, 0);
+    EXPECT_EQ(form->languages().CurrentLanguage, "Deutsch");
+    EXPECT_EQ(menu("File1")->title(), "Datei");
+    EXPECT_EQ(form->languages().LanguageIndex, 1);
+    EXPECT_TRUE(menu("Language1")->actions().at(1)->isChecked());
+    EXPECT_FALSE(action("English1")->isChecked());
 }
 
 TEST_F(SettingsStore, APlaceOffTheDesktopIsBroughtBack) {
@@ -121,12 +121,12 @@ TEST_F(SettingsStore, BadColourShowsTheErrorAndSkipsTheRest) {
         EXPECT_EQ(prompts.last().text, message);
         EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
         EXPECT_EQ(form->width(), 700);
-        EXPECT_TRUE(form->Autoresize1->isChecked());
-        EXPECT_EQ(form->Line1Color, 0x000000FFu);
-        EXPECT_EQ(form->Line2Color, 0x00FFFFFFu);
-        EXPECT_EQ(form->FontColor, 0x00000000u);
-        EXPECT_EQ(form->EngineIndex, 0);
-        EXPECT_EQ(form->CurrentLanguage, "");
+        EXPECT_TRUE(action("Autoresize1")->isChecked());
+        EXPECT_EQ(form->edits().colors().line1, 0x000000FFu);
+        EXPECT_EQ(form->edits().colors().line2, 0x00FFFFFFu);
+        EXPECT_EQ(form->edits().colors().font, 0x00000000u);
+        EXPECT_EQ(form->searches().EngineIndex, 0);
+        EXPECT_EQ(form->languages().CurrentLanguage, "");
         EXPECT_FALSE(form->acceptDrops());
     }
 }
@@ -138,13 +138,13 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     form->setGeometry(0, 0, 10, 10);
     form->move(120, 90);
     form->resize(700, 500);
-    form->Line1Color = 0x000000FF;
-    form->EngineIndex = 2;
-    form->LID = 1;
-    form->SID = 2;
-    form->EID = 3;
-    form->Label1->trigger();
-    form->Language1->actions().at(1)->trigger();
+    form->edits().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
+    form->searches().EngineIndex = 2;
+    form->documents().LID = 1;
+    form->documents().SID = 2;
+    form->exports().EID = 3;
+    action("Label1")->trigger();
+    menu("Language1")->actions().at(1)->trigger();
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settingsBytes(),
               QByteArray("[Other]\r\nMine=kept as it was \r\n"
@@ -157,11 +157,11 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     start();
     EXPECT_EQ(form->pos(), QPoint(120, 90));
     EXPECT_EQ(form->size(), QSize(700, 500));
-    EXPECT_EQ(form->Line1Color, 0x000000FFu);
-    EXPECT_TRUE(form->Label1->isChecked());
-    EXPECT_EQ(form->File1->title(), "Datei");
-    EXPECT_TRUE(form->Language1->actions().at(1)->isChecked());
-    EXPECT_FALSE(form->English1->isChecked());
+    EXPECT_EQ(form->edits().colors().line1, 0x000000FFu);
+    EXPECT_TRUE(action("Label1")->isChecked());
+    EXPECT_EQ(menu("File1")->title(), "Datei");
+    EXPECT_TRUE(menu("Language1")->actions().at(1)->isChecked());
+    EXPECT_FALSE(action("English1")->isChecked());
 }
 
 TEST_F(SettingsStore, CloseWithSaveOffChangesOnlyThatByte) {
@@ -170,10 +170,10 @@ TEST_F(SettingsStore, CloseWithSaveOffChangesOnlyThatByte) {
         "Line1=clBlue\r\nUnknown=\"x\"\n[Language]\r\ncurrent=Nowhere";
     writeSettings(before);
     start();
-    form->saveexit->trigger();  // off
-    EXPECT_FALSE(form->saveexit->isChecked());
+    action("saveexit")->trigger();  // off
+    EXPECT_FALSE(action("saveexit")->isChecked());
     form->move(300, 300);
-    form->Line1Color = 0x000000FF;
+    form->edits().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
     EXPECT_TRUE(form->close());
     QByteArray expected = before;
     expected.replace("settingssave = 1", "settingssave=0");
@@ -185,14 +185,14 @@ TEST_F(SettingsStore, ExitWritesNothing) {
     writeSettings(before);
     start();
     form->move(300, 300);
-    form->Exit1->trigger();
+    action("Exit1")->trigger();
     form->close();  // whatever closes the window after Exit must not write either
     EXPECT_EQ(settingsBytes(), before);
 
     QFile::remove(settingsPath());
     form.reset();
     start();
-    form->Exit1->trigger();
+    action("Exit1")->trigger();
     form->close();
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
@@ -206,15 +206,15 @@ TEST_F(SettingsStore, WriteErrorKeepsTheWindowOpen) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.last().text, "Unable to write to " + settingsPath() + ".");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
-    form->Exit1->trigger();
+    action("Exit1")->trigger();
     EXPECT_TRUE(form->close());
 }
 
 TEST_F(SettingsStore, MakerAddressesComeFromTheMakerSection) {
     writeSettings("[Maker]\r\nUpdateServer=http://localhost:1/\r\n");
     start();
-    EXPECT_EQ(form->Maker.updateServer, "http://localhost:1/");
-    EXPECT_EQ(form->Maker.homepage, qg::MakerAddresses().homepage);
+    EXPECT_EQ(form->maker().updateServer, "http://localhost:1/");
+    EXPECT_EQ(form->maker().homepage, qg::MakerAddresses().homepage);
     form->close();
     EXPECT_FALSE(settingsBytes().contains("Homepage"));
 }
@@ -223,26 +223,26 @@ class Languages : public FormFixture {
   protected:
     QStringList entryCaptions() const {
         QStringList captions;
-        for (QAction* a : form->Language1->actions()) captions << a->text();
+        for (QAction* a : menu("Language1")->actions()) captions << a->text();
         return captions;
     }
     QList<bool> marks() const {
         QList<bool> m;
-        for (QAction* a : form->Language1->actions()) m << a->isChecked();
+        for (QAction* a : menu("Language1")->actions()) m << a->isChecked();
         return m;
     }
     // Every caption, hint and title a language sets, by key.
     QHash<QString, QString> shownTexts() const {
         QHash<QString, QString> t;
-        t["file"] = form->File1->title();
-        t["add"] = form->Add2->text();
-        t["remove"] = form->Remove2->text();
-        t["search"] = form->ToolButton9->toolTip();
-        t["Language"] = form->Language1->title();
-        t["default"] = form->Deafult1->text();
-        t["searchengines"] = form->searchEnginesTitle();
+        t["file"] = menu("File1")->title();
+        t["add"] = action("Add2")->text();
+        t["remove"] = action("Remove2")->text();
+        t["search"] = toolButton("ToolButton9")->toolTip();
+        t["Language"] = menu("Language1")->title();
+        t["default"] = action("Deafult1")->text();
+        t["searchengines"] = form->searches().searchEnginesTitle();
         for (const auto& e : qg::UiTexts::table())
-            t["text:" + QString(e.key)] = form->texts.text(e.key);
+            t["text:" + QString(e.key)] = form->texts().text(e.key);
         return t;
     }
 };
@@ -253,18 +253,18 @@ TEST_F(Languages, FileGivesItsKeysAndEnglishForTheRest) {
               "[language]\r\nFILE=&Fichi\xE9r\r\nadd= 'Plus' \r\nnorecords=\r\n"
               "searchengines=Mo&teurs\r\n[Other]\r\nnew=Wrong section\r\n");
     start();
-    form->langtolang("Test");
-    EXPECT_EQ(form->File1->title(), QStringLiteral("&Fichi\u00E9r"));
-    EXPECT_EQ(form->Add1->text(), "Plus");
-    EXPECT_EQ(form->Add2->text(), "Plus");
-    EXPECT_EQ(form->Remove2->text(), "Remove line");
-    EXPECT_EQ(form->texts.text("norecords"), "");
-    EXPECT_EQ(form->New1->text(), "New");
-    EXPECT_EQ(form->ToolButton1->toolTip(), "New");
-    EXPECT_EQ(form->SearchEngines1->text(), "Mo&teurs");
-    EXPECT_EQ(form->searchEnginesTitle(), "Quillgrid - Moteurs");
-    EXPECT_EQ(form->Deafult1->text(), "Default");
-    EXPECT_EQ(form->CurrentLanguage, "Test");
+    form->languages().langtolang("Test");
+    EXPECT_EQ(menu("File1")->title(), QStringLiteral("&Fichi\u00E9r"));
+    EXPECT_EQ(action("Add1")->text(), "Plus");
+    EXPECT_EQ(action("Add2")->text(), "Plus");
+    EXPECT_EQ(action("Remove2")->text(), "Remove line");
+    EXPECT_EQ(form->texts().text("norecords"), "");
+    EXPECT_EQ(action("New1")->text(), "New");
+    EXPECT_EQ(toolButton("ToolButton1")->toolTip(), "New");
+    EXPECT_EQ(action("SearchEngines1")->text(), "Mo&teurs");
+    EXPECT_EQ(form->searches().searchEnginesTitle(), "Quillgrid - Moteurs");
+    EXPECT_EQ(action("Deafult1")->text(), "Default");
+    EXPECT_EQ(form->languages().CurrentLanguage, "Test");
 }
 
 TEST_F(Languages, SwitchingTwiceLeavesNothingOfTheFirst) {
@@ -274,13 +274,13 @@ TEST_F(Languages, SwitchingTwiceLeavesNothingOfTheFirst) {
         ASSERT_TRUE(QFile::copy(src + "/lang/" + name, tempPath("lang/" + name)));
     start();
     const QHash<QString, QString> english = shownTexts();
-    form->langtolang("Deutsch");
+    form->languages().langtolang("Deutsch");
     const QHash<QString, QString> german = shownTexts();
-    form->langtolang(QStringLiteral("Fran\u00E7ais"));
+    form->languages().langtolang(QStringLiteral("Fran\u00E7ais"));
     const QHash<QString, QString> french = shownTexts();
-    form->langtolang(QStringLiteral("Deutsch"));
+    form->languages().langtolang(QStringLiteral("Deutsch"));
     EXPECT_EQ(shownTexts(), german);
-    form->English1->trigger();
+    action("English1")->trigger();
     EXPECT_EQ(shownTexts(), english);
     // Each shipped file replaces every caption, hint and message with its own text.
     for (const auto& e : qg::UiTexts::table()) {
@@ -302,26 +302,26 @@ TEST_F(Languages, MenuEntriesAreSortedAndNamedAfterTheFiles) {
     EXPECT_EQ(marks(), (QList<bool>{true, false, false, false, false, false}));
 
     // A file named English gives a second entry; either one applies the file and checks both.
-    form->Language1->actions().at(3)->trigger();
-    EXPECT_EQ(form->File1->title(), "From file");
+    menu("Language1")->actions().at(3)->trigger();
+    EXPECT_EQ(menu("File1")->title(), "From file");
     EXPECT_EQ(marks(), (QList<bool>{true, false, false, true, false, false}));
-    EXPECT_EQ(form->LanguageIndex, 3);
-    form->English1->trigger();
+    EXPECT_EQ(form->languages().LanguageIndex, 3);
+    action("English1")->trigger();
     EXPECT_EQ(marks(), (QList<bool>{true, false, false, true, false, false}));
-    EXPECT_EQ(form->LanguageIndex, 3);
+    EXPECT_EQ(form->languages().LanguageIndex, 3);
 
     // The capital extension stays in the name, so no file of that name exists: English texts.
-    form->Language1->actions().at(5)->trigger();
-    EXPECT_EQ(form->CurrentLanguage, "zz.LNG");
-    EXPECT_EQ(form->File1->title(), "File");
+    menu("Language1")->actions().at(5)->trigger();
+    EXPECT_EQ(form->languages().CurrentLanguage, "zz.LNG");
+    EXPECT_EQ(menu("File1")->title(), "File");
     EXPECT_EQ(marks(), (QList<bool>{false, false, false, false, false, true}));
-    EXPECT_EQ(form->LanguageIndex, 5);
+    EXPECT_EQ(form->languages().LanguageIndex, 5);
 
     // The empty name clears every mark and keeps the index.
-    form->langtolang("");
+    form->languages().langtolang("");
     EXPECT_EQ(marks(), (QList<bool>{false, false, false, false, false, false}));
-    EXPECT_EQ(form->LanguageIndex, 5);
-    EXPECT_EQ(form->CurrentLanguage, "");
+    EXPECT_EQ(form->languages().LanguageIndex, 5);
+    EXPECT_EQ(form->languages().CurrentLanguage, "");
 }
 
 TEST_F(Languages, StoredIndexIsCheckedOnlyWhenItNamesAnEntry) {
@@ -333,7 +333,7 @@ TEST_F(Languages, StoredIndexIsCheckedOnlyWhenItNamesAnEntry) {
                   "[Language]\r\nCurrent=Gone\r\nID=" + QByteArray::number(index) + "\r\n");
         start();
         EXPECT_EQ(marks(), expected) << "ID=" << index;
-        EXPECT_EQ(form->File1->title(), "File") << "ID=" << index;
+        EXPECT_EQ(menu("File1")->title(), "File") << "ID=" << index;
     }
 }
 
@@ -353,22 +353,22 @@ TEST_F(Languages, DamagedFilesGiveEnglishWithoutAMessage) {
     start();
     const QString english = qg::UiTexts::english("file");
     for (const auto& [name, bytes] : cases) {
-        form->langtolang(QString::fromLatin1(name));
-        EXPECT_NE(form->File1->title(), "Nope") << name;
-        EXPECT_EQ(form->CurrentLanguage, name);
+        form->languages().langtolang(QString::fromLatin1(name));
+        EXPECT_NE(menu("File1")->title(), "Nope") << name;
+        EXPECT_EQ(form->languages().CurrentLanguage, name);
     }
-    form->langtolang("Folder");
-    EXPECT_EQ(form->File1->title(), english);
-    EXPECT_EQ(form->New1->text(), "New");
+    form->languages().langtolang("Folder");
+    EXPECT_EQ(menu("File1")->title(), english);
+    EXPECT_EQ(action("New1")->text(), "New");
     EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(Languages, NameIsNeverAPath) {
     writeFile("Outside.lng", "[Language]\r\nfile=Outside\r\n");
     start();
-    form->langtolang("../Outside");
-    EXPECT_EQ(form->File1->title(), "File");
-    EXPECT_EQ(form->CurrentLanguage, "../Outside");
+    form->languages().langtolang("../Outside");
+    EXPECT_EQ(menu("File1")->title(), "File");
+    EXPECT_EQ(form->languages().CurrentLanguage, "../Outside");
 }
 
 }  // namespace

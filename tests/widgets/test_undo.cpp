@@ -12,6 +12,7 @@
 
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
+#include "platform/ErrorGuard.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -46,7 +47,6 @@ std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
 
 class Undo : public FormFixture {
   protected:
-    qg::Grid& grid() { return form->grid(); }
     Snapshot snap() {
         Snapshot s{grid().colCount(),
                    grid().rowCount(),
@@ -55,20 +55,20 @@ class Undo : public FormFixture {
                    grid().row(),
                    grid().colWidths(),
                    {},
-                   form->DocumentPath,
-                   form->Label1->isChecked()};
+                   doc().path(),
+                   action("Label1")->isChecked()};
         for (int r = 0; r < grid().rowCount(); ++r) s.cells.push_back(grid().row(r));
         return s;
     }
     // A cell edited in place, the way the grid's editor hands it over.
     void editCell(int c, int r, const QString& text) {
-        qg::GridModel* model = form->StringGrid1->gridModel();
+        qg::GridModel* model = view()->gridModel();
         model->setData(model->index(model->viewRow(r), c), text, Qt::EditRole);
     }
     void focusGrid() {
         form->show();
         QApplication::setActiveWindow(form.get());
-        form->StringGrid1->setFocus();
+        view()->setFocus();
         QApplication::processEvents();
     }
     int questionsAsked() const {
@@ -79,34 +79,34 @@ class Undo : public FormFixture {
 
 TEST_F(Undo, EditMenuStartsWithUndoAndRedoEnabledOnlyWhenThereIsSomethingToDo) {
     start();
-    const QList<QAction*> items = form->Edit1->actions();
+    const QList<QAction*> items = menu("Edit1")->actions();
     ASSERT_GE(items.size(), 4);
-    EXPECT_EQ(items[0], form->Undo1);
-    EXPECT_EQ(items[1], form->Redo1);
+    EXPECT_EQ(items[0], action("Undo1"));
+    EXPECT_EQ(items[1], action("Redo1"));
     EXPECT_TRUE(items[2]->isSeparator());
-    EXPECT_EQ(items[3], form->Copy1);
-    EXPECT_EQ(form->Undo1->text(), "Undo");
-    EXPECT_EQ(form->Redo1->text(), "Redo");
-    EXPECT_EQ(form->Undo1->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
-    EXPECT_EQ(form->Redo1->shortcuts(),
+    EXPECT_EQ(items[3], action("Copy1"));
+    EXPECT_EQ(action("Undo1")->text(), "Undo");
+    EXPECT_EQ(action("Redo1")->text(), "Redo");
+    EXPECT_EQ(action("Undo1")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    EXPECT_EQ(action("Redo1")->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-    EXPECT_FALSE(form->Undo1->isEnabled());
-    EXPECT_FALSE(form->Redo1->isEnabled());
-    form->Add1->trigger();
-    EXPECT_TRUE(form->Undo1->isEnabled());
-    EXPECT_FALSE(form->Redo1->isEnabled());
-    form->Undo1->trigger();
-    EXPECT_FALSE(form->Undo1->isEnabled());
-    EXPECT_TRUE(form->Redo1->isEnabled());
+    EXPECT_FALSE(action("Undo1")->isEnabled());
+    EXPECT_FALSE(action("Redo1")->isEnabled());
+    action("Add1")->trigger();
+    EXPECT_TRUE(action("Undo1")->isEnabled());
+    EXPECT_FALSE(action("Redo1")->isEnabled());
+    action("Undo1")->trigger();
+    EXPECT_FALSE(action("Undo1")->isEnabled());
+    EXPECT_TRUE(action("Redo1")->isEnabled());
     // Captions follow the language in use.
-    form->texts.apply([](const QString& key, const QString& english) {
+    form->texts().apply([](const QString& key, const QString& english) {
         return key == "undo"   ? QString("Rückgängig")
                : key == "redo" ? QString("Wiederholen")
                                : english;
     });
-    form->applyTexts();
-    EXPECT_EQ(form->Undo1->text(), "Rückgängig");
-    EXPECT_EQ(form->Redo1->text(), "Wiederholen");
+    form->languages().textsChanged();
+    EXPECT_EQ(action("Undo1")->text(), "Rückgängig");
+    EXPECT_EQ(action("Redo1")->text(), "Wiederholen");
 }
 
 struct CommandCase {
@@ -130,67 +130,66 @@ TEST_F(Undo, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              at(1, 2);
              QApplication::clipboard()->setText("two\nlines");
          },
-         [&] { form->Paste1->trigger(); }},
-        {"add a column", [&] { at(2, 1); }, [&] { form->Add1->trigger(); }},
+         [&] { action("Paste1")->trigger(); }},
+        {"add a column", [&] { at(2, 1); }, [&] { action("Add1")->trigger(); }},
         {"remove a column",
          [&] {
              at(2, 1);
              grid().setColWidth(2, 61);
          },
-         [&] { form->Remove1->trigger(); }},
-        {"add a row", [&] { at(0, 3); }, [&] { form->Add2->trigger(); }},
-        {"remove a row", [&] { at(1, 3); }, [&] { form->Remove2->trigger(); }},
+         [&] { action("Remove1")->trigger(); }},
+        {"add a row", [&] { at(0, 3); }, [&] { action("Add2")->trigger(); }},
+        {"remove a row", [&] { at(1, 3); }, [&] { action("Remove2")->trigger(); }},
         {"remove the row under the heading",
          [&] {
-             form->Label1->trigger();
-             form->Remove2->trigger();
-             form->Remove2->trigger();
-             form->UndoStack->clear();  // the case is about the last removal only
+             action("Label1")->trigger();
+             action("Remove2")->trigger();
+             action("Remove2")->trigger();
+             doc().history().clear();  // the case is about the last removal only
              at(1, 1);
          },
-         [&] { form->Remove2->trigger(); }},
+         [&] { action("Remove2")->trigger(); }},
         {"delete selected line",
          [&] {
              at(1, 1);
-             form->StringGrid1->setFocus();
+             view()->setFocus();
          },
-         [&] { form->DeleteSelected1->trigger(); }},
-        {"sort", [&] { at(0, 2); }, [&] { form->sort->trigger(); }},
+         [&] { action("DeleteSelected1")->trigger(); }},
+        {"sort", [&] { at(0, 2); }, [&] { action("sort")->trigger(); }},
         {"sort below the heading",
          [&] {
-             form->Label1->trigger();
+             action("Label1")->trigger();
              at(2, 2);
          },
-         [&] { form->sort->trigger(); }},
+         [&] { action("sort")->trigger(); }},
         {"new",
          [&] {
-             form->Label1->trigger();
+             action("Label1")->trigger();
              at(2, 3);
          },
-         [&] { form->New1->trigger(); }},
+         [&] { action("New1")->trigger(); }},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        form->openDroppedFiles({people});  // unmodified here: no question
-        form->Label1->setChecked(false);
-        form->Label1Click();
+        form->documents().openDroppedFiles({people});  // unmodified here: no question
+        form->edits().setHeadingMark(false);
         c.prepare();
-        ASSERT_FALSE(form->Undo1->isEnabled());
+        ASSERT_FALSE(action("Undo1")->isEnabled());
         const Snapshot before = snap();
         c.run();
         const Snapshot done = snap();
         ASSERT_FALSE(done == before);
-        EXPECT_EQ(form->UndoStack->count(), 1);
-        EXPECT_TRUE(form->isModified() || QString(c.name) == "new");
-        form->Undo1->trigger();
+        EXPECT_EQ(doc().history().count(), 1);
+        EXPECT_TRUE(doc().isModified() || QString(c.name) == "new");
+        action("Undo1")->trigger();
         EXPECT_EQ(snap(), before);
-        EXPECT_FALSE(form->isModified());
-        EXPECT_EQ(form->statusPanels[2]->text(), people);
-        form->Redo1->trigger();
+        EXPECT_FALSE(doc().isModified());
+        EXPECT_EQ(statusPanel(2)->text(), people);
+        action("Redo1")->trigger();
         EXPECT_EQ(snap(), done);
-        form->Undo1->trigger();
+        action("Undo1")->trigger();
         EXPECT_EQ(snap(), before);
-        EXPECT_FALSE(form->Undo1->isEnabled());
+        EXPECT_FALSE(action("Undo1")->isEnabled());
     }
     EXPECT_EQ(questionsAsked(), 0);
 }
@@ -201,34 +200,34 @@ TEST_F(Undo, MixedStepsUndoneToTheStartGiveTheOpenedFileBack) {
     focusGrid();
     const Snapshot opened = snap();
     QApplication::clipboard()->setText("pasted");
-    form->sort->trigger();
+    action("sort")->trigger();
     editCell(0, 1, "zed");
-    form->Add1->trigger();
-    form->Add2->trigger();
+    action("Add1")->trigger();
+    action("Add2")->trigger();
     grid().setCol(3);
     grid().setRow(4);
-    form->Paste1->trigger();
+    action("Paste1")->trigger();
     grid().setRow(2);
-    form->StringGrid1->setFocus();
-    form->DeleteSelected1->trigger();
-    form->Remove1->trigger();
-    form->sort->trigger();
+    view()->setFocus();
+    action("DeleteSelected1")->trigger();
+    action("Remove1")->trigger();
+    action("sort")->trigger();
     prompts.questionAnswers = {Answer::No};
-    form->New1->trigger();
+    action("New1")->trigger();
     editCell(0, 0, "new text");
-    form->Remove2->trigger();
+    action("Remove2")->trigger();
     const Snapshot end = snap();
     int steps = 0;
-    while (form->Undo1->isEnabled()) {
-        form->Undo1->trigger();
+    while (action("Undo1")->isEnabled()) {
+        action("Undo1")->trigger();
         ++steps;
     }
     EXPECT_EQ(steps, 11);
     EXPECT_EQ(snap(), opened);
-    EXPECT_FALSE(form->isModified());
-    form->Save1->trigger();
+    EXPECT_FALSE(doc().isModified());
+    action("Save1")->trigger();
     EXPECT_EQ(readFile(people), kPeople);
-    while (form->Redo1->isEnabled()) form->Redo1->trigger();
+    while (action("Redo1")->isEnabled()) action("Redo1")->trigger();
     EXPECT_EQ(snap(), end);
     EXPECT_EQ(questionsAsked(), 1);  // before New
 }
@@ -237,60 +236,61 @@ TEST_F(Undo, OpeningAFileStartsANewHistory) {
     const QString people = writeFile("people.csv", kPeople);
     const QString other = writeFile("other.csv", kOther);
     start({people});
-    form->Add1->trigger();
-    form->Undo1->trigger();
-    form->Add2->trigger();
+    action("Add1")->trigger();
+    action("Undo1")->trigger();
+    action("Add2")->trigger();
     prompts.questionAnswers = {Answer::No};
-    form->openDroppedFiles({other});
-    EXPECT_EQ(form->DocumentPath, other);
-    EXPECT_FALSE(form->Undo1->isEnabled());
-    EXPECT_FALSE(form->Redo1->isEnabled());
-    EXPECT_EQ(form->UndoStack->count(), 0);
+    form->documents().openDroppedFiles({other});
+    EXPECT_EQ(doc().path(), other);
+    EXPECT_FALSE(action("Undo1")->isEnabled());
+    EXPECT_FALSE(action("Redo1")->isEnabled());
+    EXPECT_EQ(doc().history().count(), 0);
     // A file that cannot be read leaves the document and its history alone.
-    form->Add1->trigger();
+    action("Add1")->trigger();
     prompts.questionAnswers = {Answer::No};
-    form->guarded([&] { form->openDroppedFiles({tempPath("missing.csv")}); });
+    qg::runGuarded(prompts, form.get(),
+                   [&] { form->documents().openDroppedFiles({tempPath("missing.csv")}); });
     EXPECT_EQ(prompts.last().kind, "message");
-    EXPECT_EQ(form->DocumentPath, other);
-    EXPECT_TRUE(form->Undo1->isEnabled());
+    EXPECT_EQ(doc().path(), other);
+    EXPECT_TRUE(action("Undo1")->isEnabled());
 }
 
 TEST_F(Undo, SaveMarksTheDocumentUnmodifiedAndUndoingAwayFromItModifiesIt) {
     const QString people = writeFile("people.csv", kPeople);
     start({people});
     editCell(0, 1, "ada");
-    EXPECT_TRUE(form->isModified());
-    form->Save1->trigger();
-    EXPECT_FALSE(form->isModified());
-    form->Undo1->trigger();
-    EXPECT_TRUE(form->isModified());
-    form->Redo1->trigger();
-    EXPECT_FALSE(form->isModified());
+    EXPECT_TRUE(doc().isModified());
+    action("Save1")->trigger();
+    EXPECT_FALSE(doc().isModified());
+    action("Undo1")->trigger();
+    EXPECT_TRUE(doc().isModified());
+    action("Redo1")->trigger();
+    EXPECT_FALSE(doc().isModified());
     // Save as too.
     editCell(0, 2, "bea");
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("copy"), 2)};
-    form->Saveas1->trigger();
-    EXPECT_FALSE(form->isModified());
-    EXPECT_EQ(form->DocumentPath, tempPath("copy.csv"));
+    action("Saveas1")->trigger();
+    EXPECT_FALSE(doc().isModified());
+    EXPECT_EQ(doc().path(), tempPath("copy.csv"));
 }
 
 TEST_F(Undo, KeysWalkTheHistoryButAnOpenEditorKeepsThemForItsText) {
     start();
     focusGrid();
-    form->Add1->trigger();
-    form->Add1->trigger();
-    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    action("Add1")->trigger();
+    action("Add1")->trigger();
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(grid().colCount(), 7);
-    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(grid().colCount(), 6);
-    QTest::keyClick(form->StringGrid1, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(grid().colCount(), 7);
-    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(grid().colCount(), 8);
 
-    form->StringGrid1->edit(form->StringGrid1->currentIndex());
+    view()->edit(view()->currentIndex());
     QApplication::processEvents();
-    ASSERT_TRUE(form->StringGrid1->isEditing());
+    ASSERT_TRUE(view()->isEditing());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "abc");
@@ -304,14 +304,14 @@ TEST_F(Undo, KeysWalkTheHistoryButAnOpenEditorKeepsThemForItsText) {
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(editor->text(), "abc");
     EXPECT_EQ(grid().colCount(), 8);
-    EXPECT_EQ(form->UndoStack->index(), 2);
+    EXPECT_EQ(doc().history().index(), 2);
     // The menu item works on the editor too while it is open.
-    form->Undo1->trigger();
+    action("Undo1")->trigger();
     EXPECT_NE(editor->text(), "abc");
-    EXPECT_EQ(form->UndoStack->index(), 2);
+    EXPECT_EQ(doc().history().index(), 2);
     QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_FALSE(form->StringGrid1->isEditing());
-    QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(view()->isEditing());
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(grid().colCount(), 7);
 }
 
@@ -325,15 +325,15 @@ TEST_F(Undo, SaveChangesQuestionGuardsEveryCommandThatDiscardsTheDocument) {
     bool closed = false;
     int exitCode = -1;
     const std::vector<GuardCommand> commands{
-        {"New", [&] { form->New1->trigger(); }, [&] { return form->DocumentPath.isEmpty(); }},
+        {"New", [&] { action("New1")->trigger(); }, [&] { return doc().path().isEmpty(); }},
         {"Open",
          [&] {
              prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("other.csv"), 1)};
-             form->Open1->trigger();
+             action("Open1")->trigger();
          },
-         [&] { return form->DocumentPath == tempPath("other.csv"); }},
-        {"drop", [&] { form->openDroppedFiles({tempPath("other.csv")}); },
-         [&] { return form->DocumentPath == tempPath("other.csv"); }},
+         [&] { return doc().path() == tempPath("other.csv"); }},
+        {"drop", [&] { form->documents().openDroppedFiles({tempPath("other.csv")}); },
+         [&] { return doc().path() == tempPath("other.csv"); }},
         {"close",
          [&] {
              form->show();
@@ -343,7 +343,7 @@ TEST_F(Undo, SaveChangesQuestionGuardsEveryCommandThatDiscardsTheDocument) {
         {"Exit",
          [&] {
              QTimer::singleShot(0, form.get(), [&] {
-                 form->Exit1->trigger();
+                 action("Exit1")->trigger();
                  if (!form->exitRequested()) QCoreApplication::exit(7);
              });
              exitCode = QCoreApplication::exec();
@@ -380,10 +380,10 @@ TEST_F(Undo, SaveChangesQuestionGuardsEveryCommandThatDiscardsTheDocument) {
             } else {
                 EXPECT_EQ(onDisk, kPeople);
                 EXPECT_FALSE(command.proceeded());
-                EXPECT_EQ(form->DocumentPath, people);
+                EXPECT_EQ(doc().path(), people);
                 EXPECT_EQ(grid().cell(1, 2), "99");
-                EXPECT_TRUE(form->isModified());
-                EXPECT_TRUE(form->Undo1->isEnabled());
+                EXPECT_TRUE(doc().isModified());
+                EXPECT_TRUE(action("Undo1")->isEnabled());
                 EXPECT_FALSE(QFile::exists(tempPath("config/settings.cfg")));
             }
             form->hide();
@@ -396,11 +396,11 @@ TEST_F(Undo, YesOnAnUntitledDocumentGoesThroughSaveAsAndCancellingThatCancelsThe
     editCell(0, 0, "draft");
     prompts.questionAnswers = {Answer::Yes};
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
-    form->New1->trigger();
+    action("New1")->trigger();
     EXPECT_EQ(prompts.shown[0].text, "Save changes to Untitled?");
     EXPECT_EQ(prompts.last().kind, "save");
     EXPECT_EQ(grid().cell(0, 0), "draft");
-    EXPECT_TRUE(form->isModified());
+    EXPECT_TRUE(doc().isModified());
 
     form->show();
     prompts.questionAnswers = {Answer::Yes};
@@ -410,10 +410,10 @@ TEST_F(Undo, YesOnAnUntitledDocumentGoesThroughSaveAsAndCancellingThatCancelsThe
 
     prompts.questionAnswers = {Answer::Yes};
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("draft"), 1)};
-    form->New1->trigger();
+    action("New1")->trigger();
     EXPECT_TRUE(readFile(tempPath("draft.csv")).startsWith("draft,"));
     EXPECT_TRUE(grid().cell(0, 0).isEmpty());
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_TRUE(doc().path().isEmpty());
 }
 
 struct QuietCase {
@@ -429,34 +429,34 @@ TEST_F(Undo, AnUnmodifiedDocumentIsNeverAskedAbout) {
         {"edit undone",
          [&] {
              editCell(0, 1, "x");
-             form->Undo1->trigger();
+             action("Undo1")->trigger();
          }},
         {"edit saved",
          [&] {
              editCell(0, 1, "x");
-             form->Save1->trigger();
+             action("Save1")->trigger();
          }},
         {"saved, edited, undone to the save",
          [&] {
              editCell(0, 1, "x");
-             form->Save1->trigger();
-             form->Add2->trigger();
-             form->Add1->trigger();
-             form->Undo1->trigger();
-             form->Undo1->trigger();
+             action("Save1")->trigger();
+             action("Add2")->trigger();
+             action("Add1")->trigger();
+             action("Undo1")->trigger();
+             action("Undo1")->trigger();
          }},
         {"edited, then New",
          [&] {
              editCell(0, 1, "x");
              prompts.questionAnswers = {Answer::No};
-             form->New1->trigger();
+             action("New1")->trigger();
              prompts.shown.clear();
          }},
         {"edit undone, New",
          [&] {
              editCell(0, 1, "x");
-             form->Undo1->trigger();
-             form->New1->trigger();
+             action("Undo1")->trigger();
+             action("New1")->trigger();
          }},
     };
     for (const QuietCase& c : cases) {
@@ -464,22 +464,22 @@ TEST_F(Undo, AnUnmodifiedDocumentIsNeverAskedAbout) {
         writeFile("people.csv", kPeople);
         start({people});
         c.setUp();
-        EXPECT_FALSE(form->isModified());
-        form->openDroppedFiles({other});
-        EXPECT_EQ(form->DocumentPath, other);
+        EXPECT_FALSE(doc().isModified());
+        form->documents().openDroppedFiles({other});
+        EXPECT_EQ(doc().path(), other);
         EXPECT_EQ(questionsAsked(), 0);
         prompts.shown.clear();
     }
     // After New, the first edit makes the untitled document worth asking about.
     start({people});
-    form->New1->trigger();
-    EXPECT_FALSE(form->isModified());
+    action("New1")->trigger();
+    EXPECT_FALSE(doc().isModified());
     editCell(0, 0, "typed after New");
-    EXPECT_TRUE(form->isModified());
+    EXPECT_TRUE(doc().isModified());
     prompts.questionAnswers = {Answer::Cancel};
-    form->openDroppedFiles({other});
+    form->documents().openDroppedFiles({other});
     EXPECT_EQ(prompts.last().text, "Save changes to Untitled?");
-    EXPECT_TRUE(form->DocumentPath.isEmpty());
+    EXPECT_TRUE(doc().path().isEmpty());
     prompts.shown.clear();
     // A fresh program with nothing done closes without a word.
     start();

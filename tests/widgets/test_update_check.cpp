@@ -26,8 +26,8 @@ class UpdateCheck : public FormFixture {
     // Starts the window with its update server at the test's own server.
     void startWith(const LocalHttpServer& server) {
         start();
-        form->Maker.updateServer = server.url(QString());
-        for (qg::HttpClient* client : {form->HTTPGet1, form->HTTPGet2}) {
+        form->maker().updateServer = server.url(QString());
+        for (qg::HttpClient* client : {form->updates().HTTPGet1, form->updates().HTTPGet2}) {
             client->connectTimeoutMs = 5000;
             client->idleTimeoutMs = 1000;
             client->stringTimeoutMs = 5000;
@@ -37,10 +37,10 @@ class UpdateCheck : public FormFixture {
     }
     // Clicks Check for Updates and waits until count dialogs were shown and both transfers ended.
     void checkAndWait(size_t count) {
-        form->Checkversion1->trigger();
+        action("Checkversion1")->trigger();
         ASSERT_TRUE(qgtest::waitUntil([&] {
-            return prompts.shown.size() >= count && !form->HTTPGet1->busy() &&
-                   !form->HTTPGet2->busy();
+            return prompts.shown.size() >= count && !form->updates().HTTPGet1->busy() &&
+                   !form->updates().HTTPGet2->busy();
         })) << "dialogs shown: "
             << prompts.shown.size();
         qgtest::waitUntil([] { return false; }, 100);  // nothing more follows
@@ -68,7 +68,8 @@ class UpdateCheck : public FormFixture {
 
 QByteArray binaryBody(int size) {
     QByteArray body(size, '\0');
-    for (int i = 0; i < size; ++i) body[i] = char((i * 7919 + 13) % 256);
+    // The product is taken in 64 bits: sizes of a few hundred kilobytes overflow int here.
+    for (int i = 0; i < size; ++i) body[i] = char((qint64(i) * 7919 + 13) % 256);
     return body;
 }
 
@@ -92,7 +93,7 @@ TEST_F(UpdateCheck, NewVersionIsOfferedDownloadedAndReported) {
     answer = "2,4\r\n2.4\r\n../../bin/quillgrid-2.4.tar.gz\r\n" +
              server.url("/files/q.tgz").toLatin1() + "\r\n";
     startWith(server);
-    EXPECT_TRUE(form->Checkversion1->isEnabled());
+    EXPECT_TRUE(action("Checkversion1")->isEnabled());
     prompts.questionAnswers = {Prompts::Answer::Yes, Prompts::Answer::Yes};
     checkAndWait(2);
 
@@ -101,7 +102,7 @@ TEST_F(UpdateCheck, NewVersionIsOfferedDownloadedAndReported) {
                   "New 2.4 version download to:\n" + downloads() + "/\nOpen directory?",
                   Prompts::Icon::Information}});
     EXPECT_EQ(shell.opened, QStringList{downloads() + "/"});
-    EXPECT_EQ(form->NewVersionLabel, "2.4");
+    EXPECT_EQ(form->updates().NewVersionLabel, "2.4");
     EXPECT_EQ(downloadedFiles(), QStringList{"quillgrid-2.4.tar.gz"});
     EXPECT_EQ(readFile(QDir(downloads()).filePath("quillgrid-2.4.tar.gz")), file);
 
@@ -222,7 +223,7 @@ TEST_F(UpdateCheck, UnreachableOrBrokenServer) {
                                          : [](const HttpRequest&) { return HttpReply{}; });
         startWith(server);
         if (c.closed)
-            form->Maker.updateServer =
+            form->maker().updateServer =
                 QStringLiteral("127.0.0.1:%1").arg(LocalHttpServer::closedPort());
         checkAndWait(1);
         expectShown({{"message", kUpdates, kServer, Prompts::Icon::Warning}});
@@ -265,7 +266,7 @@ TEST_F(UpdateCheck, FailedDownloadLeavesNothing) {
 TEST_F(UpdateCheck, SecondClickWhileCheckingHasNoEffect) {
     LocalHttpServer server([](const HttpRequest&) { return HttpReply{QByteArray(), true}; });
     startWith(server);
-    form->Checkversion1->trigger();
+    action("Checkversion1")->trigger();
     ASSERT_TRUE(qgtest::waitUntil([&] { return server.requests().size() == 1; }));
     checkAndWait(1);
     EXPECT_EQ(server.requests().size(), 1);
@@ -283,6 +284,12 @@ TEST_F(UpdateCheck, DownloadNamingNeverReplacesAFile) {
         {"folder parts dropped", "C:\\Program Files\\Quillgrid\\q.tgz", {}, "q.tgz"},
         {"empty name: the address's last part", "", {}, "from-address.tgz"},
         {"dot-dot: the address's last part", "..", {}, "from-address.tgz"},
+        {"hidden name: the address's last part", "../.bashrc", {}, "from-address.tgz"},
+        {"right-to-left override", "q\xE2\x80\xAEzgt.exe", {}, "from-address.tgz"},
+        {"C1 control U+0085", "q\xC2\x85.tgz", {}, "from-address.tgz"},
+        {"control character", "q\x01.tgz", {}, "from-address.tgz"},
+        {"only blanks", "   ", {}, "from-address.tgz"},
+        {"300 bytes", QByteArray(296, 'q') + ".tgz", {}, "from-address.tgz"},
         {"taken name gets a number", "q.tgz", {"q.tgz", "q (2).tgz"}, "q (3).tgz"},
     };
     const QByteArray file = binaryBody(5000);

@@ -7,8 +7,8 @@ source "$(dirname "$0")/editor.sh"
 tmp=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
 printf 'eclair,1\r\n\xc3\x89clair,2\r\nb,3\r\n' >"$tmp/t.csv"
-start_editor "$bin" "$tmp/t.csv"
-xdotool windowfocus --sync "$wid"
+# A layout with "é" on a key of its own: typing it needs no remapped key.
+QG_XKB_LAYOUT=fr start_editor "$bin" "$tmp/t.csv"
 find_text 'éCLAIR'
 xdotool type --delay 40 'z'
 key Return

@@ -3,41 +3,52 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace qg {
-namespace {
-
-bool folderIsWritable(const QString& dir) {
-    // Ask the file system rather than the permission bits: a read-only mount says no here.
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".quillgrid-probe-XXXXXX")));
-    return probe.open();
-}
-
-}  // namespace
 
 AppFolders::AppFolders(QString configDir, QStringList languageDirs, QString downloadDir)
     : configDir_(std::move(configDir)),
       languageDirs_(std::move(languageDirs)),
       downloadDir_(std::move(downloadDir)) {}
 
-AppFolders AppFolders::forExecutable(const QString& executableDir) {
-    QString config = executableDir;
+QString AppFolders::configDirFor(const QString& executableDir) {
     // An explicit folder wins (used by tests and by users who keep several profiles).
     const QString forced = qEnvironmentVariable("QUILLGRID_CONFIG_DIR");
-    if (!forced.isEmpty()) {
-        QDir().mkpath(forced);
-        config = forced;
-    } else if (!folderIsWritable(executableDir)) {
-        QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-        config = base + QStringLiteral("/quillgrid");
-        QDir().mkpath(config);
+    if (!forced.isEmpty()) return forced;
+    // Only a settings file the user put there makes a portable copy: a writable program
+    // folder alone (a run as root, ~/.local/bin) must not collect settings files.
+    if (QFileInfo(QDir(executableDir).filePath(QStringLiteral("settings.cfg"))).isFile())
+        return executableDir;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/quillgrid");
+}
+
+QStringList AppFolders::languageDirsFor(const QString& executableDir, const QString& installedDir) {
+    const QDir exe(executableDir);
+    const QStringList candidates{
+        exe.filePath(QStringLiteral("lang")),                     // a portable copy or a build tree
+        exe.filePath(QStringLiteral("../share/quillgrid/lang")),  // an install, wherever it is
+        installedDir,
+    };
+    QStringList dirs;
+    QStringList seen;
+    for (const QString& dir : candidates) {
+        const QString clean = QDir::cleanPath(dir);
+        const QString canonical = QFileInfo(clean).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? clean : canonical;
+        if (seen.contains(key)) continue;
+        seen << key;
+        dirs << clean;
     }
-    QStringList langs{QDir(executableDir).filePath(QStringLiteral("lang"))};
-    // A build tree runs the binary from build/src; its language files are in the source tree.
-    const QString dataLang = QStringLiteral(QG_INSTALL_DATADIR "/quillgrid/lang");
-    langs << dataLang;
+    return dirs;
+}
+
+AppFolders AppFolders::forExecutable(const QString& executableDir) {
+    const QString config = configDirFor(executableDir);
+    QDir().mkpath(config);
+    const QStringList langs =
+        languageDirsFor(executableDir, QStringLiteral(QG_INSTALL_DATADIR "/quillgrid/lang"));
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty()) downloads = QDir::homePath();
     return AppFolders(config, langs, downloads);

@@ -5,20 +5,27 @@
 
 namespace qg {
 
-// Where the program keeps its files. Its writable files (settings.cfg, search.egs) stay beside
-// the executable only when that folder is writable (a portable copy), otherwise they go to the
-// user's configuration folder. Language files are looked up beside the executable and in the
-// installed data folder. Tests build one over a temporary folder.
+// Where the program keeps its files. Its writable files (settings.cfg, search.egs) live in the
+// user's configuration folder, unless the executable's folder already holds a settings.cfg: that
+// is a portable copy the user made on purpose, and it keeps its files beside it. Language files
+// are looked up beside the executable, relative to it in an installed tree (so a moved install
+// keeps its translations) and in the configured data folder. Tests build one over a temporary
+// folder.
 class AppFolders {
   public:
     AppFolders(QString configDir, QStringList languageDirs, QString downloadDir);
     // The folders of a program started from executableDir, by the rules above.
     static AppFolders forExecutable(const QString& executableDir);
 
+    // The folder of settings.cfg and search.egs: QUILLGRID_CONFIG_DIR when set, else the
+    // executable's folder when it holds a settings.cfg, else $XDG_CONFIG_HOME/quillgrid.
+    static QString configDirFor(const QString& executableDir);
+    // The language folders to search, first match wins, without repeats.
+    static QStringList languageDirsFor(const QString& executableDir, const QString& installedDir);
+
     QString configDir() const { return configDir_; }
     QString settingsFile() const;
     QString searchEnginesFile() const;
-    // The language folders, first match wins (beside the executable, then installed data).
     QStringList languageDirs() const { return languageDirs_; }
     // Where downloaded updates go (the user's download folder).
     QString downloadDir() const { return downloadDir_; }

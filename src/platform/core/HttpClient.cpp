@@ -1,6 +1,11 @@
 #include "platform/core/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +13,10 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <functional>
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace qg {
 
@@ -23,7 +32,7 @@ struct HttpClient::Transfer {
     // The client's settings when the transfer started; the worker reads only these.
     QByteArray agent, acceptTypes, caFile;
     long connectTimeoutMs = 0, idleTimeoutS = 0, stringTimeoutMs = 0, maxRedirects = 0;
-    qint64 maxStringSize = 0;
+    qint64 maxStringSize = 0, maxFileSize = 0, lowSpeedBytesPerSecond = 0;
 };
 
 namespace {
@@ -47,6 +56,21 @@ QByteArray checkedAddress(const QString& text, QString& failure) {
     return url.toEncoded();
 }
 
+// Renames without ever replacing or following whatever holds the new name (a file, a folder, a
+// symbolic link even when it dangles): 0, or the error number. QFile::rename is no help here:
+// when the rename fails it copies, and the copy opens the new name through a link.
+int renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // File systems without that flag: a hard link never replaces nor follows its new name.
+    if (::link(source.constData(), target.constData()) != 0) return errno;
+    ::unlink(source.constData());
+    return 0;
+}
+
 QString splitExtension(const QString& name, QString& extension) {
     qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0 && name.left(dot).endsWith(QLatin1String(".tar"), Qt::CaseInsensitive)) dot -= 4;
@@ -60,6 +84,14 @@ QString splitExtension(const QString& name, QString& extension) {
 
 }  // namespace
 
+// Only a file whose bytes reached the disk is given its name; answers why not, or nothing.
+static QString flushToDisk(QFile& file) {
+    if (!file.flush()) return file.errorString();
+    if (::fsync(file.handle()) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
 QString renameWithoutReplacing(const QString& from, const QString& fileName) {
     const QFileInfo target(fileName);
     QString extension;
@@ -69,9 +101,9 @@ QString renameWithoutReplacing(const QString& from, const QString& fileName) {
             n == 1 ? fileName
                    : target.dir().filePath(
                          QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension));
-        // QFile::rename refuses an existing target, atomically where the system allows it.
-        if (QFile::rename(from, candidate)) return candidate;
-        if (!QFileInfo::exists(candidate)) return QString();
+        const int result = renameNoReplace(from, candidate);
+        if (result == 0) return candidate;
+        if (result != EEXIST) return QString();
     }
     return QString();
 }
@@ -116,6 +148,8 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     transfer->stringTimeoutMs = stringTimeoutMs;
     transfer->maxRedirects = maxRedirects;
     transfer->maxStringSize = maxStringSize;
+    transfer->maxFileSize = maxFileSize;
+    transfer->lowSpeedBytesPerSecond = std::max<qint64>(1, lowSpeedBytesPerSecond);
     current_ = std::move(transfer);
     if (!current_->failure.isEmpty()) {
         // Even a refused start reports later, never inside the call that started it.
@@ -163,6 +197,7 @@ struct Sink {
     CURL* curl;
     QFile* file;
     qint64 maxStringSize;
+    qint64 maxFileSize;
     bool checked = false;
     qint64 contentLength = -1;
 };
@@ -193,7 +228,8 @@ void HttpClient::run(Transfer* t) {
               [this] { return abort_.load(); },
               curl,
               temp.get(),
-              t->maxStringSize};
+              t->maxStringSize,
+              t->maxFileSize};
     const auto write = +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* s = static_cast<Sink*>(user);
         const size_t bytes = size * count;
@@ -214,9 +250,21 @@ void HttpClient::run(Transfer* t) {
                     s->transfer->failure = QStringLiteral("the reply has no Content-Length");
                     return 0;
                 }
+                if (length > s->maxFileSize) {
+                    s->transfer->failure =
+                        QStringLiteral("the file would be %1 bytes, more than %2")
+                            .arg(length)
+                            .arg(s->maxFileSize);
+                    return 0;
+                }
             }
         }
         if (s->file) {
+            // Never more than announced, whatever the connection brings.
+            if (s->transfer->received + qint64(bytes) > s->contentLength) {
+                s->transfer->failure = QStringLiteral("more bytes arrived than announced");
+                return 0;
+            }
             if (s->file->write(data, qint64(bytes)) != qint64(bytes)) {
                 s->transfer->failure = QStringLiteral("cannot write %1: %2")
                                            .arg(s->transfer->fileName, s->file->errorString());
@@ -262,10 +310,11 @@ void HttpClient::run(Transfer* t) {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, t->maxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, t->connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(t->lowSpeedBytesPerSecond));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t->idleTimeoutS);
     if (!t->toFile && t->stringTimeoutMs > 0)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, t->stringTimeoutMs);
+    // A file's size is checked against its Content-Length, which the reason then names.
     if (!t->toFile) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxStringSize));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -284,7 +333,7 @@ void HttpClient::run(Transfer* t) {
     curl_slist_free_all(headers);
 
     if (abort_) {
-        t->failure = QStringLiteral("stopped");
+        t->failure = QStringLiteral("cancelled");
     } else if (code != CURLE_OK) {
         if (t->failure.isEmpty())
             t->failure = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
@@ -296,8 +345,8 @@ void HttpClient::run(Transfer* t) {
         t->failure = QStringLiteral("the reply has no Content-Length");
     } else if (t->received != length) {
         t->failure = QStringLiteral("%1 of %2 bytes arrived").arg(t->received).arg(length);
-    } else if (!temp->flush() || (temp->close(), temp->error() != QFileDevice::NoError)) {
-        t->failure = QStringLiteral("cannot write %1: %2").arg(t->fileName, temp->errorString());
+    } else if (const QString reason = flushToDisk(*temp); !reason.isEmpty()) {
+        t->failure = QStringLiteral("cannot write %1: %2").arg(t->fileName, reason);
     } else {
         t->savedName = renameWithoutReplacing(temp->fileName(), t->fileName);
         if (t->savedName.isEmpty())
@@ -308,10 +357,18 @@ void HttpClient::run(Transfer* t) {
     // A failed download leaves nothing: the temporary file goes with temp.
 }
 
+void HttpClient::cancel() {
+    if (!busy_) return;
+    abort_ = true;
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    progressDone_.notify_all();
+}
+
 void HttpClient::finish() {
     std::unique_ptr<Transfer> t = std::move(current_);
     if (worker_.joinable()) worker_.join();
     busy_ = false;
+    abort_ = false;
     if (!t->failure.isEmpty())
         emit error(t->failure);
     else if (t->toFile)

@@ -28,12 +28,16 @@ class HttpClient : public QObject {
     QString agent = QStringLiteral("UtilMind HTTPGet");
     QString acceptTypes = QStringLiteral("*/*");
     int connectTimeoutMs = 20000;
-    // A transfer that receives nothing for this long fails.
+    // A transfer that receives less than lowSpeedBytesPerSecond on average for this long fails
+    // (whole seconds): a server that drips a byte now and then cannot hold it open for ever.
     int idleTimeoutMs = 30000;
+    qint64 lowSpeedBytesPerSecond = 64;
     // A string transfer as a whole may take no longer than this (0: no bound).
     int stringTimeoutMs = 60000;
     // A string transfer's body may be no larger than this.
     qint64 maxStringSize = 1 << 20;
+    // A file download may be no larger than this, and never larger than its Content-Length.
+    qint64 maxFileSize = qint64(2) << 30;
     int maxRedirects = 5;
     // Certificates trusted for https instead of the system's (a PEM file); empty: the system's.
     QString caCertificatesFile;
@@ -51,6 +55,9 @@ class HttpClient : public QObject {
     // its extension. Ends with doneFile (the name actually used) or error, and then no
     // temporary file is left. Ignored, returning false, while a transfer of this client runs.
     bool getFile(const QString& url, const QString& fileName);
+
+    // Stops the running transfer; it ends with error("cancelled"). Nothing when idle.
+    void cancel();
 
   signals:
     // The announced length (0 when there is none) and the bytes received so far.

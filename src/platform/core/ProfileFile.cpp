@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/Colors.h"
 #include "core/Error.h"
+#include "core/FileIO.h"
 #include "core/TextCodec.h"
 
 namespace qg {
@@ -216,10 +216,11 @@ QByteArray ProfileFile::toBytes() const {
 void ProfileFile::save() const {
     const QString error = QStringLiteral("Unable to write to %1").arg(path_);
     if (unreadable_) throw Error(error);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(error);
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) throw Error(error);
+    try {
+        writeFileAtomic(path_, toBytes());
+    } catch (const Error&) {
+        throw Error(error);
+    }
 }
 
 }  // namespace qg

@@ -1,0 +1,33 @@
+#include "core/csv/CsvFile.h"
+
+#include "core/FileIO.h"
+
+namespace qg {
+
+OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
+    const auto stageDone = [&options](OpenStage stage) {
+        if (options.stageDone) options.stageDone(stage);
+    };
+    OpenedCsv out;
+    QByteArray fileBytes = readWholeFile(path);
+    stageDone(OpenStage::Read);
+    const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes));
+    out.encoding = bytes.encoding;
+    stageDone(OpenStage::Prepare);
+    out.separator = options.separator.isNull() ? DetectSeparator(bytes, path) : options.separator;
+    stageDone(OpenStage::Detect);
+    ReadProgress progress;
+    if (options.progress)
+        progress = [&](qint64 done, qint64 total) {
+            if (options.progress(done, total)) return true;
+            out.cancelled = true;
+            return false;
+        };
+    out.parsed = parseCsv(bytes, out.separator, options.firstColumnWidth, progress);
+    if (out.cancelled) out.parsed.reset();
+    if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
+    stageDone(OpenStage::Parse);
+    return out;
+}
+
+}  // namespace qg

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "core/Grid.h"
+
+namespace qg {
+
+// How a cell's text must stand to the query's text to match.
+enum class SearchMode {
+    WholeCell,          // the whole text equals it (Find's rule)
+    Contains,           // some part of the text equals it
+    StartsWith,         // the text begins with it
+    RegularExpression,  // QRegularExpression finds a match somewhere in the text
+};
+
+// Which cells take part.
+enum class SearchScope {
+    AllColumns,
+    Column,     // SearchQuery::column only
+    Selection,  // the rectangle SearchQuery::selection only
+};
+
+enum class SearchDirection { Forward, Backward };
+
+// What Find, Replace and the row filter look for. With matchCase off, texts are compared the
+// user's locale-aware way ignoring case (as Find always has); with it on, character by
+// character. A regular expression with matchCase off ignores case by Unicode case folding.
+struct SearchQuery {
+    QString text;
+    SearchMode mode = SearchMode::WholeCell;
+    bool matchCase = false;
+    SearchScope scope = SearchScope::AllColumns;
+    int column = 0;
+    CellRange selection;
+};
+
+}  // namespace qg

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "core/Grid.h"
+#include "core/TextCodec.h"
+#include "core/csv/LineBreaks.h"
+
+class QUndoStack;
+
+namespace qg {
+
+class GridStep;
+
+// The open document: its cells, the file they came from (path, separator, encoding, line breaks),
+// the heading mark and the history of changes. Every change of the cells goes through the history,
+// so the document alone knows whether it differs from its file; views and menus follow its signals.
+class Document : public QObject {
+    Q_OBJECT
+  public:
+    explicit Document(QObject* parent = nullptr);
+    ~Document() override;
+
+    Grid& grid() { return grid_; }
+    const Grid& grid() const { return grid_; }
+
+    // The full path of the file, empty while the document has none.
+    QString path() const { return path_; }
+    void setPath(const QString& path);
+    QChar separator() const { return separator_; }
+    void setSeparator(QChar separator);
+    // The encoding the file was read in and is written back in.
+    TextEncoding encoding() const { return encoding_; }
+    void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    // How the file's lines ended; saving writes them the same way.
+    LineBreaks lineBreaks() const { return lineBreaks_; }
+    void setLineBreaks(const LineBreaks& breaks) { lineBreaks_ = breaks; }
+    // The first row is shown as a heading (the Label switch).
+    bool headingMark() const { return headingMark_; }
+    void setHeadingMark(bool on);
+
+    QUndoStack& history() { return *history_; }
+    // Applies a change as one step of the history (none: no change, nothing recorded).
+    void pushStep(std::unique_ptr<GridStep> step);
+    // New as one step of the history: an empty grid without file or heading mark; undo gives
+    // the old document back.
+    void pushNewDocument();
+    // A file was read into the grid: the old steps no longer fit the cells.
+    void startHistory();
+    // The document was written to its file.
+    void markSaved();
+    // The document differs from what was last opened or saved. A fresh document right after New
+    // holds nothing to lose.
+    bool isModified() const;
+
+  signals:
+    void modifiedChanged(bool modified);
+    void pathChanged(const QString& path);
+    void separatorChanged(QChar separator);
+    void headingMarkChanged(bool on);
+    // Any cell, count or width changed.
+    void cellsChanged();
+
+  private:
+    class StepCommand;
+    class NewCommand;
+    void setFresh(bool fresh);
+    void updateModified();
+
+    Grid grid_;
+    QString path_;
+    QChar separator_ = QLatin1Char(',');
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    LineBreaks lineBreaks_;
+    bool headingMark_ = false;
+    QUndoStack* history_;
+    // The last step done is New.
+    bool fresh_ = false;
+    bool modified_ = false;
+};
+
+}  // namespace qg

@@ -1,0 +1,146 @@
+// New, Open, Save, Save as, a dropped file and a file named on the command line.
+#include "csv/DocumentController.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include "core/FileIO.h"
+#include "core/UiTexts.h"
+#include "core/csv/CsvFile.h"
+#include "core/csv/CsvWriter.h"
+#include "csv/Document.h"
+#include "csv/ReadWithProgress.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Prompts.h"
+#include "platform/SaveTarget.h"
+
+namespace qg {
+
+namespace {
+
+QString csvFilterSpec(const UiTexts& texts, std::initializer_list<const char*> keys) {
+    QStringList parts;
+    for (const char* key : keys) parts << texts.text(key) + QStringLiteral(" (*.csv)|*.csv");
+    return parts.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+DocumentController::DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts,
+                                       QWidget* owner)
+    : QObject(owner), doc_(doc), prompts_(prompts), texts_(texts), owner_(owner) {}
+
+void DocumentController::readFileIntoGrid(const QString& path, QChar separator) {
+    // Everything is read before anything changes, so a failed or cancelled read leaves the
+    // document as it was.
+    OpenCsvOptions options;
+    options.separator = separator;
+    options.firstColumnWidth = doc_.grid().colWidth(0);
+    ProgressDialogHook hook{progressDialogBytes, progressDialogShown};
+    OpenedCsv opened = openCsvWithProgress(path, options, texts_, owner_, hook);
+    if (opened.cancelled) return;
+    doc_.setPath(QFileInfo(path).absoluteFilePath());
+    doc_.setSeparator(opened.separator);
+    doc_.setEncoding(opened.encoding);
+    doc_.setLineBreaks(opened.lineBreaks);
+    if (opened.parsed) {
+        doc_.grid().replaceContent(std::move(opened.parsed->cells),
+                                   std::move(opened.parsed->widths));
+        emit contentReplaced();
+    }
+    // A file read in starts a new history.
+    doc_.startHistory();
+}
+
+void DocumentController::saveTo(const QString& path) {
+    TextEncoding encoding = doc_.encoding();
+    AtomicFile file(path);
+    writeCsv(
+        doc_.grid(), doc_.separator(), encoding,
+        [&file](const char* data, qsizetype size) { file.write(data, size); }, doc_.lineBreaks());
+    file.commit();
+    doc_.setEncoding(encoding);
+}
+
+void DocumentController::newDocument() {
+    if (!askSaveChanges()) return;
+    doc_.pushNewDocument();
+}
+
+void DocumentController::open() {
+    if (!askSaveChanges()) return;
+    const auto choice = prompts_.openFile(
+        owner_, QString(), csvFilterSpec(texts_, {"filter0", "filter4", "filter5"}), LID);
+    if (!choice.accepted) return;
+    const QChar separator = choice.filterIndex == 1   ? QChar()
+                            : choice.filterIndex == 2 ? QLatin1Char(',')
+                                                      : QLatin1Char(';');
+    readFileIntoGrid(choice.path, separator);
+    LID = choice.filterIndex;
+}
+
+void DocumentController::save() {
+    if (doc_.path().isEmpty()) {
+        saveAs();
+        return;
+    }
+    saveTo(doc_.path());
+    doc_.markSaved();
+}
+
+void DocumentController::saveAs() {
+    const auto choice =
+        prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, {"filter4", "filter5"}), SID);
+    if (!choice.accepted) return;
+    doc_.setSeparator(choice.filterIndex == 1 ? QLatin1Char(',') : QLatin1Char(';'));
+    SID = choice.filterIndex;
+    const auto target = resolveSaveTarget(prompts_, owner_, texts_, choice.path,
+                                          QStringLiteral(".csv"), texts_.text("saveas"));
+    if (!target) return;
+    saveTo(*target);
+    doc_.setPath(QFileInfo(*target).absoluteFilePath());
+    doc_.markSaved();
+}
+
+void DocumentController::openDroppedFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    if (paths.size() >= 2) {
+        prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("onlyone"),
+                         Prompts::Icon::Warning);
+        return;
+    }
+    const QString& path = paths.first();
+    if (path.right(3).toLower() != QLatin1String("csv")) {
+        prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("notcsv"),
+                         Prompts::Icon::Warning);
+        return;
+    }
+    if (!askSaveChanges()) return;
+    readFileIntoGrid(path, QChar());
+}
+
+void DocumentController::openCommandLineFile(const QString& name) {
+    if (!QFileInfo(name).isFile()) return;
+    readFileIntoGrid(name, QChar());
+}
+
+bool DocumentController::askSaveChanges() {
+    if (!doc_.isModified()) return true;
+    const QString name =
+        doc_.path().isEmpty() ? texts_.text("untitled") : QFileInfo(doc_.path()).fileName();
+    const QString question = texts_.text("savechanges").replace(QStringLiteral("%s"), name);
+    switch (prompts_.question(owner_, QStringLiteral("Quillgrid"), question,
+                              Prompts::Icon::Question, true)) {
+        case Prompts::Answer::Yes:
+            // Save falls back to Save as without a path; a cancelled or failed save keeps the
+            // document, so the command does not go on.
+            if (!runGuarded(prompts_, owner_, [this] { save(); })) return false;
+            return !doc_.isModified();
+        case Prompts::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace qg

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+namespace qg {
+
+class Document;
+class Prompts;
+class UiTexts;
+
+// New, Open, Save, Save as, a dropped file, a file named on the command line, and the question
+// about unsaved changes before a command throws the document away.
+class DocumentController : public QObject {
+    Q_OBJECT
+  public:
+    DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts, QWidget* owner);
+
+    void newDocument();
+    void open();
+    void save();
+    void saveAs();
+    void openDroppedFiles(const QStringList& paths);
+    void openCommandLineFile(const QString& name);
+    // Before a command discards the document: offers to save unsaved changes. False when the
+    // user cancels (or saving did not happen): the command must leave everything as it is.
+    bool askSaveChanges();
+    // Writes the document's cells to a file in its separator and encoding.
+    void saveTo(const QString& path);
+
+    // The filter last chosen in Open (LID) and Save as (SID), 1-based.
+    int LID = 0;
+    int SID = 0;
+    // Files from this size on are read with the progress dialog; tests lower it and watch the
+    // dialog through the hook.
+    qint64 progressDialogBytes = qint64(16) << 20;
+    std::function<void(QProgressDialog&)> progressDialogShown;
+
+  signals:
+    // A file's cells replaced the grid.
+    void contentReplaced();
+
+  private:
+    // Reads a file into the grid with the separator the command chose (null: detect it).
+    void readFileIntoGrid(const QString& path, QChar separator);
+
+    Document& doc_;
+    Prompts& prompts_;
+    const UiTexts& texts_;
+    QWidget* owner_;
+};
+
+}  // namespace qg

@@ -1,0 +1,84 @@
+// Export: the grid as an Excel worksheet, an HTML page or an XML file; the screenshot.
+#include "export/ExportController.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include "core/UiTexts.h"
+#include "core/export/ExportHtml.h"
+#include "core/export/ExportXls.h"
+#include "core/export/ExportXml.h"
+#include "csv/Document.h"
+#include "platform/ImageWriters.h"
+#include "platform/Prompts.h"
+#include "platform/SaveTarget.h"
+#include "platform/ScreenCapture.h"
+#include "platform/SystemColors.h"
+
+namespace qg {
+
+ExportController::ExportController(Document& doc, Prompts& prompts, const UiTexts& texts,
+                                   QWidget* window, const GridColors& colors,
+                                   const MakerAddresses& maker)
+    : QObject(window),
+      doc_(doc),
+      prompts_(prompts),
+      texts_(texts),
+      window_(window),
+      colors_(colors),
+      maker_(maker) {}
+
+void ExportController::exportFile() {
+    const QString filters = texts_.text("filter2") + QStringLiteral(" (*.xls)|*.xls|") +
+                            texts_.text("filter3") + QStringLiteral(" (*.html)|*.html|") +
+                            texts_.text("filter1") + QStringLiteral(" (*.xml)|*.xml");
+    const auto choice = prompts_.saveFile(window_, texts_.text("export"), filters, EID);
+    if (!choice.accepted) return;
+
+    static const char* const extensions[] = {".xls", ".html", ".xml"};
+    const int index = choice.filterIndex;
+    if (index >= 1 && index <= 3) {
+        const auto target =
+            resolveSaveTarget(prompts_, window_, texts_, choice.path,
+                              QLatin1String(extensions[index - 1]), texts_.text("saveas"));
+        if (target) {
+            if (index == 1) {
+                ExportXls(doc_.grid(), *target);
+            } else if (index == 2) {
+                HtmlPageValues page;
+                page.fontColor = colors_.font;
+                page.line1Color = colors_.line1;
+                page.line2Color = colors_.line2;
+                page.windowColor = ClBtnFace;
+                page.resolveSystem = &resolveSystemColor;
+                page.documentName = QFileInfo(doc_.path()).fileName();
+                page.homepage = maker_.homepage;
+                ExportHtml(doc_.grid(), *target, page);
+            } else {
+                ExportXml(doc_.grid(), *target);
+            }
+        }
+    }
+    EID = index;
+}
+
+void ExportController::screenshot() {
+    // Taken first, so that the dialog is not in the picture.
+    const WindowPicture picture = captureWindow(window_);
+    const QString title = texts_.text("screenshot");
+    const QString filters = texts_.text("filter6") + QStringLiteral(" (*.jpg)|*.jpg|") +
+                            texts_.text("filter7") + QStringLiteral(" (*.bmp)|*.bmp");
+    const Prompts::FileChoice choice = prompts_.saveFile(window_, title, filters, 1);
+    if (!choice.accepted) return;
+    const bool jpeg = choice.filterIndex == 1;
+    const std::optional<QString> target =
+        resolveSaveTarget(prompts_, window_, texts_, choice.path,
+                          jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"), title);
+    if (!target) return;
+    if (jpeg)
+        writeJpeg(picture.image, *target);
+    else
+        writeBmp(picture.image, *target);
+}
+
+}  // namespace qg

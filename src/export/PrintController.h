@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace qg {
+
+class Document;
+class Grid;
+class Prompts;
+
+// Printing: the printer set-up dialog and the pages of the whole grid.
+class PrintController : public QObject {
+    Q_OBJECT
+  public:
+    // window gives the dialogs their owner and the print its font, colours and screen scale.
+    PrintController(Document& doc, Prompts& prompts, QWidget* window);
+
+    // The set-up dialog, then the grid on the chosen printer.
+    void print();
+    // Prints the whole grid on the program's printer.
+    void printGrid(const Grid& grid);
+    // The program's printer: the set-up dialog's choice stays in force for the rest of the run.
+    QPrinter& printer();
+
+  private:
+    Document& doc_;
+    Prompts& prompts_;
+    QWidget* window_;
+    std::shared_ptr<QPrinter> printer_;
+};
+
+}  // namespace qg

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include "core/Colors.h"
+
+namespace qg {
+
+class Document;
+class GridView;
+class Prompts;
+class UiTexts;
+
+// Row and column commands, Copy and Paste, Find and Sort, Undo and Redo, cell edits in place,
+// and how the grid looks: fitted columns, heading row and colours.
+class EditController : public QObject {
+    Q_OBJECT
+  public:
+    // colors is shared with whoever else paints the grid's look (the HTML export).
+    EditController(Document& doc, Prompts& prompts, const UiTexts& texts, GridView& view,
+                   GridColors& colors);
+
+    void addColumn();
+    void removeLastColumn();
+    void addRow();
+    void removeLastRow();
+    // Deletes the current row (clears it when fewer than three rows are left).
+    void deleteCurrentRow();
+    void copy();
+    void paste();
+    void find();
+    void sortByColumn();
+    void undo();
+    void redo();
+
+    // With autoResize on, the columns share the view's width.
+    void fitColumns();
+    bool autoResize() const { return autoResize_; }
+    void setAutoResize(bool on) { autoResize_ = on; }
+    // The Autoresize switch: on fits the columns at once.
+    void applyAutoResize(bool on);
+    // Turns the heading row on or off; gives the mark in force (a grid of one row keeps it).
+    bool setHeadingMark(bool on);
+
+    const GridColors& colors() const { return colors_; }
+    void setColors(const GridColors& colors);
+    void chooseLine1Color();
+    void chooseLine2Color();
+    void chooseFontColor();
+    void defaultColors();
+
+    bool findHighlight() const { return findHighlight_; }
+    void setFindHighlight(bool on);
+    // The grid's click report: a press on a cell or a move of the current cell.
+    void cellClicked();
+    // The mouse moved over the grid: the tooltip of the cell left behind goes.
+    void showCellHint(int x, int y);
+
+  private:
+    void commitEdit(int col, int row, const QString& text);
+
+    Document& doc_;
+    Prompts& prompts_;
+    const UiTexts& texts_;
+    GridView& view_;
+    GridColors& colors_;
+    bool autoResize_ = false;
+    bool findHighlight_ = false;
+    QPoint lastHintCell_{0, 0};
+};
+
+}  // namespace qg

@@ -1,0 +1,106 @@
+// Applying a language, and the Language menu's entries for the language files.
+#include "lang/LanguageController.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QWidget>
+#include <algorithm>
+
+#include "core/UiTexts.h"
+#include "platform/ErrorGuard.h"
+#include "platform/core/AppFolders.h"
+#include "platform/core/ProfileFile.h"
+
+namespace qg {
+
+namespace {
+
+// The language file of a name: the first language folder that holds it. A name is a file name,
+// never a path, so a name with a slash names no file.
+QString languageFile(const QStringList& dirs, const QString& name) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return QString();
+    for (const QString& dir : dirs) {
+        const QString path = QDir(dir).filePath(name + QStringLiteral(".lng"));
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return QString();
+}
+
+// Every "*.lng" entry of the language folders (the extension in any case, files and folders,
+// hidden ones too), one per name, the first folder winning. Sorted, so that the stored index
+// names the same entry from run to run.
+QStringList languageFileNames(const QStringList& dirs) {
+    QStringList names;
+    for (const QString& dir : dirs) {
+        const QStringList entries = QDir(dir).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        for (const QString& entry : entries)
+            if (entry.endsWith(QStringLiteral(".lng"), Qt::CaseInsensitive) &&
+                !names.contains(entry))
+                names << entry;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+}  // namespace
+
+LanguageController::LanguageController(UiTexts& texts, const AppFolders& folders,
+                                       QMenu& languageMenu, Prompts& prompts, QWidget* owner)
+    : QObject(owner),
+      texts_(texts),
+      folders_(folders),
+      menu_(languageMenu),
+      prompts_(prompts),
+      owner_(owner) {}
+
+void LanguageController::langtolang(const QString& name) {
+    const QString path = languageFile(folders_.languageDirs(), name);
+    const ProfileFile file = path.isEmpty() ? ProfileFile() : ProfileFile::load(path);
+    const QString section = QStringLiteral("Language");
+    texts_.apply([&](const QString& key, const QString& english) {
+        return file.readString(section, key, english);
+    });
+    emit textsApplied();
+    // Marks: every Language entry whose caption (without "&") is the name.
+    const QList<QAction*> entries = menu_.actions();
+    for (int i = 0; i < entries.size(); ++i) {
+        QString caption = entries.at(i)->text();
+        caption.remove(QLatin1Char('&'));
+        const bool match = caption == name;
+        entries.at(i)->setChecked(match);
+        if (match) LanguageIndex = i;
+    }
+    CurrentLanguage = name;
+}
+
+void LanguageController::buildLanguageMenu() {
+    const QStringList files = languageFileNames(folders_.languageDirs());
+    for (const QString& file : files) {
+        QString name = file;
+        name.remove(QStringLiteral(".lng"));
+        auto* entry = new QAction(name, &menu_);
+        entry->setObjectName(QStringLiteral("Language_%1").arg(menu_.actions().size()));
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this,
+                [this, entry] { runGuarded(prompts_, owner_, [&] { menuitemsclick(entry); }); });
+        menu_.addAction(entry);
+    }
+    const QList<QAction*> entries = menu_.actions();
+    if (LanguageIndex >= 0 && LanguageIndex < entries.size())
+        entries.at(LanguageIndex)->setChecked(true);
+}
+
+void LanguageController::menuitemsclick(QAction* sender) {
+    QString name = sender->text();
+    name.remove(QLatin1Char('&'));
+    langtolang(name);
+    sender->setChecked(true);
+}
+
+}  // namespace qg

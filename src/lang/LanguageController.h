@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace qg {
+
+class AppFolders;
+class Prompts;
+class UiTexts;
+
+// The language in use: loads a language file's texts into the table, marks its Language menu
+// entry and adds one entry per language file. Captions follow the textsApplied signal.
+class LanguageController : public QObject {
+    Q_OBJECT
+  public:
+    LanguageController(UiTexts& texts, const AppFolders& folders, QMenu& languageMenu,
+                       Prompts& prompts, QWidget* owner);
+
+    // Applies the texts of a language file by its name (no file: the English texts).
+    void langtolang(const QString& name);
+    // Click handler of every language-file entry of the Language menu.
+    void menuitemsclick(QAction* sender);
+    // Adds one Language menu entry per language file, in a stable order.
+    void buildLanguageMenu();
+    // The table's texts changed outside a language file (tests): captions follow.
+    void textsChanged() { emit textsApplied(); }
+
+    QString CurrentLanguage;
+    int LanguageIndex = 0;
+
+  signals:
+    // The texts of a language were applied: every caption, hint and dialog follows.
+    void textsApplied();
+
+  private:
+    UiTexts& texts_;
+    const AppFolders& folders_;
+    QMenu& menu_;
+    Prompts& prompts_;
+    QWidget* owner_;
+};
+
+}  // namespace qg

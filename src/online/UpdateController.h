@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace qg {
+
+class AppFolders;
+class HttpClient;
+class Prompts;
+class Shell;
+class UiTexts;
+struct MakerAddresses;
+
+// Help, Check for Updates: asks the update server for the latest version and downloads it into
+// the user's download folder on request. The window's title shows the download's progress.
+class UpdateController : public QObject {
+    Q_OBJECT
+  public:
+    UpdateController(Prompts& prompts, const UiTexts& texts, Shell& shell,
+                     const AppFolders& folders, const MakerAddresses& maker, QWidget* window);
+
+    void checkVersion();
+    void HTTPGet1DoneString(const QByteArray& result);
+    void HTTPGet1Error();
+    void HTTPGet2Progress(qint64 totalSize, qint64 readed);
+    void HTTPGet2DoneFile(const QString& fileName, qint64 fileSize);
+    void HTTPGet2Error();
+
+    HttpClient* HTTPGet1 = nullptr;  // the version check, as text
+    HttpClient* HTTPGet2 = nullptr;  // the download, into a file
+    QString NewVersionLabel;
+
+  private:
+    Prompts& prompts_;
+    const UiTexts& texts_;
+    Shell& shell_;
+    const AppFolders& folders_;
+    const MakerAddresses& maker_;
+    QWidget* window_;
+};
+
+}  // namespace qg
