@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name.contains(u'/') || name.contains(u'\\')) fault("folder part", name);
         if (name.startsWith(u'.')) fault("hidden or relative name", name);
         if (name.trimmed().isEmpty()) fault("blank name", name);
-        for (const QChar ch : name) {
-            const auto category = ch.category();
+        for (const char32_t code : name.toUcs4()) {
+            // toUcs4 joins surrogate pairs; a lone surrogate stays a surrogate code point.
+            const auto category = QChar::category(code);
             if (category == QChar::Other_Control || category == QChar::Other_Format ||
-                ch.isSurrogate() || category == QChar::Separator_Line ||
+                category == QChar::Other_Surrogate || category == QChar::Separator_Line ||
                 category == QChar::Separator_Paragraph)
                 fault("control or format character", name);
         }

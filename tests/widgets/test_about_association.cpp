@@ -305,7 +305,7 @@ TEST_F(Association, AFailingXdgMimeIsAnError) {
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EnvScope path("PATH", (bin.path() + ":" + qgetenv("PATH")).toUtf8());
     start();
-    form->Associatedcsvfiles1->trigger();
+    action("Associatedcsvfiles1")->trigger();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
     EXPECT_EQ(prompts.last().text,

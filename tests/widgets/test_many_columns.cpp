@@ -58,14 +58,14 @@ TEST_F(ManyColumnsWindow, AFileOfManyColumnsOpensAndFitsToTheWindow) {
     for (int c = 1; c < kColumns; ++c) line += c % 1000 ? ",b" : ",thirty letters in this field..";
     const QString path = writeFile("wide.csv", line + "\r\n");
     start({path});
-    EXPECT_EQ(form->grid().colCount(), kColumns);
-    EXPECT_EQ(form->StringGrid1->horizontalHeader()->count(), kColumns);
+    EXPECT_EQ(grid().colCount(), kColumns);
+    EXPECT_EQ(view()->horizontalHeader()->count(), kColumns);
     for (int c : {0, 1, 1000, kColumns - 1})
-        EXPECT_EQ(form->StringGrid1->horizontalHeader()->sectionSize(c), form->grid().colWidth(c));
+        EXPECT_EQ(view()->horizontalHeader()->sectionSize(c), grid().colWidth(c));
     // Autoresize sets every width at once to fit the window.
-    if (!form->Autoresize1->isChecked()) form->Autoresize1->trigger();
-    form->Resized();
-    const int w = form->StringGrid1->width() / kColumns;
-    EXPECT_EQ(form->StringGrid1->horizontalHeader()->sectionSize(5), w);
-    EXPECT_EQ(form->grid().colWidth(5), w);
+    if (!action("Autoresize1")->isChecked()) action("Autoresize1")->trigger();
+    form->edits().fitColumns();
+    const int w = view()->width() / kColumns;
+    EXPECT_EQ(view()->horizontalHeader()->sectionSize(5), w);
+    EXPECT_EQ(grid().colWidth(5), w);
 }

@@ -32,15 +32,15 @@ TEST_F(OpenRefusals, PipesDevicesAndLinkLoopsAreRefusedWithTheReason) {
         {loop, "Too many levels of symbolic links."},
     };
     start();
-    form->grid().setCell(0, 0, "keep");
+    grid().setCell(0, 0, "keep");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         prompts.fileAnswers = {ScriptedPrompts::choose(c.path, 1)};
-        form->Open1->trigger();
+        action("Open1")->trigger();
         EXPECT_EQ(prompts.last().kind, "message");
         EXPECT_EQ(prompts.last().text,
                   QStringLiteral("Cannot open file \"%1\". %2").arg(c.path, c.reason));
-        EXPECT_EQ(form->grid().cell(0, 0), "keep");
-        EXPECT_TRUE(form->DocumentPath.isEmpty());
+        EXPECT_EQ(grid().cell(0, 0), "keep");
+        EXPECT_TRUE(doc().path().isEmpty());
     }
 }

@@ -74,25 +74,25 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldFileAndSaysWhy) {
     const QString target = QDir(mnt()).filePath("target.csv");
     writeFile("mnt/target.csv", kOld);
     start({target});
-    form->grid().setCell(0, 0, QString(2000, QLatin1Char('x')));
+    grid().setCell(0, 0, QString(2000, QLatin1Char('x')));
     fill();
     const QStringList before = filesIn(mnt());
 
-    form->Save1->trigger();
+    action("Save1")->trigger();
     expectCreateError(target, "No space left on device");
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(filesIn(mnt()), before);
 
     const QString other = QDir(mnt()).filePath("other");
     prompts.fileAnswers = {ScriptedPrompts::choose(other, 1)};
-    form->Saveas1->trigger();
+    action("Saveas1")->trigger();
     expectCreateError(other + ".csv", "No space left on device");
     EXPECT_EQ(filesIn(mnt()), before);
-    EXPECT_EQ(form->DocumentPath, target);
+    EXPECT_EQ(doc().path(), target);
 
     prompts.fileAnswers = {ScriptedPrompts::choose(target, 3)};
     prompts.questionAnswers = {Prompts::Answer::Yes};
-    form->Export1->trigger();
+    action("Export1")->trigger();
     expectCreateError(target, "No space left on device");
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(filesIn(mnt()), before);
@@ -103,9 +103,9 @@ TEST_F(SaveFaults, AReadOnlyFolderKeepsTheOldFileAndSaysWhy) {
     const QString target = QDir(mnt()).filePath("target.csv");
     writeFile("mnt/target.csv", kOld);
     start({target});
-    form->grid().setCell(0, 0, "changed");
+    grid().setCell(0, 0, "changed");
     remountReadOnly();
-    form->Save1->trigger();
+    action("Save1")->trigger();
     expectCreateError(target, "Read-only file system");
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(filesIn(mnt()), QStringList{"target.csv"});
@@ -137,11 +137,11 @@ TEST_F(SaveFaults, TheFileDeletedOrReplacedWhileOpenIsWrittenFromTheDocument) {
         SCOPED_TRACE(c.name);
         const QString path = writeFile("doc.csv", content);
         start({path});
-        form->grid().setCell(1, 0, "B");
+        grid().setCell(1, 0, "B");
         c.meddle(path);
-        form->Save1->trigger();
+        action("Save1")->trigger();
         qg::TextEncoding encoding = qg::TextEncoding::Utf8;
-        const QByteArray expected = qg::SaveCsvBytes(form->grid(), QChar(u','), encoding);
+        const QByteArray expected = qg::SaveCsvBytes(grid(), QChar(u','), encoding);
         EXPECT_EQ(readFile(path), expected);
         EXPECT_TRUE(expected.startsWith("a,B\r\n\"c, d\",e\r\nfff")) << expected.left(40).data();
         EXPECT_EQ(filesIn(dir.path()), QStringList{"doc.csv"});
