@@ -132,7 +132,7 @@ void TForm1::connectDocument() {
 }
 
 void TForm1::setStatusDocument() {
-    statusPanels[1]->setText(QString(document_->separator()));
+    statusPanels[1]->setText(qg::DocumentController::separatorName(document_->separator()));
     statusPanels[2]->setText(document_->path());
 }
 

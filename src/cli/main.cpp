@@ -23,7 +23,8 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: quillgrid-convert [--separator auto|,|;] [--format xls|html|xml|csv] INPUT OUTPUT\n"
+    "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format xls|html|xml|csv]\n"
+    "                         [--strict] INPUT OUTPUT\n"
     "       quillgrid-convert --help | --version\n"
     "\n"
     "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as Quillgrid\n"
@@ -31,19 +32,25 @@ const char* const kUsage =
     "unless --format names it; OUTPUT - writes to standard output and needs --format.\n"
     "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
     "\n"
-    "  --separator auto|,|;  the separator of INPUT; auto (the default) takes whichever of\n"
-    "                        \",\" and \";\" comes first; a CSV OUTPUT uses the same one\n"
+    "  --separator SEP       the separator of INPUT: \",\", \";\", tab or \"|\"; auto (the "
+    "default)\n"
+    "                        takes the one that splits the first lines into the same number\n"
+    "                        of fields (tab first for a .tsv or .tab INPUT), else whichever\n"
+    "                        of \",\" and \";\" comes first; a CSV OUTPUT uses the same one\n"
     "  --format FORMAT       xls (Excel worksheet, Windows-1252 text), html (XHTML page),\n"
-    "                        xml, or csv (in the encoding INPUT was read in)\n"
+    "                        xml, or csv (in the encoding and with the line breaks INPUT\n"
+    "                        was read with)\n"
+    "  --strict              fail instead of writing \"?\" for characters an xls OUTPUT\n"
+    "                        cannot hold (without it, a warning on standard error)\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "\n"
     "An empty INPUT gives a grid of one empty cell.\n"
     "Exit status: 0 on success, 1 with a one-line message on standard error on failure.\n";
 
-const char* const kVersion =
-    "quillgrid-convert " QG_VERSION "\n"
-    "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>\n";
+const char* const kVersion = "quillgrid-convert " QG_VERSION
+                             "\n"
+                             "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>\n";
 
 enum class Format { None, Xls, Html, Xml, Csv };
 
@@ -59,6 +66,7 @@ Format formatNamed(const QString& name) {
 struct Options {
     QChar separator;  // null: detect
     Format format = Format::None;
+    bool strict = false;
     QString input, output;
     bool version = false;  // --version asked instead of a conversion
 };
@@ -84,11 +92,16 @@ bool parseArguments(const QStringList& args, Options& options) {
             const QString v = value(QStringLiteral("--separator"));
             if (v == QLatin1String("auto"))
                 options.separator = QChar();
-            else if (v == QLatin1String(",") || v == QLatin1String(";"))
+            else if (v == QLatin1String("tab") || v == QLatin1String("\t"))
+                options.separator = QLatin1Char('\t');
+            else if (v == QLatin1String(",") || v == QLatin1String(";") || v == QLatin1String("|"))
                 options.separator = v.at(0);
             else
-                throw qg::Error(
-                    QStringLiteral("unknown separator \"%1\": use auto, \",\" or \";\"").arg(v));
+                throw qg::Error(QStringLiteral("unknown separator \"%1\": use auto, \",\", \";\", "
+                                               "tab or \"|\"")
+                                    .arg(v));
+        } else if (a == QLatin1String("--strict")) {
+            options.strict = true;
         } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
             const QString v = value(QStringLiteral("--format"));
             options.format = formatNamed(v);
@@ -124,17 +137,19 @@ bool parseArguments(const QStringList& args, Options& options) {
 // The CSV writer as an exporter, in the encoding the input was read in.
 class CsvExporter : public qg::Exporter {
   public:
-    CsvExporter(QChar separator, qg::TextEncoding encoding)
-        : separator_(separator), encoding_(encoding) {}
+    CsvExporter(QChar separator, qg::TextEncoding encoding, const qg::LineBreaks& breaks)
+        : separator_(separator), encoding_(encoding), breaks_(breaks) {}
     void write(const qg::Grid& grid, qg::ByteSink& sink) const override {
         qg::TextEncoding encoding = encoding_;
-        qg::writeCsv(grid, separator_, encoding,
-                     [&sink](const char* data, qsizetype size) { sink.append(data, size); });
+        qg::writeCsv(
+            grid, separator_, encoding,
+            [&sink](const char* data, qsizetype size) { sink.append(data, size); }, breaks_);
     }
 
   private:
     QChar separator_;
     qg::TextEncoding encoding_;
+    qg::LineBreaks breaks_;
 };
 
 void writeToStandardOutput(const qg::Exporter& exporter, const qg::Grid& grid) {
@@ -155,6 +170,24 @@ void writeToStandardOutput(const qg::Exporter& exporter, const qg::Grid& grid) {
             QStringLiteral("cannot write to standard output: %1").arg(out.errorString()));
 }
 
+// Characters Windows-1252 cannot hold become "?" in a worksheet: said on standard error, or
+// refused with --strict.
+void warnOfXlsTextLoss(const qg::Grid& grid, bool strict) {
+    const qg::XlsTextLoss loss = qg::findXlsTextLoss(grid);
+    if (loss.cells == 0) return;
+    const QString what =
+        QStringLiteral(
+            "%1 %2 characters that Windows-1252 cannot hold (the first in column %3, "
+            "row %4)")
+            .arg(loss.cells)
+            .arg(loss.cells == 1 ? QStringLiteral("cell holds") : QStringLiteral("cells hold"))
+            .arg(loss.firstCol + 1)
+            .arg(loss.firstRow + 1);
+    if (strict) throw qg::Error(what + QStringLiteral("; nothing written (--strict)"));
+    std::fprintf(stderr, "quillgrid-convert: warning: %s; they are written as \"?\"\n",
+                 what.toLocal8Bit().constData());
+}
+
 void convert(const Options& options) {
     qg::Grid grid;
     qg::OpenCsvOptions open;
@@ -163,6 +196,7 @@ void convert(const Options& options) {
     qg::OpenedCsv opened = qg::openCsvFile(options.input, open);
     const QChar separator = opened.separator;
     const qg::TextEncoding encoding = opened.encoding;
+    const qg::LineBreaks breaks = opened.lineBreaks;
     if (opened.parsed) {
         grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     } else {
@@ -173,6 +207,7 @@ void convert(const Options& options) {
     std::unique_ptr<qg::Exporter> exporter;
     switch (options.format) {
         case Format::Xls:
+            warnOfXlsTextLoss(grid, options.strict);
             exporter = std::make_unique<qg::XlsExporter>();
             break;
         case Format::Xml:
@@ -187,7 +222,7 @@ void convert(const Options& options) {
         }
         case Format::Csv:
         case Format::None:
-            exporter = std::make_unique<CsvExporter>(separator, encoding);
+            exporter = std::make_unique<CsvExporter>(separator, encoding, breaks);
             break;
     }
     if (options.output == QLatin1String("-"))

@@ -11,7 +11,7 @@ namespace qg {
 namespace {
 
 QString decode(const char* data, qsizetype size, bool utf8) {
-    return utf8 ? QString::fromUtf8(data, size) : fromWindows1252(data, size);
+    return utf8 ? decodeUtf8(data, size) : fromWindows1252(data, size);
 }
 
 void unescapeQuoted(const FieldSpan& f, QByteArray& bytes) {
@@ -43,6 +43,18 @@ QString decodeField(const FieldSpan& f, bool utf8) {
 
 bool CellRef::utf8(QByteArrayView& out, QByteArray& scratch) const {
     if (!span_ || !utf8_) return false;
+    if (!span_->quoted) {
+        out = QByteArrayView(span_->body, span_->bodySize);
+        return true;
+    }
+    unescapeQuoted(*span_, scratch);
+    out = scratch;
+    return true;
+}
+
+bool CellRef::fileBytes(QByteArrayView& out, QByteArray& scratch, bool& utf8) const {
+    if (!span_) return false;
+    utf8 = utf8_;
     if (!span_->quoted) {
         out = QByteArrayView(span_->body, span_->bodySize);
         return true;

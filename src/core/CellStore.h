@@ -31,6 +31,9 @@ class CellRef {
     // The cell's UTF-8 bytes, unescaped into scratch when needed; false when the file is not UTF-8
     // or the cell is an edited one (then use text()).
     bool utf8(QByteArrayView& out, QByteArray& scratch) const;
+    // The cell's bytes as the file holds them (UTF-8 or Windows-1252, as utf8 then tells),
+    // unescaped into scratch when needed; false for an edited cell (then use text()).
+    bool fileBytes(QByteArrayView& out, QByteArray& scratch, bool& utf8) const;
     QString text() const;
     // The bytes of a plain field of printable ASCII, the same in either file encoding.
     bool printableAscii(QByteArrayView& out) const {

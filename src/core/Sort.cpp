@@ -12,6 +12,7 @@
 
 #include "core/Collation.h"
 #include "core/Grid.h"
+#include "core/TextCodec.h"
 
 namespace qg {
 
@@ -41,7 +42,7 @@ class ColumnCell {
         if (!found_) bytes_ = QByteArrayView();
         return bytes_;
     }
-    QString text() const { return QString::fromUtf8(bytes_); }
+    QString text() const { return decodeUtf8(bytes_); }
 
   private:
     const CellStore& store_;

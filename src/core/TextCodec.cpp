@@ -106,6 +106,49 @@ QByteArray toWindows1252Lossy(QStringView text) {
     return out;
 }
 
+QString decodeUtf8(const char* data, qsizetype size) {
+    qsizetype marks = 0;
+    while (size - 3 * marks >= 3 && std::memcmp(data + 3 * marks, "\xEF\xBB\xBF", 3) == 0) ++marks;
+    if (marks == 0) return QString::fromUtf8(data, size);
+    QString out(marks, QChar(0xFEFF));
+    out += QString::fromUtf8(data + 3 * marks, size - 3 * marks);
+    return out;
+}
+
+bool utf16ToUtf8(const char* data, qsizetype size, bool bigEndian, QByteArray& out) {
+    if (size % 2 != 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const qsizetype n = size / 2;
+    QString text(n, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < n; ++i)
+        dst[i] = bigEndian ? char16_t(p[2 * i] << 8 | p[2 * i + 1])
+                           : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(dst[i])) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(dst[i + 1])) return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(dst[i])) {
+            return false;
+        }
+    }
+    out = text.toUtf8();
+    return true;
+}
+
+void appendUtf8AsUtf16(const char* data, qsizetype size, bool bigEndian, QByteArray& out) {
+    const QString text = decodeUtf8(data, size);
+    const qsizetype at = out.size();
+    out.resize(at + 2 * text.size());
+    char* dst = out.data() + at;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        *dst++ = bigEndian ? hi : lo;
+        *dst++ = bigEndian ? lo : hi;
+    }
+}
+
 DecodedText decodeText(const QByteArray& bytes) {
     qsizetype size = bytes.size();
     if (const void* nul = std::memchr(bytes.constData(), 0, static_cast<std::size_t>(size)))
@@ -116,10 +159,7 @@ DecodedText decodeText(const QByteArray& bytes) {
     const char* body = bom ? data + 3 : data;
     const qsizetype bodySize = bom ? size - 3 : size;
     if (isValidUtf8(body, bodySize)) {
-        // QString::fromUtf8 drops a byte-order mark at the start: a U+FEFF that follows the one
-        // removed above is text and stays.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        out.text = decoder(QByteArrayView(body, bodySize));
+        out.text = decodeUtf8(body, bodySize);
         out.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
     } else {
         out.text = fromWindows1252(data, size);
@@ -135,6 +175,12 @@ QByteArray encodeText(const QString& text, TextEncoding& encoding) {
         encoding = TextEncoding::Utf8;
     }
     QByteArray utf8 = text.toUtf8();
+    if (isUtf16(encoding)) {
+        const bool big = encoding == TextEncoding::Utf16Be;
+        QByteArray out(big ? "\xFE\xFF" : "\xFF\xFE");
+        appendUtf8AsUtf16(utf8.constData(), utf8.size(), big, out);
+        return out;
+    }
     if (encoding == TextEncoding::Utf8Bom) utf8.prepend("\xEF\xBB\xBF");
     return utf8;
 }

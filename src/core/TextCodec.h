@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace qg {
@@ -10,7 +11,13 @@ enum class TextEncoding {
     Utf8,         // valid UTF-8 without a byte-order mark (also new documents)
     Utf8Bom,      // valid UTF-8 that started with a byte-order mark
     Windows1252,  // anything else: one byte per character, all 256 values kept
+    Utf16Le,      // UTF-16 that started with the byte-order mark FF FE
+    Utf16Be,      // UTF-16 that started with the byte-order mark FE FF
 };
+
+inline bool isUtf16(TextEncoding e) {
+    return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be;
+}
 
 struct DecodedText {
     QString text;
@@ -34,5 +41,18 @@ bool toWindows1252(QStringView text, QByteArray& out);
 QByteArray toWindows1252Lossy(QStringView text);
 
 bool isValidUtf8(const char* data, qsizetype size);
+
+// UTF-8 bytes as text with every U+FEFF kept: QString::fromUtf8 drops a leading one, but inside a
+// document it is a character of a cell, not a mark.
+QString decodeUtf8(const char* data, qsizetype size);
+inline QString decodeUtf8(QByteArrayView bytes) {
+    return decodeUtf8(bytes.data(), bytes.size());
+}
+
+// UTF-16 bytes (after their byte-order mark) as UTF-8 in out. False when they are not UTF-16: an
+// odd count of bytes or a surrogate without its partner.
+bool utf16ToUtf8(const char* data, qsizetype size, bool bigEndian, QByteArray& out);
+// Appends UTF-8 bytes as UTF-16 in the given byte order, without a byte-order mark.
+void appendUtf8AsUtf16(const char* data, qsizetype size, bool bigEndian, QByteArray& out);
 
 }  // namespace qg

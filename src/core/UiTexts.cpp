@@ -57,6 +57,10 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filter5", "Semicolon-separated file"},
         {"filter6", "Jpeg format"},
         {"filter7", "Bmp format"},
+        {"filtertab", "Tab-separated file"},
+        {"xlsloss",
+         "%1 cells hold characters that an Excel worksheet cannot hold, the first in column %2, "
+         "row %3. Export anyway with \"?\" in their place?"},
         {"overwrite", "%s exists. Overwrite this file?"},
         {"scr", "Search..."},
         {"norecords", "Not found records."},

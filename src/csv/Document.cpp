@@ -28,8 +28,8 @@ class Document::StepCommand : public QUndoCommand {
     bool freshBefore_ = false;
 };
 
-// New: besides the cells it takes the file (path and encoding) and the heading mark away, and
-// undo gives them back.
+// New: besides the cells it takes the file (path, encoding and line breaks) and the heading mark
+// away, and undo gives them back.
 class Document::NewCommand : public QUndoCommand {
   public:
     explicit NewCommand(Document& doc)
@@ -37,11 +37,13 @@ class Document::NewCommand : public QUndoCommand {
           step_(newDocumentStep(doc.grid_)),
           path_(doc.path_),
           encoding_(doc.encoding_),
+          lineBreaks_(doc.lineBreaks_),
           headingMark_(doc.headingMark_) {}
     void redo() override {
         freshBefore_ = doc_.fresh_;
         doc_.setPath(QString());
         doc_.setEncoding(TextEncoding::Utf8);
+        doc_.setLineBreaks(LineBreaks());
         step_->redo(doc_.grid_);
         doc_.setHeadingMark(false);
         doc_.setFresh(true);
@@ -50,6 +52,7 @@ class Document::NewCommand : public QUndoCommand {
         step_->undo(doc_.grid_);
         doc_.setPath(path_);
         doc_.setEncoding(encoding_);
+        doc_.setLineBreaks(lineBreaks_);
         doc_.setHeadingMark(headingMark_);
         doc_.setFresh(freshBefore_);
     }
@@ -59,6 +62,7 @@ class Document::NewCommand : public QUndoCommand {
     std::unique_ptr<GridStep> step_;
     QString path_;
     TextEncoding encoding_;
+    LineBreaks lineBreaks_;
     bool headingMark_;
     bool freshBefore_ = false;
 };

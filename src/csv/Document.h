@@ -7,6 +7,7 @@
 
 #include "core/Grid.h"
 #include "core/TextCodec.h"
+#include "core/csv/LineBreaks.h"
 
 class QUndoStack;
 
@@ -14,9 +15,9 @@ namespace qg {
 
 class GridStep;
 
-// The open document: its cells, the file they came from (path, separator, encoding), the heading
-// mark and the history of changes. Every change of the cells goes through the history, so the
-// document alone knows whether it differs from its file; views and menus follow its signals.
+// The open document: its cells, the file they came from (path, separator, encoding, line breaks),
+// the heading mark and the history of changes. Every change of the cells goes through the history,
+// so the document alone knows whether it differs from its file; views and menus follow its signals.
 class Document : public QObject {
     Q_OBJECT
   public:
@@ -34,6 +35,9 @@ class Document : public QObject {
     // The encoding the file was read in and is written back in.
     TextEncoding encoding() const { return encoding_; }
     void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    // How the file's lines ended; saving writes them the same way.
+    LineBreaks lineBreaks() const { return lineBreaks_; }
+    void setLineBreaks(const LineBreaks& breaks) { lineBreaks_ = breaks; }
     // The first row is shown as a heading (the Label switch).
     bool headingMark() const { return headingMark_; }
     void setHeadingMark(bool on);
@@ -70,6 +74,7 @@ class Document : public QObject {
     QString path_;
     QChar separator_ = QLatin1Char(',');
     TextEncoding encoding_ = TextEncoding::Utf8;
+    LineBreaks lineBreaks_;
     bool headingMark_ = false;
     QUndoStack* history_;
     // The last step done is New.

@@ -18,10 +18,52 @@ namespace qg {
 
 namespace {
 
-QString csvFilterSpec(const UiTexts& texts, std::initializer_list<const char*> keys) {
+// One entry of the Open or Save as file type list and the separator it stands for (null:
+// detect it). New entries go last, so that the indexes kept in the settings keep their meaning.
+struct CsvFilter {
+    const char* key;
+    QChar separator;
+};
+
+const CsvFilter kOpenFilters[] = {{"filter0", QChar()},
+                                  {"filter4", QLatin1Char(',')},
+                                  {"filter5", QLatin1Char(';')},
+                                  {"filtertab", QLatin1Char('\t')}};
+const CsvFilter kSaveFilters[] = {
+    {"filter4", QLatin1Char(',')}, {"filter5", QLatin1Char(';')}, {"filtertab", QLatin1Char('\t')}};
+
+const QStringList& tabExtensions() {
+    static const QStringList extensions{QStringLiteral(".tsv"), QStringLiteral(".tab"),
+                                        QStringLiteral(".txt")};
+    return extensions;
+}
+
+template <std::size_t N>
+QString csvFilterSpec(const UiTexts& texts, const CsvFilter (&filters)[N]) {
     QStringList parts;
-    for (const char* key : keys) parts << texts.text(key) + QStringLiteral(" (*.csv)|*.csv");
+    for (const CsvFilter& filter : filters) {
+        if (filter.separator == QLatin1Char('\t'))
+            parts << texts.text(filter.key) +
+                         QStringLiteral(" (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt");
+        else
+            parts << texts.text(filter.key) + QStringLiteral(" (*.csv)|*.csv");
+    }
     return parts.join(QLatin1Char('|'));
+}
+
+// The entry the dialog reported (1-based); an unknown index counts as the first.
+template <std::size_t N>
+const CsvFilter& chosenFilter(const CsvFilter (&filters)[N], int index) {
+    return index >= 1 && index <= static_cast<int>(N) ? filters[index - 1] : filters[0];
+}
+
+// The extension appended to a saved name: a tab-separated file keeps .tab or .txt when the
+// name has it.
+QString saveExtension(const QString& path, QChar separator) {
+    if (separator != QLatin1Char('\t')) return QStringLiteral(".csv");
+    for (const QString& extension : tabExtensions())
+        if (path.endsWith(extension, Qt::CaseInsensitive)) return extension;
+    return tabExtensions().first();
 }
 
 }  // namespace
@@ -42,6 +84,7 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
     doc_.setPath(QFileInfo(path).absoluteFilePath());
     doc_.setSeparator(opened.separator);
     doc_.setEncoding(opened.encoding);
+    doc_.setLineBreaks(opened.lineBreaks);
     if (opened.parsed) {
         doc_.grid().replaceContent(std::move(opened.parsed->cells),
                                    std::move(opened.parsed->widths));
@@ -54,8 +97,9 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
 void DocumentController::saveTo(const QString& path) {
     TextEncoding encoding = doc_.encoding();
     AtomicFile file(path);
-    writeCsv(doc_.grid(), doc_.separator(), encoding,
-             [&file](const char* data, qsizetype size) { file.write(data, size); });
+    writeCsv(
+        doc_.grid(), doc_.separator(), encoding,
+        [&file](const char* data, qsizetype size) { file.write(data, size); }, doc_.lineBreaks());
     file.commit();
     doc_.setEncoding(encoding);
 }
@@ -67,13 +111,10 @@ void DocumentController::newDocument() {
 
 void DocumentController::open() {
     if (!askSaveChanges()) return;
-    const auto choice = prompts_.openFile(
-        owner_, QString(), csvFilterSpec(texts_, {"filter0", "filter4", "filter5"}), LID);
+    const auto choice =
+        prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters), LID);
     if (!choice.accepted) return;
-    const QChar separator = choice.filterIndex == 1   ? QChar()
-                            : choice.filterIndex == 2 ? QLatin1Char(',')
-                                                      : QLatin1Char(';');
-    readFileIntoGrid(choice.path, separator);
+    readFileIntoGrid(choice.path, chosenFilter(kOpenFilters, choice.filterIndex).separator);
     LID = choice.filterIndex;
 }
 
@@ -88,12 +129,14 @@ void DocumentController::save() {
 
 void DocumentController::saveAs() {
     const auto choice =
-        prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, {"filter4", "filter5"}), SID);
+        prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters), SID);
     if (!choice.accepted) return;
-    doc_.setSeparator(choice.filterIndex == 1 ? QLatin1Char(',') : QLatin1Char(';'));
+    const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
+    doc_.setSeparator(separator);
     SID = choice.filterIndex;
-    const auto target = resolveSaveTarget(prompts_, owner_, texts_, choice.path,
-                                          QStringLiteral(".csv"), texts_.text("saveas"));
+    const auto target =
+        resolveSaveTarget(prompts_, owner_, texts_, choice.path,
+                          saveExtension(choice.path, separator), texts_.text("saveas"));
     if (!target) return;
     saveTo(*target);
     doc_.setPath(QFileInfo(*target).absoluteFilePath());
@@ -139,6 +182,10 @@ bool DocumentController::askSaveChanges() {
         default:
             return false;
     }
+}
+
+QString DocumentController::separatorName(QChar separator) {
+    return separator == QLatin1Char('\t') ? QStringLiteral("Tab") : QString(separator);
 }
 
 }  // namespace qg

@@ -34,6 +34,9 @@ class DocumentController : public QObject {
     // Writes the document's cells to a file in its separator and encoding.
     void saveTo(const QString& path);
 
+    // The separator as the status bar shows it.
+    static QString separatorName(QChar separator);
+
     // The filter last chosen in Open (LID) and Save as (SID), 1-based.
     int LID = 0;
     int SID = 0;

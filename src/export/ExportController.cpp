@@ -43,7 +43,7 @@ void ExportController::exportFile() {
                               QLatin1String(extensions[index - 1]), texts_.text("saveas"));
         if (target) {
             if (index == 1) {
-                ExportXls(doc_.grid(), *target);
+                if (acceptXlsTextLoss()) ExportXls(doc_.grid(), *target);
             } else if (index == 2) {
                 HtmlPageValues page;
                 page.fontColor = colors_.font;
@@ -60,6 +60,15 @@ void ExportController::exportFile() {
         }
     }
     EID = index;
+}
+
+bool ExportController::acceptXlsTextLoss() {
+    const XlsTextLoss loss = findXlsTextLoss(doc_.grid());
+    if (loss.cells == 0) return true;
+    const QString question =
+        texts_.text("xlsloss").arg(loss.cells).arg(loss.firstCol + 1).arg(loss.firstRow + 1);
+    return prompts_.question(window_, texts_.text("export"), question, Prompts::Icon::Warning) ==
+           Prompts::Answer::Yes;
 }
 
 void ExportController::screenshot() {

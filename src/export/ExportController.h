@@ -29,6 +29,11 @@ class ExportController : public QObject {
     int EID = 0;
 
   private:
+    // Before an Excel export: characters Windows-1252 cannot hold would become "?"; asks whether
+    // to go on, naming how many cells and the first. True when nothing is lost or the user
+    // answered Yes.
+    bool acceptXlsTextLoss();
+
     Document& doc_;
     Prompts& prompts_;
     const UiTexts& texts_;

@@ -44,6 +44,7 @@ void drawCellText(QPainter* painter, const QRect& rect, const QString& text, boo
     if (text.isEmpty()) return;
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QChar(0), QChar(0x2400));  // a NUL shown as its symbol, the cell unchanged
     painter->save();
     QFont font = painter->font();
     if (found) {

@@ -73,7 +73,8 @@ convert wide.csv out.xls
 head -c 10000000 /dev/zero | tr '\0' '\n' >empty-lines.csv
 convert empty-lines.csv out.csv
 [ "$status" -eq 0 ] || fail "10 million empty lines: status $status $(cat err.txt)"
-[ "$(stat -c %s out.csv)" -eq 20000000 ] || fail "10 million empty lines: $(stat -c %s out.csv) bytes"
+# Written back with the file's own line breaks, byte for byte.
+cmp -s empty-lines.csv out.csv || fail "10 million empty lines: $(stat -c %s out.csv) bytes"
 [ "${peak_kb:-0}" -lt 1500000 ] || fail "10 million empty lines: peak memory ${peak_kb} KB"
 
 # A single line of 200 MB: two million fields of 99 letters.
@@ -81,7 +82,8 @@ field=$(printf 'f%.0s' $(seq 99))
 yes "$field" | head -n 2000000 | tr '\n' ',' | head -c -1 >long-line.csv
 convert long-line.csv out.csv
 [ "$status" -eq 0 ] || fail "200 MB line: status $status $(cat err.txt)"
-{ cat long-line.csv; printf '\r\n'; } | cmp -s - out.csv || fail "200 MB line: output differs"
+# No line break at the end of the file, none added.
+cmp -s long-line.csv out.csv || fail "200 MB line: output differs"
 [ "${peak_kb:-0}" -lt 1500000 ] || fail "200 MB line: peak memory ${peak_kb} KB"
 rm -f long-line.csv out.csv
 

@@ -84,7 +84,7 @@ errors=(
   "in.csv -|writing to standard output needs --format"
   "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml or .csv, or use --format"
   "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml or csv"
-  "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\" or \";\""
+  "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab or \"|\""
   "--separator|--separator needs a value (see --help)"
   "--bogus in.csv y.xls|unknown option \"--bogus\" (see --help)"
   "in.csv|expected INPUT and OUTPUT (see --help)"

@@ -44,7 +44,10 @@ TEST(CsvReader, ReadsCellsAndCounts) {
         {"commas only with semicolon", "a,b\nc", ';', {"a,b", "c"}},
         {"ragged lines", "a;b\r\nc;d;e;f;g\r\nh;i;j", ';', {"a|b|||", "c|d|e|f|g", "h|i|j||"}},
         {"lone CR, LF CR is two ends", "a\rb\n\rc", ',', {"a", "b", "", "c"}},
-        {"NUL ends the text", QString("a,b\nc") + QChar(0) + "d\ne", ',', {"a|b", "c|"}},
+        {"NUL is a character",
+         QString("a,b\nc") + QChar(0) + "d\ne",
+         ',',
+         {"a|b", QString("c") + QChar(0) + "d|", "e|"}},
         {"spaces kept", " a , b ", ',', {" a | b "}},
         {"text after closing quote kept", "\"a\"b,c", ',', {"ab|c"}},
         {"empty line has no fields", "a,b\n\nc", ',', {"a|b", "|", "c|"}},
@@ -59,7 +62,6 @@ TEST(CsvReader, EmptyTextLeavesGridAsItWas) {
     g.setCell(2, 3, "keep");
     g.setColWidth(1, 42);
     EXPECT_FALSE(qg::LoadCsv(g, QString(), ','));
-    EXPECT_FALSE(qg::LoadCsv(g, QString(QChar(0)) + "x", ','));
     EXPECT_EQ(g.cell(2, 3), "keep");
     EXPECT_EQ(g.colCount(), 6);
     EXPECT_EQ(g.rowCount(), 24);
@@ -122,7 +124,12 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
         {"ab", ';', "ab"},
         {"a b", ',', "a b"},
         {"a,b", ',', "\"a,b\""},
-        {"a,b", ';', "a,b"},
+        {"a,b", ';', "\"a,b\""},
+        {"a;b", ',', "\"a;b\""},
+        {"a\tb", ',', "\"a\tb\""},
+        {"a|b", ';', "\"a|b\""},
+        {"a,b;c|d e", '\t', "a,b;c|d e"},
+        {"a\tb", '\t', "\"a\tb\""},
         {"a;b", ';', "\"a;b\""},
         {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
         {"l1\nl2", ',', "\"l1\nl2\""},

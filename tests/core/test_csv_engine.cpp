@@ -16,9 +16,7 @@ namespace {
 using Rows = std::vector<QStringList>;
 
 // A plain reader written straight from the rules, one character at a time.
-Rows plainRead(QString text, QChar sep) {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0) text.truncate(nul);
+Rows plainRead(const QString& text, QChar sep) {
     Rows rows;
     const qsizetype n = text.size();
     const auto isBreak = [&](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
@@ -100,11 +98,14 @@ struct PlainDoc {
 QString randomText(QRandomGenerator& rng, int maxLen) {
     static const QStringList pieces = {"a",  "b",    "Z",  "\xC3\xA9", "\xF0\x9F\x98\x80",
                                        ",",  ";",    "\"", "\"\"",     "\r",
-                                       "\n", "\r\n", " ",  "7",        "x y"};
+                                       "\n", "\r\n", " ",  "7",        "x y",
+                                       "\t", "|",    "NUL"};
     QString s;
     const int len = rng.bounded(maxLen + 1);
-    for (int i = 0; i < len; ++i)
-        s += QString::fromUtf8(pieces[rng.bounded(pieces.size())].toUtf8());
+    for (int i = 0; i < len; ++i) {
+        const QString& piece = pieces[rng.bounded(pieces.size())];
+        s += piece == QLatin1String("NUL") ? QString(QChar(0)) : piece;  // a NUL is a character
+    }
     return s;
 }
 
@@ -180,7 +181,11 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
         qg::Grid g;
         g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
         PlainDoc d;
-        d.rows = plainRead(qg::decodeText(file).text, sep);
+        // Every byte is text, NUL included.
+        const QString decoded = qg::isValidUtf8(file.constData(), file.size())
+                                    ? qg::decodeUtf8(file)
+                                    : qg::fromWindows1252(file.constData(), file.size());
+        d.rows = plainRead(decoded, sep);
         for (const QStringList& row : d.rows) d.cols = std::max(d.cols, int(row.size()));
         expectSame(g, d, "opened");
 

@@ -7,10 +7,13 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <tuple>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/Grid.h"
 #include "core/TextCodec.h"
+#include "core/csv/CsvReader.h"
 #include "core/export/ExportHtml.h"
 #include "core/export/ExportXls.h"
 #include "core/export/ExportXml.h"
@@ -249,8 +252,109 @@ TEST(ExportXml, CreatorDateIsTodayInTheShortFormatAndNeverBreaksTheComment) {
     EXPECT_EQ(qg::todayShortDate(),
               QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     Grid g;
-    const QByteArray bytes = streamed(qg::XmlExporter("1--2-"), g);
-    EXPECT_TRUE(bytes.contains("<!-- Creator: Quillgrid v2.3 1- -2- -->\r\n"));
+    const struct {
+        const char* date;
+        const char* comment;
+    } cases[] = {
+        {"1--2-", "<!-- Creator: Quillgrid v2.3 1- -2- -->\r\n"},
+        {"&---", "<!-- Creator: Quillgrid v2.3 &amp;- - - -->\r\n"},
+        {"----", "<!-- Creator: Quillgrid v2.3 - - - - -->\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = streamed(qg::XmlExporter(c.date), g);
+        EXPECT_TRUE(bytes.contains(c.comment)) << bytes.left(80).toStdString();
+        const QByteArray line = bytes.split('\n').at(1);
+        EXPECT_FALSE(line.mid(4, line.size() - 9).contains("--")) << line.toStdString();
+    }
+}
+
+TEST(ExportXls, CountsCellsWindows1252CannotHoldAndNamesTheFirstInReadingOrder) {
+    const struct {
+        const char* name;
+        QByteArray file;  // empty: a new grid with the edited cells below
+        std::vector<std::tuple<int, int, QString>> edits;
+        qint64 cells;
+        int firstCol, firstRow;
+    } cases[] = {
+        {"nothing lost", "caf\xC3\xA9,\xE2\x82\xAC\r\nplain,\"q\"\"\"\r\n", {}, 0, -1, -1},
+        {"Greek, CJK, emoji",
+         "a,\xCE\xB1\r\n\xE4\xB8\xAD,b\r\n\xF0\x9F\x98\x80,\"\xD0\x96\"\r\n",
+         {},
+         4,
+         1,
+         0},
+        {"a Windows-1252 file never loses", "caf\xE9,\x80\r\n", {}, 0, -1, -1},
+        {"edited cells count too",
+         "",
+         {{3, 5, QString::fromUtf8("\xC4\x89")}, {4, 2, "x"}},
+         1,
+         3,
+         5},
+        {"U+FEFF is lost too", "", {{0, 0, QString(QChar(0xFEFF)) + "a"}}, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Grid g;
+        if (!c.file.isEmpty()) {
+            const qg::CsvBytes bytes = qg::prepareCsvBytes(c.file);
+            auto parsed = qg::parseCsv(bytes, ',', 100);
+            ASSERT_TRUE(parsed);
+            g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        }
+        for (const auto& [col, row, text] : c.edits) g.setCell(col, row, text);
+        const qg::XlsTextLoss loss = qg::findXlsTextLoss(g);
+        EXPECT_EQ(loss.cells, c.cells) << c.name;
+        EXPECT_EQ(loss.firstCol, c.firstCol) << c.name;
+        EXPECT_EQ(loss.firstRow, c.firstRow) << c.name;
+    }
+}
+
+TEST(ExportXls, FileCellsAreWrittenFromTheirBytesLikeDecodedOnes) {
+    // The same cells from a UTF-8 file, a Windows-1252 file and typed in give the same records.
+    const QByteArray utf8 = "a,\"b\"\"c\",caf\xC3\xA9,\xCE\xB1\r\n,x\r\n";
+    const QByteArray latin = "a,\"b\"\"c\",caf\xE9,?\r\n,x\r\n";
+    QByteArray records[3];
+    for (int i = 0; i < 3; ++i) {
+        Grid g;
+        if (i < 2) {
+            auto parsed = qg::parseCsv(qg::prepareCsvBytes(i == 0 ? utf8 : latin), ',', 100);
+            ASSERT_TRUE(parsed);
+            g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        } else {
+            g.setColCount(4);
+            g.setRowCount(2);
+            const QStringList cells = {"a", "b\"c", QString::fromUtf8("caf\xC3\xA9"), "?", "", "x"};
+            for (int k = 0; k < cells.size(); ++k) g.setCell(k % 4, k / 4, cells[k]);
+        }
+        records[i] = streamed(qg::XlsExporter(), g);
+    }
+    EXPECT_EQ(records[0].toHex(' '), records[2].toHex(' '));
+    EXPECT_EQ(records[1].toHex(' '), records[2].toHex(' '));
+    EXPECT_TRUE(records[2].contains("caf\xE9"));
+}
+
+TEST(ExportXls, ManyColumnsInOneLineGiveOneRecordEachInColumnOrder) {
+    // 65,536 columns in one line, the widest grid the format holds (the export walks the line
+    // once; asking for each cell on its own rescanned it per cell, for minutes).
+    QByteArray line;
+    for (int c = 0; c < 65536; ++c) line += (c ? "," : "") + QByteArray::number(c % 100, 10);
+    line += "\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(line), ',', 100);
+    ASSERT_TRUE(parsed);
+    Grid g;
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    ASSERT_EQ(g.colCount(), 65536);
+    const QByteArray bytes = streamed(qg::XlsExporter(), g);
+    qsizetype at = 12;
+    for (int c = 0; c < 65536; ++c) {
+        const QByteArray text = QByteArray::number(c % 100, 10);
+        const QByteArray head = QByteArray::fromHex("0402") + char(8 + text.size()) + '\0' +
+                                QByteArray(2, '\0') + char(c & 0xFF) + char(c >> 8) +
+                                QByteArray(2, '\0') + char(text.size()) + '\0';
+        ASSERT_EQ(bytes.mid(at, 12 + text.size()), head + text) << "column " << c;
+        at += 12 + text.size();
+    }
+    EXPECT_EQ(bytes.mid(at), QByteArray::fromHex("0a000000"));
+    EXPECT_EQ(qg::findXlsTextLoss(g).cells, 0);
 }
 
 TEST(ExportHtml, SmallGridMatchesGoldenFileAndIsWellFormedXhtml) {

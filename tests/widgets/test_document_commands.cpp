@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 
+#include "csv/Document.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -18,9 +19,11 @@ class DocumentCommands : public FormFixture {
 
 const char* const kOpenFilters =
     "Csv files [automatic recognition] (*.csv)|*.csv|Comma-separated file (*.csv)|*.csv|"
-    "Semicolon-separated file (*.csv)|*.csv";
+    "Semicolon-separated file (*.csv)|*.csv|"
+    "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt";
 const char* const kSaveFilters =
-    "Comma-separated file (*.csv)|*.csv|Semicolon-separated file (*.csv)|*.csv";
+    "Comma-separated file (*.csv)|*.csv|Semicolon-separated file (*.csv)|*.csv|"
+    "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt";
 
 struct OpenCase {
     int filter;
@@ -34,6 +37,7 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
         {1, "a;b,c\r\n", ';', 2},
         {2, "a;b\r\nc;d\r\n", ',', 1},
         {3, "a,b;c\r\n", ';', 2},
+        {4, "a,b\tc;d\r\n", '\t', 2},
     };
     start();
     for (const OpenCase& c : cases) {
@@ -45,14 +49,14 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
         EXPECT_EQ(doc().separator(), c.separator) << c.filter;
         EXPECT_EQ(grid().colCount(), c.cols) << c.filter;
         EXPECT_EQ(form->documents().LID, c.filter);
-        EXPECT_EQ(panel(1), QString(c.separator));
+        EXPECT_EQ(panel(1), c.separator == '\t' ? QString("Tab") : QString(c.separator));
         EXPECT_EQ(panel(2), path);
         EXPECT_EQ(doc().path(), path);
     }
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
     action("Open1")->trigger();
-    EXPECT_EQ(prompts.last().filterIndex, 3);  // the entry last used comes up first
-    EXPECT_EQ(form->documents().LID, 3);
+    EXPECT_EQ(prompts.last().filterIndex, 4);  // the entry last used comes up first
+    EXPECT_EQ(form->documents().LID, 4);
 }
 
 TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
@@ -131,6 +135,44 @@ TEST_F(DocumentCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
     EXPECT_FALSE(QFile::exists(tempPath("report.csv.csv")));
     EXPECT_EQ(doc().separator(), ';');
     EXPECT_EQ(panel(1), ";");
+}
+
+TEST_F(DocumentCommands, SaveAsTabSeparatedWritesTabsAndKeepsATabExtension) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{"plain", "plain.tsv"},
+                          {"list.TAB", "list.TAB"},
+                          {"notes.txt", "notes.txt"},
+                          {"sheet.csv", "sheet.csv.tsv"}};
+    start();
+    grid().setColCount(2);
+    grid().setRowCount(1);
+    grid().setCell(0, 0, "a,b");
+    grid().setCell(1, 0, "c");
+    for (const Case& c : cases) {
+        prompts.fileAnswers = {ScriptedPrompts::choose(tempPath(c.typed), 3)};
+        action("Saveas1")->trigger();
+        EXPECT_EQ(readFile(tempPath(c.written)), QByteArray("a,b\tc\r\n")) << c.typed;
+        EXPECT_EQ(doc().path(), tempPath(c.written));
+    }
+    EXPECT_EQ(doc().separator(), '\t');
+    EXPECT_EQ(panel(1), "Tab");
+    EXPECT_EQ(form->documents().SID, 3);
+}
+
+TEST_F(DocumentCommands, NewForgetsTheLineBreaksAndUndoBringsThemBack) {
+    const QString path = writeFile("lf.csv", "a,b\nc,d");
+    start({path});
+    const qg::LineBreaks lf{qg::LineBreak::Lf, false};
+    EXPECT_EQ(doc().lineBreaks(), lf);
+    action("New1")->trigger();
+    EXPECT_EQ(doc().lineBreaks(), qg::LineBreaks());
+    action("Undo1")->trigger();
+    EXPECT_EQ(doc().lineBreaks(), lf);
+    action("Save1")->trigger();
+    EXPECT_EQ(readFile(path), QByteArray("a,b\nc,d"));
 }
 
 TEST_F(DocumentCommands, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
@@ -260,8 +302,11 @@ TEST_F(DocumentCommands, BinaryAndNulFilesGiveAReadableGrid) {
     const QString bin = writeFile("bin.csv", binary);
     const QString nul = writeFile("nul.csv", QByteArray("a,b\r\nc,d\0e,f\r\n", 15));
     start({nul});
-    EXPECT_EQ(grid().rowCount(), 2);
-    EXPECT_EQ(grid().cell(1, 1), "d");
+    // The whole file is read; a NUL is a character of its cell (the last line holds only one).
+    EXPECT_EQ(grid().rowCount(), 3);
+    EXPECT_EQ(grid().cell(1, 1), QString("d") + QChar(0) + "e");
+    EXPECT_EQ(grid().cell(2, 1), "f");
+    EXPECT_EQ(grid().cell(0, 2), QString(QChar(0)));
     form->documents().openDroppedFiles({bin});
     EXPECT_GE(grid().rowCount(), 1);
     EXPECT_TRUE(prompts.shown.empty());

@@ -147,6 +147,37 @@ TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
     EXPECT_EQ(files(), QStringList{"big.xls"});
 }
 
+TEST_F(ExportCommand, ExcelAsksBeforeWritingQuestionMarksForLostCharacters) {
+    start();
+    grid().setCell(2, 1, QString::fromUtf8("\xE2\x82\xAC 5"));  // the euro sign fits
+    grid().setCell(1, 2, QString::fromUtf8("\xCE\xA9mega"));
+    grid().setCell(0, 3, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"));
+    const QString question =
+        "2 cells hold characters that an Excel worksheet cannot hold, the first in column 2, "
+        "row 3. Export anyway with \"?\" in their place?";
+    struct Case {
+        Answer answer;
+        bool written;
+    } cases[] = {{Answer::No, false}, {Answer::Yes, true}};
+    for (const Case& c : cases) {
+        prompts.questionAnswers = {c.answer};
+        exportAs(tempPath("lossy"), 1);
+        EXPECT_EQ(prompts.last().kind, "question");
+        EXPECT_EQ(prompts.last().title, "Export...");
+        EXPECT_EQ(prompts.last().text, question);
+        EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Warning);
+        ASSERT_EQ(QFile::exists(tempPath("lossy.xls")), c.written);
+    }
+    EXPECT_TRUE(readFile(tempPath("lossy.xls")).contains("?mega"));
+    // Nothing lost, nothing asked.
+    grid().setCell(1, 2, "omega");
+    grid().setCell(0, 3, "");
+    prompts.shown.clear();
+    exportAs(tempPath("clean"), 1);
+    EXPECT_EQ(prompts.shown.size(), 1u);  // the file dialog only
+    EXPECT_TRUE(QFile::exists(tempPath("clean.xls")));
+}
+
 TEST_F(ExportCommand, PageCarriesTheWindowColoursDocumentNameAndHomepage) {
     start();
     doc().setPath(tempPath("R&D.csv"));

@@ -14,7 +14,7 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes));
     out.encoding = bytes.encoding;
     stageDone(OpenStage::Prepare);
-    out.separator = options.separator.isNull() ? DetectSeparator(bytes) : options.separator;
+    out.separator = options.separator.isNull() ? DetectSeparator(bytes, path) : options.separator;
     stageDone(OpenStage::Detect);
     ReadProgress progress;
     if (options.progress)
@@ -25,6 +25,7 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
         };
     out.parsed = parseCsv(bytes, out.separator, options.firstColumnWidth, progress);
     if (out.cancelled) out.parsed.reset();
+    if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
     stageDone(OpenStage::Parse);
     return out;
 }

@@ -26,6 +26,8 @@ struct OpenCsvOptions {
 struct OpenedCsv {
     QChar separator;
     TextEncoding encoding = TextEncoding::Utf8;
+    // The file's line breaks, so that saving gives them back (CR LF for an empty file).
+    LineBreaks lineBreaks;
     std::optional<ParsedCsv> parsed;  // nothing for an empty file or a cancelled open
     bool cancelled = false;
 };

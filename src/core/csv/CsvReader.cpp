@@ -6,6 +6,7 @@
 
 #include "core/Grid.h"
 #include "core/csv/CsvScanner.h"
+#include "core/csv/SeparatorRecognition.h"
 
 namespace qg {
 
@@ -33,17 +34,7 @@ qsizetype fieldCharacters(const FieldSpan& f, bool utf8) {
 }  // namespace
 
 char detectSeparator(const char* data, qsizetype size) {
-    bool fieldStart = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char ch = data[i];
-        if (ch == ',' || ch == ';') return ch;
-        if (fieldStart && ch == '"') {
-            const qsizetype close = findClosingQuote(data, size, i);
-            if (close >= 0) i = close;
-        }
-        fieldStart = ch == '\r' || ch == '\n';
-    }
-    return ';';
+    return recogniseSeparator(data, size, false);
 }
 
 QChar DetectSeparator(QStringView text) {
@@ -51,15 +42,26 @@ QChar DetectSeparator(QStringView text) {
     return QLatin1Char(detectSeparator(bytes.constData(), bytes.size()));
 }
 
-QChar DetectSeparator(const CsvBytes& b) {
-    return QLatin1Char(detectSeparator(b.bytes.constData() + b.begin, b.end - b.begin));
+QChar DetectSeparator(const CsvBytes& b, const QString& path) {
+    return QLatin1Char(
+        recogniseSeparator(b.bytes.constData() + b.begin, b.end - b.begin, namePrefersTab(path)));
 }
 
 CsvBytes prepareCsvBytes(QByteArray fileBytes) {
     CsvBytes out;
     const char* data = fileBytes.constData();
-    const auto* nul = static_cast<const char*>(std::memchr(data, 0, fileBytes.size()));
-    out.end = nul ? nul - data : fileBytes.size();
+    out.end = fileBytes.size();
+    const bool utf16le = out.end >= 2 && std::memcmp(data, "\xFF\xFE", 2) == 0;
+    const bool utf16be = out.end >= 2 && std::memcmp(data, "\xFE\xFF", 2) == 0;
+    if (utf16le || utf16be) {
+        QByteArray utf8;
+        if (utf16ToUtf8(data + 2, out.end - 2, utf16be, utf8)) {
+            out.bytes = std::move(utf8);
+            out.end = out.bytes.size();
+            out.encoding = utf16be ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
+            return out;
+        }
+    }
     const bool bom = out.end >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
     if (isValidUtf8(data, out.end)) {
         out.begin = bom ? 3 : 0;
@@ -71,6 +73,15 @@ CsvBytes prepareCsvBytes(QByteArray fileBytes) {
     return out;
 }
 
+namespace {
+
+LineBreak lineBreakAt(const char* at, qsizetype size) {
+    if (at[0] == '\n') return LineBreak::Lf;
+    return size >= 2 && at[1] == '\n' ? LineBreak::CrLf : LineBreak::Cr;
+}
+
+}  // namespace
+
 std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstColumnWidth,
                                   const ReadProgress& progress) {
     if (b.end <= b.begin) return std::nullopt;
@@ -79,8 +90,9 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
     text->separator = static_cast<char>(separator.unicode());
     text->utf8 = b.encoding != TextEncoding::Windows1252;
     const char* data = text->bytes.constData();
-    // The scanner sees only the text: a NUL byte ends it.
     const CsvScanner scanner(data, b.end, text->separator);
+    LineBreaks breaks;
+    bool styleKnown = false;
     std::vector<int> widths{firstColumnWidth};
     const bool utf8 = text->utf8;
     const qint64 total = b.end - b.begin;
@@ -104,6 +116,12 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
         l.size = static_cast<quint32>(line.size);
         l.fields = static_cast<quint32>(line.fields) | (line.canonical ? CsvText::kCanonical : 0u);
         text->lines.push_back(l);
+        const qsizetype breakAt = line.start + line.size;
+        breaks.afterLastLine = line.next > breakAt;
+        if (!styleKnown && breaks.afterLastLine) {
+            breaks.style = lineBreakAt(data + breakAt, line.next - breakAt);
+            styleKnown = true;
+        }
         pos = line.next;
         if (progress && pos - b.begin >= nextReport) {
             if (!progress(pos - b.begin, total)) return std::nullopt;
@@ -115,14 +133,14 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
     const int cols = static_cast<int>(widths.size());
     parsed.cells = CellStore(std::move(text), cols);
     parsed.widths = std::move(widths);
+    parsed.lineBreaks = breaks;
     return parsed;
 }
 
 std::optional<ParsedCsv> parseCsv(QStringView text, QChar separator, int firstColumnWidth) {
     CsvBytes b;
     b.bytes = text.toUtf8();
-    const auto* nul = static_cast<const char*>(std::memchr(b.bytes.constData(), 0, b.bytes.size()));
-    b.end = nul ? nul - b.bytes.constData() : b.bytes.size();
+    b.end = b.bytes.size();
     return parseCsv(b, separator, firstColumnWidth);
 }
 

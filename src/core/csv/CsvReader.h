@@ -9,31 +9,36 @@
 
 #include "core/CellStore.h"
 #include "core/TextCodec.h"
+#include "core/csv/LineBreaks.h"
 
 namespace qg {
 
 class Grid;
 
-// The separator of a file's text: whichever of "," and ";" comes first outside quoted fields;
-// a text with neither gives ";".
-QChar DetectSeparator(QStringView text);
-char detectSeparator(const char* data, qsizetype size);
-
 // A file's bytes ready to be read: the encoding they are in and the part that holds the text
-// (after a byte-order mark, before a NUL byte).
+// (after a byte-order mark at the start of the file). A NUL byte is a character like any other.
+// UTF-16 text is held as UTF-8, so that one scanner serves every encoding.
 struct CsvBytes {
     QByteArray bytes;
     qsizetype begin = 0;
     qsizetype end = 0;
     TextEncoding encoding = TextEncoding::Utf8;
 };
+// A UTF-16 byte-order mark is believed only when the rest is UTF-16; otherwise the bytes are read
+// as UTF-8 or Windows-1252 like any other, which keeps every byte.
 CsvBytes prepareCsvBytes(QByteArray fileBytes);
-QChar DetectSeparator(const CsvBytes& bytes);
+
+// The separator of a file's text (see recogniseSeparator): ",", ";", tab or "|". A path ending
+// in ".tsv" or ".tab" prefers tab.
+QChar DetectSeparator(const CsvBytes& bytes, const QString& path = QString());
+QChar DetectSeparator(QStringView text);
+char detectSeparator(const char* data, qsizetype size);
 
 struct ParsedCsv {
     CellStore cells;
     // One width per column: the widest field as 5 * characters + 10, never below the start width.
     std::vector<int> widths;
+    LineBreaks lineBreaks;
 };
 
 // Told how far reading has come; returns false to stop it.
@@ -41,7 +46,8 @@ using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Reads CSV (RFC 4180 with two mends: a quoted field still open at the end of the text is read
 // as unquoted from its quote on, and a separator at the end of a line gives an empty last field).
-// Lines end at CR LF, a lone CR or a lone LF outside quotes. Returns nothing for an empty text or
+// Lines end at CR LF, a lone CR or a lone LF outside quotes; the first of them gives the
+// document's line-break style. Returns nothing for an empty text or
 // when progress said stop. Column 0 starts at firstColumnWidth, the others at the default width;
 // widths only grow.
 std::optional<ParsedCsv> parseCsv(const CsvBytes& bytes, QChar separator, int firstColumnWidth,

@@ -5,7 +5,13 @@
 namespace qg {
 
 CsvScanner::CsvScanner(const char* data, qsizetype size, char separator)
-    : data_(data), size_(size), sep_(separator), blank_(separator == ';' ? ' ' : '"') {}
+    : data_(data), size_(size), sep_(separator), blank_(separator == ';' ? ' ' : '"') {
+    int n = 0;
+    if (separator != '\t')
+        for (const char candidate : {',', ';', '\t', '|'})
+            if (candidate != separator && n < 3) others_[n++] = candidate;
+    while (n < 3) others_[n++] = '"';
+}
 
 // Each successful search ends where the scan goes on, and after a failed one every later opening
 // quote finds its end (the quotes after it all come in pairs), so a scan stays linear.

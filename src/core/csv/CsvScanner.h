@@ -80,14 +80,26 @@ class CsvScanner {
     const char* data_;
     qsizetype size_;
     char sep_;
-    char blank_;  // the byte besides the quote that makes a field need quotes
+    // The bytes besides the quote that make a field need quotes: the other separators, and the
+    // blank in a semicolon file (else the quote again).
+    char others_[3];
+    char blank_;
 };
 
-// The one quoting rule of the writer: a cell is quoted when it holds one such character.
-// Semicolon files have always quoted cells with blanks; readers of them expect it.
+// The separators a file may have; recognition chooses among them.
+inline bool isSeparatorCandidate(char16_t ch) {
+    return ch == u',' || ch == u';' || ch == u'\t' || ch == u'|';
+}
+
+// The one quoting rule of the writer: a cell is quoted when it holds one such character. Comma
+// and semicolon files quote every separator, not only their own, so that recognition, which
+// skips quoted text, finds the file's own separator again (a decimal comma in a semicolon
+// file, say). Tab-separated text keeps commas and semicolons bare, as its readers expect;
+// recognition prefers a tab that fits. Semicolon files have always quoted cells with blanks;
+// readers of them expect it.
 inline bool forcesQuotes(char16_t ch, char16_t separator) {
     return ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n' ||
-           (separator == u';' && ch == u' ');
+           (separator != u'\t' && isSeparatorCandidate(ch)) || (separator == u';' && ch == u' ');
 }
 
 // True when a field must be quoted to be read back as it is.
@@ -99,13 +111,17 @@ inline qsizetype CsvScanner::findStop(qsizetype pos, bool& needsQuotes, bool& un
 #ifdef __SSE2__
     const __m128i vsep = _mm_set1_epi8(sep_), vcr = _mm_set1_epi8('\r'), vlf = _mm_set1_epi8('\n'),
                   vquote = _mm_set1_epi8('"'), vblank = _mm_set1_epi8(blank),
-                  vspace = _mm_set1_epi8(0x20), vdel = _mm_set1_epi8(0x7F);
+                  vo0 = _mm_set1_epi8(others_[0]), vo1 = _mm_set1_epi8(others_[1]),
+                  vo2 = _mm_set1_epi8(others_[2]), vspace = _mm_set1_epi8(0x20),
+                  vdel = _mm_set1_epi8(0x7F);
     while (pos + 16 <= size_) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
         const int stops = _mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(v, vsep), _mm_cmpeq_epi8(v, vcr)), _mm_cmpeq_epi8(v, vlf)));
-        const int specials =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vquote), _mm_cmpeq_epi8(v, vblank)));
+        const int specials = _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, vquote), _mm_cmpeq_epi8(v, vblank)),
+            _mm_or_si128(_mm_cmpeq_epi8(v, vo0),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, vo1), _mm_cmpeq_epi8(v, vo2)))));
         // Signed: bytes from 0x80 up count as below 0x20 too.
         const int odd =
             _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, vspace), _mm_cmpeq_epi8(v, vdel)));
@@ -124,7 +140,8 @@ inline qsizetype CsvScanner::findStop(qsizetype pos, bool& needsQuotes, bool& un
     for (; pos < size_; ++pos) {
         const char ch = d[pos];
         if (ch == sep_ || ch == '\r' || ch == '\n') return pos;
-        if (ch == '"' || ch == blank) needsQuotes = true;
+        if (ch == '"' || ch == blank || ch == others_[0] || ch == others_[1] || ch == others_[2])
+            needsQuotes = true;
         if (static_cast<unsigned char>(ch) - 0x20u >= 0x5Fu) unprintable = true;
     }
     return pos;

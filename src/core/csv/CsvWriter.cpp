@@ -1,6 +1,7 @@
 #include "core/csv/CsvWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Grid.h"
 #include "core/csv/CsvScanner.h"
@@ -17,8 +18,8 @@ bool needsQuotes(QStringView cell, QChar separator) {
 
 }  // namespace
 
-void appendCsvField(QString& line, QStringView cell, QChar separator) {
-    if (!needsQuotes(cell, separator)) {
+void appendCsvField(QString& line, QStringView cell, QChar separator, bool quote) {
+    if (!quote && !needsQuotes(cell, separator)) {
         line.append(cell);
         return;
     }
@@ -62,57 +63,127 @@ bool fitsWindows1252(const Grid& grid, char sep) {
     return true;
 }
 
-void writeLines(const Grid& grid, char sep, bool utf8, const CsvSink& sink) {
-    const CellStore& store = grid.store();
-    const int cols = grid.colCount();
-    const QChar qsep = QLatin1Char(sep);
-    QByteArray chunk;
-    chunk.reserve(kChunk + 4096);
-    QString line;
-    QByteArray encoded;
-    for (int r = 0; r < grid.rowCount(); ++r) {
+// Bytes at the start of a file that reading takes for its byte-order mark.
+bool startsLikeMark(QByteArrayView bytes) {
+    return bytes.startsWith(QByteArrayView("\xEF\xBB\xBF", 3)) ||
+           bytes.startsWith(QByteArrayView("\xFF\xFE", 2)) ||
+           bytes.startsWith(QByteArrayView("\xFE\xFF", 2));
+}
+
+class LineWriter {
+  public:
+    LineWriter(const Grid& grid, char sep, TextEncoding encoding, const CsvSink& sink)
+        : grid_(grid),
+          sep_(sep),
+          utf8_(encoding != TextEncoding::Windows1252),
+          utf16_(isUtf16(encoding)),
+          bigEndian_(encoding == TextEncoding::Utf16Be),
+          sink_(sink) {
+        chunk_.reserve(kChunk + 4096);
+    }
+
+    // Appends row r without its line break; quoteFirst quotes its first cell.
+    void appendRow(int r, bool quoteFirst) {
         QByteArrayView raw;
         int fields = 0;
-        if (store.rawLine(r, sep, utf8, raw, fields)) {
-            chunk.append(raw);
-            for (int pad = cols - std::max(fields, 1); pad > 0; --pad) chunk.append(sep);
-        } else {
-            const QStringList cells = grid.row(r);
-            line.clear();
-            for (int c = 0; c < cols; ++c) {
-                if (c > 0) line.append(qsep);
-                appendCsvField(line, cells.at(c), qsep);
-            }
-            if (utf8) {
-                chunk.append(line.toUtf8());
-            } else {
-                toWindows1252(line, encoded);
-                chunk.append(encoded);
-            }
+        if (!quoteFirst && grid_.store().rawLine(r, sep_, utf8_, raw, fields)) {
+            chunk_.append(raw);
+            for (int pad = grid_.colCount() - std::max(fields, 1); pad > 0; --pad)
+                chunk_.append(sep_);
+            return;
         }
-        chunk.append("\r\n", 2);
-        if (chunk.size() >= kChunk) {
-            sink(chunk.constData(), chunk.size());
-            chunk.resize(0);
+        const QStringList cells = grid_.row(r);
+        const QChar qsep = QLatin1Char(sep_);
+        line_.clear();
+        for (int c = 0; c < grid_.colCount(); ++c) {
+            if (c > 0) line_.append(qsep);
+            appendCsvField(line_, cells.at(c), qsep, quoteFirst && c == 0);
+        }
+        if (utf8_) {
+            chunk_.append(line_.toUtf8());
+        } else {
+            toWindows1252(line_, encoded_);
+            chunk_.append(encoded_);
         }
     }
-    if (!chunk.isEmpty()) sink(chunk.constData(), chunk.size());
-}
+
+    qsizetype size() const { return chunk_.size(); }
+    QByteArrayView bytesFrom(qsizetype at) const {
+        return QByteArrayView(chunk_.constData() + at, chunk_.size() - at);
+    }
+    void truncate(qsizetype at) { chunk_.truncate(at); }
+    void append(QByteArrayView bytes) { chunk_.append(bytes); }
+
+    void flushIfFull() {
+        if (chunk_.size() >= kChunk) flush();
+    }
+    void flush() {
+        if (chunk_.isEmpty()) return;
+        if (utf16_) {
+            // Chunks end between lines, so never inside a character.
+            wide_.resize(0);
+            appendUtf8AsUtf16(chunk_.constData(), chunk_.size(), bigEndian_, wide_);
+            sink_(wide_.constData(), wide_.size());
+        } else {
+            sink_(chunk_.constData(), chunk_.size());
+        }
+        chunk_.resize(0);
+    }
+
+  private:
+    const Grid& grid_;
+    char sep_;
+    bool utf8_, utf16_, bigEndian_;
+    const CsvSink& sink_;
+    QByteArray chunk_, encoded_, wide_;
+    QString line_;
+};
 
 }  // namespace
 
-void writeCsv(const Grid& grid, QChar separator, TextEncoding& encoding, const CsvSink& sink) {
+void writeCsv(const Grid& grid, QChar separator, TextEncoding& encoding, const CsvSink& sink,
+              const LineBreaks& breaks) {
     const char sep = static_cast<char>(separator.unicode());
     if (encoding == TextEncoding::Windows1252 && !fitsWindows1252(grid, sep))
         encoding = TextEncoding::Utf8;
-    if (encoding == TextEncoding::Utf8Bom) sink("\xEF\xBB\xBF", 3);
-    writeLines(grid, sep, encoding != TextEncoding::Windows1252, sink);
+    bool markWritten = true;
+    switch (encoding) {
+        case TextEncoding::Utf8Bom:
+            sink("\xEF\xBB\xBF", 3);
+            break;
+        case TextEncoding::Utf16Le:
+            sink("\xFF\xFE", 2);
+            break;
+        case TextEncoding::Utf16Be:
+            sink("\xFE\xFF", 2);
+            break;
+        case TextEncoding::Utf8:
+        case TextEncoding::Windows1252:
+            markWritten = false;
+            break;
+    }
+    LineWriter out(grid, sep, encoding, sink);
+    const QByteArrayView lineBreak = breaks.bytes();
+    const int rows = grid.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const qsizetype start = out.size();
+        out.appendRow(r, false);
+        if (r == 0 && !markWritten && startsLikeMark(out.bytesFrom(start))) {
+            out.truncate(start);
+            out.appendRow(r, true);
+        }
+        if (r + 1 < rows || breaks.afterLastLine || out.size() == start) out.append(lineBreak);
+        out.flushIfFull();
+    }
+    out.flush();
 }
 
-QByteArray SaveCsvBytes(const Grid& grid, QChar separator, TextEncoding& encoding) {
+QByteArray SaveCsvBytes(const Grid& grid, QChar separator, TextEncoding& encoding,
+                        const LineBreaks& breaks) {
     QByteArray out;
-    writeCsv(grid, separator, encoding,
-             [&out](const char* data, qsizetype size) { out.append(data, size); });
+    writeCsv(
+        grid, separator, encoding,
+        [&out](const char* data, qsizetype size) { out.append(data, size); }, breaks);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "core/export/Exporter.h"
@@ -21,7 +22,17 @@ class XlsExporter : public Exporter {
 };
 
 // Appends one LABEL record for the cell at (col, row); text is already in Windows-1252.
-void WriteXlsLabel(ByteSink& sink, int col, int row, const QByteArray& text);
+void WriteXlsLabel(ByteSink& sink, int col, int row, QByteArrayView text);
+
+// The cells whose text holds a character Windows-1252 cannot hold, which the worksheet would
+// show as "?": how many, and the first of them in reading order (row by row; -1 when none), so
+// that the user can be asked before they change.
+struct XlsTextLoss {
+    qint64 cells = 0;
+    int firstCol = -1;
+    int firstRow = -1;
+};
+XlsTextLoss findXlsTextLoss(const Grid& grid);
 
 void ExportXls(const Grid& grid, const QString& path);
 

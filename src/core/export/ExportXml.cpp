@@ -19,8 +19,10 @@ void XmlExporter::write(const Grid& grid, ByteSink& sink) const {
     sink.append(kExportCreator);
     sink.append(" ");
     // A comment must not hold "--"; a date never should, but a locale's pattern is not ours.
+    // One pass leaves "- --" of "---": repeat until none is left.
     QString date = date_;
-    date.replace(QLatin1String("--"), QLatin1String("- -"));
+    while (date.contains(QLatin1String("--")))
+        date.replace(QLatin1String("--"), QLatin1String("- -"));
     sink.append(markupText(date));
     sink.append(" -->\r\n");
     const int cols = grid.colCount();

@@ -1,6 +1,7 @@
 #include "core/search/WholeCellMatcher.h"
 
 #include "core/Collation.h"
+#include "core/TextCodec.h"
 
 namespace qg {
 
@@ -42,7 +43,7 @@ bool WholeCellMatcher::matches(const CellRef& cell) {
     const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
     const auto known = cache_.find(key);
     if (known != cache_.end()) return known->second;
-    const bool equal = matchesText(QString::fromUtf8(bytes));
+    const bool equal = matchesText(decodeUtf8(bytes));
     if (cache_.size() < kCacheLimit) {
         owned_.emplace_back(key);
         cache_.emplace(owned_.back(), equal);

@@ -1,0 +1,97 @@
+#include "core/csv/SeparatorRecognition.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/csv/CsvScanner.h"
+
+namespace qg {
+
+namespace {
+
+constexpr qsizetype kSampleBytes = 64 * 1024;
+constexpr int kSampleLines = 100;
+
+struct SampleSplit {
+    bool fits = false;
+    // Every quote stands where the candidate's fields would put one: opening a field and closing
+    // it right before a separator or line break. Quotes elsewhere belong to another separator's
+    // fields (or to a file without quoting).
+    bool clean = true;
+    qsizetype firstSeparator = -1;  // where the candidate first separates two fields
+};
+
+SampleSplit splitSample(const char* data, qsizetype size, bool cutOff, char separator) {
+    const CsvScanner scanner(data, size, separator);
+    SampleSplit split;
+    int fields = 0, lines = 0;
+    bool same = true;
+    qsizetype pos = 0;
+    while (pos < size && lines < kSampleLines) {
+        qsizetype firstEnd = -1;
+        const LineSpan line = scanner.scanLine(pos, [&](int i, const FieldSpan& f) {
+            if (i == 0) firstEnd = (f.quoted ? f.tail + f.tailSize : f.body + f.bodySize) - data;
+            const bool stray = f.quoted
+                                   ? f.tailSize > 0
+                                   : std::memchr(f.body, '"', std::size_t(f.bodySize)) != nullptr;
+            if (stray) split.clean = false;
+        });
+        // A line the sample cuts off says nothing, unless it is all there is.
+        const bool complete = line.start + line.size < size || !cutOff;
+        if (!complete && lines > 0) break;
+        ++lines;
+        pos = line.next;
+        if (line.fields == 0) continue;  // an empty line fits any separator
+        if (fields == 0)
+            fields = line.fields;
+        else if (line.fields != fields)
+            same = false;
+        if (line.fields > 1 && split.firstSeparator < 0) split.firstSeparator = firstEnd;
+    }
+    split.fits = same && fields > 1;
+    return split;
+}
+
+}  // namespace
+
+char firstSeparator(const char* data, qsizetype size) {
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = data[i];
+        if (ch == ',' || ch == ';') return ch;
+        if (fieldStart && ch == '"') {
+            const qsizetype close = findClosingQuote(data, size, i);
+            if (close >= 0) i = close;
+        }
+        fieldStart = ch == '\r' || ch == '\n';
+    }
+    return ';';
+}
+
+char recogniseSeparator(const char* data, qsizetype size, bool preferTab) {
+    const qsizetype sample = std::min(size, kSampleBytes);
+    const bool cutOff = sample < size;
+    const char candidates[] = {'\t', ',', ';', '|'};
+    SampleSplit splits[4];
+    for (int i = 0; i < 4; ++i) splits[i] = splitSample(data, sample, cutOff, candidates[i]);
+    // Candidates whose quotes all make sense come first; then any that fits.
+    for (const bool needClean : {true, false}) {
+        const auto fits = [&](int i) { return splits[i].fits && (splits[i].clean || !needClean); };
+        if (fits(0)) return '\t';
+        int best = -1;
+        for (int i = 1; i <= 2; ++i)
+            if (fits(i) && (best < 0 || splits[i].firstSeparator < splits[best].firstSeparator))
+                best = i;
+        if (best >= 0) return candidates[best];
+        if (fits(3)) return '|';
+    }
+    if (preferTab) return '\t';
+    return firstSeparator(data, size);
+}
+
+bool namePrefersTab(const QString& path) {
+    return path.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
+}
+
+}  // namespace qg

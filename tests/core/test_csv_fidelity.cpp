@@ -1,0 +1,371 @@
+// Every byte of a file survives opening and saving: separators, line breaks, NUL, U+FEFF,
+// tab-separated and UTF-16 files.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "core/Grid.h"
+#include "core/TextCodec.h"
+#include "core/csv/CsvReader.h"
+#include "core/csv/CsvWriter.h"
+#include "core/export/ExportXml.h"
+#include "core/export/MarkupText.h"
+
+using qg::Grid;
+using qg::LineBreak;
+using qg::TextEncoding;
+
+namespace {
+
+const QString kBom = QString(QChar(0xFEFF));
+const QString kNul = QString(QChar(0));
+
+// A file opened as the editor opens it: recognised separator, encoding and line breaks.
+struct Opened {
+    QChar separator;
+    TextEncoding encoding = TextEncoding::Utf8;
+    qg::LineBreaks breaks;
+    Grid grid;
+};
+
+void open(const QByteArray& file, const QString& path, Opened& out) {
+    const qg::CsvBytes bytes = qg::prepareCsvBytes(file);
+    out.separator = qg::DetectSeparator(bytes, path);
+    out.encoding = bytes.encoding;
+    auto parsed = qg::parseCsv(bytes, out.separator, Grid::DefaultColWidth);
+    ASSERT_TRUE(parsed);
+    out.breaks = parsed->lineBreaks;
+    out.grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+}
+
+QStringList dump(const Grid& g) {
+    QStringList rows;
+    for (int r = 0; r < g.rowCount(); ++r) rows << g.row(r).join('|');
+    return rows;
+}
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar ch : text) {
+        const char hi = static_cast<char>(ch.unicode() >> 8), lo = static_cast<char>(ch.unicode());
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString path;  // the file's name, for the tab preference
+        char separator;
+        TextEncoding encoding;
+        LineBreak style;
+        bool breakAfterLast;
+        QStringList rows;  // '|' joins the cells of a row
+        QByteArray saved;  // empty: the file itself
+    } cases[] = {
+        {"U+FEFF inside a cell is kept",
+         "a,\"\xEF\xBB\xBF"
+         "b\"\r\n",
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::CrLf,
+         true,
+         {"a|" + kBom + "b"},
+         "a,\xEF\xBB\xBF"
+         "b\r\n"},
+        {"only the mark at offset 0 is the file's",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a,b\r\n",
+         "",
+         ',',
+         TextEncoding::Utf8Bom,
+         LineBreak::CrLf,
+         true,
+         {kBom + "a|b"},
+         ""},
+        {"own semicolon file with decimal commas",
+         "\"1,5\";2\r\n\"3,5\";4\r\n",
+         "",
+         ';',
+         TextEncoding::Utf8,
+         LineBreak::CrLf,
+         true,
+         {"1,5|2", "3,5|4"},
+         ""},
+        {"foreign semicolon file: the separator that splits every line",
+         "Name;Preis\nApfel;1,5\nBirne;2,25\n",
+         "",
+         ';',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"Name|Preis", "Apfel|1,5", "Birne|2,25"},
+         "Name;Preis\nApfel;\"1,5\"\nBirne;\"2,25\"\n"},
+        {"comma first, but only the semicolon fits",
+         "a,b;c\nd;e\n",
+         "",
+         ';',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a,b|c", "d|e"},
+         "\"a,b\";c\nd;e\n"},
+        {"neither fits: the first found",
+         "a,b\nc;d;e\n",
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a|b", "c;d;e|"},
+         "a,b\n\"c;d;e\",\n"},
+        {"tab-separated with commas in cells",
+         "a\tb\tc\n1,5\t2\t3\n",
+         "",
+         '\t',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a|b|c", "1,5|2|3"},
+         ""},
+        {"ragged tab file named .tsv",
+         "a\tb\nc\n",
+         "x.tsv",
+         '\t',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a|b", "c|"},
+         "a\tb\nc\t\n"},
+        {"ragged tab file named .csv: the design's rule",
+         "a\tb\nc\n",
+         "x.csv",
+         ';',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a\tb", "c"},
+         "\"a\tb\"\nc\n"},
+        {"pipe when it clearly separates",
+         "a|b|c\n1|2|3\n",
+         "",
+         '|',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a|b|c", "1|2|3"},
+         ""},
+        {"pipe loses to a comma that fits",
+         "a|b,c\nd|e,f\n",
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a|b|c", "d|e|f"},
+         "\"a|b\",c\n\"d|e\",f\n"},
+        {"NUL is a character; no break after the last line",
+         QByteArray("a\0b,c\nd,e", 9),
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         false,
+         {"a" + kNul + "b|c", "d|e"},
+         ""},
+        {"lone CR lines",
+         "a;b\rc;d\r",
+         "",
+         ';',
+         TextEncoding::Utf8,
+         LineBreak::Cr,
+         true,
+         {"a|b", "c|d"},
+         ""},
+        {"the first break outside quotes gives the style",
+         "\"x\r\ny\",z\n1,2\n",
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"x\r\ny|z", "1|2"},
+         ""},
+        {"CR LF without a break after the last line",
+         "a,b\r\nc,d",
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::CrLf,
+         false,
+         {"a|b", "c|d"},
+         ""},
+        {"empty lines keep their rows",
+         "a,b\n\n,\n",
+         "",
+         ',',
+         TextEncoding::Utf8,
+         LineBreak::Lf,
+         true,
+         {"a|b", "|", "|"},
+         "a,b\n,\n,\n"},
+        {"UTF-16 LE",
+         utf16(QString::fromUtf8("a,b\r\n\xC3\xA9,c\r\n"), false),
+         "",
+         ',',
+         TextEncoding::Utf16Le,
+         LineBreak::CrLf,
+         true,
+         {"a|b", QString::fromUtf8("\xC3\xA9") + "|c"},
+         ""},
+        {"UTF-16 BE with a surrogate pair and U+FEFF in a cell",
+         utf16(QString::fromUtf8("\xF0\x9F\x98\x80;") + kBom + "x", true),
+         "",
+         ';',
+         TextEncoding::Utf16Be,
+         LineBreak::CrLf,
+         false,
+         {QString::fromUtf8("\xF0\x9F\x98\x80|") + kBom + "x"},
+         ""},
+        {"odd UTF-16 is read byte for byte",
+         QByteArray("\xFF\xFEn\0,", 5),
+         "",
+         ',',
+         TextEncoding::Windows1252,
+         LineBreak::CrLf,
+         false,
+         {QString::fromUtf8("\xC3\xBF\xC3\xBEn") + kNul + "|"},
+         QByteArray("\"\xFF\xFEn\0\",", 7)},
+        {"lone surrogate in UTF-16 is read byte for byte",
+         QByteArray("\xFF\xFE\x00\xD8", 4),
+         "",
+         ';',
+         TextEncoding::Windows1252,
+         LineBreak::CrLf,
+         false,
+         {QString::fromUtf8("\xC3\xBF\xC3\xBE") + kNul + QString::fromUtf8("\xC3\x98")},
+         QByteArray("\"\xFF\xFE\x00\xD8\"", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o;
+        open(c.file, c.path, o);
+        EXPECT_EQ(o.separator, QChar(QLatin1Char(c.separator)));
+        EXPECT_EQ(o.encoding, c.encoding);
+        EXPECT_EQ(o.breaks.style, c.style);
+        EXPECT_EQ(o.breaks.afterLastLine, c.breakAfterLast);
+        EXPECT_EQ(dump(o.grid), c.rows);
+        TextEncoding encoding = o.encoding;
+        const QByteArray saved = qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks);
+        EXPECT_EQ(saved.toHex(' '), (c.saved.isEmpty() ? c.file : c.saved).toHex(' '));
+        EXPECT_EQ(encoding, c.encoding);
+        // What this program wrote reads back the same, recognised anew, and saves the same.
+        Opened again;
+        open(saved, c.path, again);
+        EXPECT_EQ(dump(again.grid), c.rows);
+        TextEncoding encoding2 = again.encoding;
+        EXPECT_EQ(qg::SaveCsvBytes(again.grid, again.separator, encoding2, again.breaks), saved);
+    }
+}
+
+TEST(CsvFidelity, NewDocumentsUseCrLfAndEditedRowsTheFilesStyle) {
+    Grid g;
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setCell(0, 0, "a");
+    TextEncoding enc = TextEncoding::Utf8;
+    EXPECT_EQ(qg::SaveCsvBytes(g, ',', enc), "a,\r\n,\r\n");
+
+    Opened o;
+    open("x;y\ny;z", "", o);
+    o.grid.setCell(1, 1, "1,5");
+    o.grid.insertRow(2, {"new"});
+    enc = o.encoding;
+    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, enc, o.breaks), "x;y\ny;\"1,5\"\nnew;");
+    // A last row that writes as nothing keeps its break, or the row would be lost.
+    Grid one;
+    one.setColCount(1);
+    one.setRowCount(2);
+    one.setCell(0, 0, "a");
+    enc = TextEncoding::Utf8;
+    EXPECT_EQ(qg::SaveCsvBytes(one, ',', enc, {LineBreak::Lf, false}), "a\n\n");
+}
+
+TEST(CsvFidelity, FirstCellThatLooksLikeAByteOrderMarkIsQuoted) {
+    const struct {
+        QString cell;
+        TextEncoding encoding;
+        QByteArray written;
+    } cases[] = {
+        {kBom + "a", TextEncoding::Utf8,
+         "\"\xEF\xBB\xBF"
+         "a\",b\r\n"},
+        {kBom + "a", TextEncoding::Utf8Bom,
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a,b\r\n"},
+        {QString::fromUtf8("\xC3\xBF\xC3\xBE") + "a", TextEncoding::Windows1252,
+         "\"\xFF\xFE"
+         "a\",b\r\n"},
+        {QString::fromUtf8("\xC3\xBE\xC3\xBF") + "a", TextEncoding::Windows1252,
+         "\"\xFE\xFF"
+         "a\",b\r\n"},
+        {"a" + kBom, TextEncoding::Utf8, "a\xEF\xBB\xBF,b\r\n"},
+    };
+    for (const auto& c : cases) {
+        Grid g;
+        g.setColCount(2);
+        g.setRowCount(1);
+        g.setCell(0, 0, c.cell);
+        g.setCell(1, 0, "b");
+        TextEncoding enc = c.encoding;
+        const QByteArray written = qg::SaveCsvBytes(g, ',', enc);
+        EXPECT_EQ(written.toHex(' '), c.written.toHex(' '));
+        Opened o;
+        open(written, "", o);
+        EXPECT_EQ(o.grid.cell(0, 0), c.cell) << written.toHex(' ').toStdString();
+    }
+}
+
+TEST(CsvFidelity, ByteOrderMarksInsideCellsReachEveryReader) {
+    Opened o;
+    open(
+        "a,\xEF\xBB\xBF"
+        "b,\"\xEF\xBB\xBF\"\"q\"\"\"\r\n",
+        "", o);
+    EXPECT_EQ(o.grid.cell(1, 0), kBom + "b");
+    EXPECT_EQ(o.grid.cell(2, 0), kBom + "\"q\"");
+    EXPECT_EQ(qg::decodeUtf8(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")), kBom + kBom + "x");
+    // The XML export writes the cell's U+FEFF as its UTF-8 bytes.
+    QByteArray xml;
+    qg::ByteSink sink([&xml](const char* d, qsizetype n) { xml.append(d, n); });
+    qg::XmlExporter(QStringLiteral("1/2/03")).write(o.grid, sink);
+    sink.flush();
+    EXPECT_TRUE(
+        xml.contains("<Cell col=\"2\" row=\"1\">\xEF\xBB\xBF"
+                     "b</Cell>"))
+        << xml.data();
+    EXPECT_TRUE(xml.contains("<Cell col=\"3\" row=\"1\">\xEF\xBB\xBF\"q\"</Cell>")) << xml.data();
+}
+
+TEST(CsvFidelity, RecognitionLooksOnlyAtTheFirstLines) {
+    // Only the semicolon fits the first 100 lines; line 101 would break its fit too, and then
+    // the first found, the comma, would win.
+    QByteArray text;
+    for (int i = 0; i < 50; ++i) text += "a,b;c\na;c\n";
+    text += "x;y;z,w\n";
+    EXPECT_EQ(qg::detectSeparator(text.constData(), text.size()), ';');
+    // A first line longer than the sample is judged on its part in the sample.
+    const QByteArray wide = QByteArray("x;").repeated(40000) + "\n";
+    EXPECT_EQ(qg::detectSeparator(wide.constData(), wide.size()), ';');
+    // Quoted text does not count, also when the quotes open after another candidate: split by
+    // tab, the second line's quoted field ends in text.
+    EXPECT_EQ(qg::DetectSeparator(QStringLiteral("\"a;b\",c\n\"d;e\",f\n")), QChar(','));
+    EXPECT_EQ(qg::DetectSeparator(QStringLiteral("\"x\",\"\ty\"\n")), QChar(','));
+}
