@@ -24,7 +24,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-    guarded([&] { languages_->langtolang(languages_->CurrentLanguage); });
+    guarded([&] {
+        languages_->followSystemLanguage();
+        languages_->langtolang(languages_->CurrentLanguage);
+    });
     updateStatusPosition();
     if (arguments_.isEmpty()) return;
     guarded([&] { documents_->openCommandLineFile(arguments_.join(QLatin1Char(' '))); });
@@ -116,10 +119,12 @@ bool TForm1::editorKeepsShortcut(QAction* action) const {
 void TForm1::applyAlwaysOnTop(bool on) {
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing a window flag hides the window; show it again where it was, without activating it.
+    // Changing a window flag re-creates the window hidden; show it again where it was and hand
+    // the keyboard back to the grid, so the arrow keys work on without a click.
     if (visible) {
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
         show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        activateWindow();
+        raise();
+        StringGrid1->setFocus(Qt::ActiveWindowFocusReason);
     }
 }

@@ -1,9 +1,12 @@
 // Every caption and hint of the window in the language in use.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "grid/GridView.h"
 #include "online/SearchController.h"
 
 void TForm1::applyTexts() {
@@ -74,4 +77,8 @@ void TForm1::applyTexts() {
     set(Undo1, "undo");
     set(Redo1, "redo");
     searches_->setEnginesCaption(SearchEngines1->text());
+    StringGrid1->setAccessibleName(texts_.text("gridname"));
+    ToolBar1->setAccessibleName(texts_.text("toolbarname"));
+    const char* panelNames[3] = {"positionname", "separatorname", "filename"};
+    for (int i = 0; i < 3; ++i) statusPanels[i]->setAccessibleName(texts_.text(panelNames[i]));
 }

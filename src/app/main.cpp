@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (answeredOnTheConsole(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillgrid"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillgrid"));
+    // No display name: Qt would append it to every dialog title ("Export... — Quillgrid").
     QApplication::setApplicationVersion(QStringLiteral(QG_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.quillgrid.Quillgrid"));
 

@@ -64,12 +64,12 @@ QString searchAddress(const QString& engineAddress, const QString& text) {
     return engineAddress + QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QString defaultEngineList(const QString& googleHost, const QString& liveHost,
+QString defaultEngineList(const QString& googleHost, const QString& bingHost,
                           const QString& yahooHost) {
     return QStringLiteral(
-               "Google|http://%1/search?q=\r\n\r\nLive|http://%2/results.aspx?q=\r\n"
-               "Yahoo|%3/search?p=")
-        .arg(googleHost, liveHost, yahooHost);
+               "Google|https://%1/search?q=\r\n\r\nBing|https://%2/search?q=\r\n"
+               "Yahoo|https://%3/search?p=")
+        .arg(googleHost, bingHost, yahooHost);
 }
 
 QString withCrLf(const QString& text) {

@@ -39,9 +39,9 @@ QString withHttpScheme(const QString& address);
 // URL query value. Empty when there is nothing to search for or the address is not http(s).
 QString searchAddress(const QString& engineAddress, const QString& text);
 
-// The list offered when the user has none yet (lines separated by CR LF).
+// The list used and offered when the user has none yet (lines separated by CR LF).
 QString defaultEngineList(const QString& googleHost = QStringLiteral("www.google.com"),
-                          const QString& liveHost = QStringLiteral("www.bing.com"),
+                          const QString& bingHost = QStringLiteral("www.bing.com"),
                           const QString& yahooHost = QStringLiteral("search.yahoo.com"));
 
 // The edit box's text as it is shown: every lone CR or LF becomes CR LF.

@@ -84,6 +84,13 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"untitled", "Untitled"},
         // The progress dialog while a big file is read.
         {"opening", "Opening %s..."},
+        // Names that screen readers announce for the window's parts, and the Find prompt.
+        {"gridname", "Grid"},
+        {"toolbarname", "Tool bar"},
+        {"positionname", "Position"},
+        {"separatorname", "Separator"},
+        {"filename", "File"},
+        {"findwhat", "Find what:"},
     };
     return entries;
 }

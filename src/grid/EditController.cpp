@@ -91,7 +91,8 @@ void EditController::paste() {
 }
 
 void EditController::find() {
-    const QString s = prompts_.inputBox(&view_, texts_.text("scr"), QString(), QString());
+    const QString s =
+        prompts_.inputBox(&view_, texts_.text("scr"), texts_.text("findwhat"), QString());
     if (s.isEmpty()) return;
     Grid& grid = doc_.grid();
     const QPoint hit = findCell(grid, s, collationFindHints(s));

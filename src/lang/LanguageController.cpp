@@ -48,7 +48,37 @@ QStringList languageFileNames(const QStringList& dirs) {
     return names;
 }
 
+// The language the user's environment asks for ("de" of "de_DE.UTF-8"), as the C library
+// ranks the variables; empty for the C and POSIX locales.
+QString systemLanguageCode() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty()) continue;
+        if (value == QLatin1String("C") || value.startsWith(QLatin1String("C.")) ||
+            value == QLatin1String("POSIX"))
+            return QString();
+        return value.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('.'), 0, 0).toLower();
+    }
+    return QString();
+}
+
 }  // namespace
+
+void LanguageController::followSystemLanguage() {
+    const QString code = systemLanguageCode();
+    if (code.isEmpty() || !CurrentLanguage.isEmpty()) return;
+    const QStringList files = languageFileNames(folders_.languageDirs());
+    for (int i = 0; i < files.size(); ++i) {
+        QString name = files.at(i);
+        name.remove(QStringLiteral(".lng"));
+        if (QtTranslations::codeFor(name) != code ||
+            languageFile(folders_.languageDirs(), name).isEmpty())
+            continue;
+        CurrentLanguage = name;
+        LanguageIndex = i + 1;  // after the English entry
+        return;
+    }
+}
 
 LanguageController::LanguageController(UiTexts& texts, const AppFolders& folders,
                                        QMenu& languageMenu, Prompts& prompts, QWidget* owner)
@@ -66,6 +96,7 @@ void LanguageController::langtolang(const QString& name) {
     texts_.apply([&](const QString& key, const QString& english) {
         return file.readString(section, key, english);
     });
+    qtTexts_.follow(path.isEmpty() ? QString() : name);
     emit textsApplied();
     // Marks: every Language entry whose caption (without "&") is the name.
     const QList<QAction*> entries = menu_.actions();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "lang/QtTranslations.h"
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -21,8 +23,12 @@ class LanguageController : public QObject {
     LanguageController(UiTexts& texts, const AppFolders& folders, QMenu& languageMenu,
                        Prompts& prompts, QWidget* owner);
 
-    // Applies the texts of a language file by its name (no file: the English texts).
+    // Applies the texts of a language file by its name (no file: the English texts), Qt's own
+    // texts with them.
     void langtolang(const QString& name);
+    // At first start (no language stored): the language file that matches the system's language
+    // (LC_ALL, LC_MESSAGES, LANG) becomes the language in use, with its menu position.
+    void followSystemLanguage();
     // Click handler of every language-file entry of the Language menu.
     void menuitemsclick(QAction* sender);
     // Adds one Language menu entry per language file, in a stable order.
@@ -32,6 +38,8 @@ class LanguageController : public QObject {
 
     QString CurrentLanguage;
     int LanguageIndex = 0;
+    // The code of Qt's translation in use ("de"), empty while Qt speaks English.
+    QString qtTranslationCode() const { return qtTexts_.installedCode(); }
 
   signals:
     // The texts of a language were applied: every caption, hint and dialog follows.
@@ -43,6 +51,7 @@ class LanguageController : public QObject {
     QMenu& menu_;
     Prompts& prompts_;
     QWidget* owner_;
+    QtTranslations qtTexts_;
 };
 
 }  // namespace qg

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QUrl>
 #include <QWidget>
@@ -75,6 +76,13 @@ void AboutController::showAbout(const QString& aboutCaption) {
         label->setText(QString::fromUtf8(item.text));
         label->setGeometry(0, item.top, 290, QFontMetrics(font).height());
     }
+    // A box that only closes from its title bar is a trap for keyboard users.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+    buttons->setObjectName(QStringLiteral("AboutButtons"));
+    buttons->setCenterButtons(true);
+    const int buttonsHeight = buttons->sizeHint().height();
+    buttons->setGeometry(0, about.height() - buttonsHeight - 4, 300, buttonsHeight);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
     prompts_.execDialog(&about);
 }
 

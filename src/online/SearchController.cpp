@@ -62,9 +62,10 @@ void SearchController::startSearchEngines() {
 }
 
 void SearchController::netsearch() {
+    // Without a list of the user's own, the default list makes Search Online work at once.
     const QString path = folders_.searchEnginesFile();
-    if (!QFileInfo::exists(path)) return;
-    EngineList = splitEngineLines(decodeEngineFile(readWholeFile(path)).text);
+    EngineList = splitEngineLines(
+        QFileInfo::exists(path) ? decodeEngineFile(readWholeFile(path)).text : defaultEngineList());
     menu_.setUpdatesEnabled(false);
     for (const EngineEntry& entry : engineEntries(EngineList)) {
         auto* action = new QAction(&menu_);

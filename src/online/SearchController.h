@@ -28,7 +28,7 @@ class SearchController : public QObject {
     void createForm2();
     // Builds the engine menu and selects the stored engine.
     void startSearchEngines();
-    // Adds one menu entry per engine of the list file.
+    // Adds one menu entry per engine of the list file, or of the default list without one.
     void netsearch();
     void SearchItemsclick(QAction* entry);
     void applyStoredEngine();

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -96,10 +97,15 @@ Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const 
 
 QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString& prompt,
                             const QString& preset) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, preset, &ok);
-    return ok ? text : preset;
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(preset);
+    // The window manager cuts a title that is wider than the dialog (its layout sets the
+    // dialog's size, so the field is widened); leave room for the title bar's buttons.
+    if (auto* field = dialog.findChild<QLineEdit*>())
+        field->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + 120);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : preset;
 }
 
 std::optional<Color> QtPrompts::chooseColor(QWidget* owner) {

@@ -118,13 +118,13 @@ TEST(SearchEngineList, SearchTextIsEncodedAsOneQueryValue) {
     }
 }
 
-TEST(SearchEngineList, DefaultListGivesGoogleSeparatorLiveYahoo) {
+TEST(SearchEngineList, DefaultListGivesGoogleSeparatorBingYahooOverHttps) {
     const QString text = qg::defaultEngineList();
     const QStringList lines = qg::splitEngineLines(text);
-    EXPECT_EQ(lines, QStringList({"Google|http://www.google.com/search?q=", "",
-                                  "Live|http://www.bing.com/results.aspx?q=",
-                                  "Yahoo|search.yahoo.com/search?p="}));
-    EXPECT_EQ(entriesText(qg::engineEntries(lines)), "Google:1 -:2 Live:3 Yahoo:4");
+    EXPECT_EQ(lines, QStringList({"Google|https://www.google.com/search?q=", "",
+                                  "Bing|https://www.bing.com/search?q=",
+                                  "Yahoo|https://search.yahoo.com/search?p="}));
+    EXPECT_EQ(entriesText(qg::engineEntries(lines)), "Google:1 -:2 Bing:3 Yahoo:4");
     EXPECT_FALSE(text.endsWith('\n'));
 }
 

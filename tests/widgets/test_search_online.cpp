@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -134,27 +135,32 @@ TEST_F(SearchOnline, TheCellTextIsSentEncodedAndOnlyToWebAddresses) {
     EXPECT_EQ(shell.opened, QStringList{"http://www.google.com/search?q=q"});
 }
 
-TEST_F(SearchOnline, NoListMeansNoEnginesAndTheDialogOffersTheDefaults) {
+TEST_F(SearchOnline, NoListMeansTheDefaultEnginesWithTheFirstChosen) {
     start();
-    EXPECT_TRUE(entries().isEmpty());
+    // Works on first start: the menu holds the list the dialog offers, Google chosen.
+    EXPECT_EQ(menuText(), "Google:1* -:2 Bing:3 Yahoo:4");
     search("cats");
-    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(shell.opened, QStringList{"https://www.google.com/search?q=cats"});
+    entries().at(2)->trigger();
+    search("two words");
+    EXPECT_EQ(shell.opened.last(), "https://www.bing.com/search?q=two%20words");
+    EXPECT_FALSE(QFile::exists(enginesFile()));  // nothing is written until the user saves
     EXPECT_EQ(form->searches().Form2->Memo1->toPlainText(),
-              "Google|http://www.google.com/search?q=\n\nLive|http://www.bing.com/results.aspx?q=\n"
-              "Yahoo|search.yahoo.com/search?p=");
+              "Google|https://www.google.com/search?q=\n\nBing|https://www.bing.com/search?q=\n"
+              "Yahoo|https://search.yahoo.com/search?p=");
     EXPECT_EQ(form->searches().Form2->windowTitle(), "Quillgrid - Search Engines");
     EXPECT_EQ(form->searches().Form2->Label1->text(), "Format: Name|Url");
     EXPECT_EQ(form->searches().Form2->Button1->text(), "Save");
     EXPECT_EQ(form->searches().Form2->Button2->text(), "Cancel");
 
-    // Saving the default list unchanged gives Google, a separator, Live and Yahoo; Google chosen.
+    // Saving the default list unchanged writes it; the menu keeps the chosen engine.
     useDialog([](TForm2* f) { f->Button1->click(); });
     EXPECT_EQ(readFile(enginesFile()),
-              "Google|http://www.google.com/search?q=\r\n\r\nLive|http://www.bing.com/"
-              "results.aspx?q=\r\nYahoo|search.yahoo.com/search?p=");
-    EXPECT_EQ(menuText(), "Google:1* -:2 Live:3 Yahoo:4");
+              "Google|https://www.google.com/search?q=\r\n\r\nBing|https://www.bing.com/"
+              "search?q=\r\nYahoo|https://search.yahoo.com/search?p=");
+    EXPECT_EQ(menuText(), "Google:1 -:2 Bing:3* Yahoo:4");
     entries().at(3)->trigger();
-    EXPECT_EQ(form->searches().EngineAddress, "http://search.yahoo.com/search?p=");
+    EXPECT_EQ(form->searches().EngineAddress, "https://search.yahoo.com/search?p=");
     EXPECT_EQ(prompts.last().kind, "dialog");
     EXPECT_EQ(prompts.last().title, "Quillgrid - Search Engines");
 }
@@ -224,14 +230,16 @@ TEST_F(SearchOnline, SavingAnUnchangedListWritesTheSameBytes) {
     }
 }
 
-TEST_F(SearchOnline, AListDeletedWhileRunningKeepsThePreviousEngine) {
+TEST_F(SearchOnline, AListDeletedWhileRunningGivesTheDefaultEngines) {
     writeEngines("A|x");
     start();
-    QFile::remove(enginesFile());
-    useDialog([](TForm2* f) { f->Button2->click(); });
-    EXPECT_TRUE(entries().isEmpty());
     search("c");
     EXPECT_EQ(shell.opened, QStringList{"http://xc"});
+    QFile::remove(enginesFile());
+    useDialog([](TForm2* f) { f->Button2->click(); });
+    EXPECT_EQ(menuText(), "Google:1* -:2 Bing:3 Yahoo:4");
+    search("c");
+    EXPECT_EQ(shell.opened.last(), "https://www.google.com/search?q=c");
 }
 
 TEST_F(SearchOnline, FailuresAreShownAndLoseNothing) {
