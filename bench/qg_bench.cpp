@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed and memory harness behind `make bench`.
 //
 //   qg_bench run FILE [--runs N] [--column C]   every core phase, each in a fresh child process

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make bench BUILD`: speed and memory of Quillgrid's core, converter and editor on one generated
 # file, and of the peer tools installed on this machine on the same file, in one run.
 #   QG_BENCH_ROWS   rows of the generated file (default 1000000, about 96 MB)

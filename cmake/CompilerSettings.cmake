@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiler settings shared by every target of the project.
 #   QG_WERROR   warnings are errors (CI turns it on)
 #   QG_SANITIZE build with AddressSanitizer and UndefinedBehaviorSanitizer

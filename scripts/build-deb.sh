@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the working tree, as `make deb` does: the files git knows (with
 # their uncommitted changes) are copied to BUILD/deb/quillgrid-VERSION, dpkg-buildpackage builds
 # the binary package there, and lintian checks it; any lintian error fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that #include lines run one way: app -> subsystems -> document -> platform -> core.
 
 Usage: check-includes.py [source-root]   (default: the repository this script lives in)

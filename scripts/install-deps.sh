@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need, only when some are missing;
 # with --bench also the peer tools of the benchmarks, with --deb the tools that build and check the
 # Debian package (make deb).

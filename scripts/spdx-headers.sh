@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence line "SPDX-License-Identifier: GPL-3.0-or-later" as a comment at the top of
 # every source file that lacks it (after a "#!" line when there is one). Running it again changes
 # nothing. With --check it changes nothing and lists the files without the line, failing if any.

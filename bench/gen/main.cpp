@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qg_bench_gen ROWS OUT [--separator ,|;] [--seed N]: writes a test document.
 #include <cerrno>
 #include <cstdio>

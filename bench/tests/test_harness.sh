@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmark tools themselves: generator options, the command timer, the core phases and the
 # report's verdicts. No speed is asserted here; only that figures are produced and judged right.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading settings.cfg at start-up and writing it when the window closes.
 #include <QAction>
 #include <QGuiApplication>

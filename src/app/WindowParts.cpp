@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's components: actions, menus, tool bar and status bar, under their design names.
 #include <QAction>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption and hint of the window in the language in use.
 #include <QAction>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillgrid-convert: reads a CSV file as the editor opens it and writes it as the editor exports or
 // saves it, without a display.
 #include <QFile>

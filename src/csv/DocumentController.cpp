@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New, Open, Save, Save as, a dropped file and a file named on the command line.
 #include "csv/DocumentController.h"
 

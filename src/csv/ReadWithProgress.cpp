@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a big file on a worker thread while the window stays responsive.
 #include "csv/ReadWithProgress.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export: the grid as an Excel worksheet, an HTML page or an XML file; the screenshot.
 #include "export/ExportController.h"
 

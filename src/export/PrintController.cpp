@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the printer set-up dialog and the painter that draws the print layout.
 #include "export/PrintController.h"
 

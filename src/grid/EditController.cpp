@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row and column commands, Copy and Paste, Find and Sort, Undo and Redo, and the grid's look.
 #include "grid/EditController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying a language, and the Language menu's entries for the language files.
 #include "lang/LanguageController.h"
 

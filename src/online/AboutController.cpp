@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box, the links to the maker and the .csv file association.
 #include "online/AboutController.h"
 

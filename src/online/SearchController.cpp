@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Web search for the current cell's text with an engine from the user's list.
 #include "online/SearchController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help, Check for Updates: asks the update server for the latest version and downloads it into
 // the user's download folder on request. Nothing downloaded is ever run.
 #include "online/UpdateController.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert on inputs made to hurt: what is not a regular file is refused at once with a
 # clear message; huge and odd files convert in bounded time and memory. Inputs are made here.
 set -uo pipefail

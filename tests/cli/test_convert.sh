@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert: the formats, standard output, the exit codes and the error messages.
 set -uo pipefail
 bin=$(realpath "$1")

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert keeps every byte of CSV it converts to CSV (separators, line breaks, NUL,
 # U+FEFF, UTF-16), reads tab-separated files, and speaks up when an xls loses characters.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A conversion onto a full file system fails with the file's name and the reason, and the old
 # target keeps its bytes. Mounting the small file system needs root; others skip (77).
 set -uo pipefail

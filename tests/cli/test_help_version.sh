@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --help and --version of both programs: answered on standard output without a display (the
 # editor opens no window and touches no file), and every option of --help is in the manual page.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert writes through the same writer as the editor's Save: on a full file system,
 # in a read-only folder, over a read-only file and when killed part-way the old target stays as it
 # was; a clean failure leaves no temporary file and names the file and the reason.

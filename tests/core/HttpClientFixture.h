@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A client with short time limits whose events are recorded, for the tests of HTTP transfers.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads CSV documents with Python's csv module, as a peer of Quillgrid's reader.
 
 Input (standard input): a JSON list of {"data": base64 bytes, "delimiter": one character,

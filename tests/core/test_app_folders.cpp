@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps its files: the configuration folder and the language folders.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compact storage and the byte scanner checked against a plain model on random documents and
 // random command sequences.
 #include <gtest/gtest.h>

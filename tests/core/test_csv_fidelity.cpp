@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every byte of a file survives opening and saving: separators, line breaks, NUL, U+FEFF,
 // tab-separated and UTF-16 files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Property: random grids written in every separator, encoding and line-break style read back
 // as the same cells, by this program (also with the separator recognised) and by Python's csv
 // module, and saving what was read gives the same bytes again.

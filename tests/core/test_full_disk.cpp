@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writers on a full file system: every one reports the failure, keeps the old file byte for byte
 // and leaves no temporary file. Needs a real small file system, so it mounts a tmpfs (root only).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults the fuzz targets found, kept as ordinary tests.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Servers that misbehave on purpose: every transfer still ends, in bounded time and memory, with
 // an error event, and a download never writes outside its folder nor leaves a partial file.
 #include <gtest/gtest.h>

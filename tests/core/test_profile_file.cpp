@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile (INI) file: reading and writing rules, byte-exact preservation, failed writes.
 #include <gtest/gtest.h>
 

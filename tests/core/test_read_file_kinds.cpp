@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a document refuses everything but a regular file before opening it: a named pipe would
 // block the reader until some writer came, a device like /dev/zero would fill the memory.
 #include <gtest/gtest.h>

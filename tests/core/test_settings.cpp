@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour texts and the settings values: defaults, edge values, and the order of a written file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the language files shipped in lang/: complete, no stray keys, placeholders kept, text
 // that survives the INI reader unchanged, and menu accelerators that don't clash.
 #include <gtest/gtest.h>

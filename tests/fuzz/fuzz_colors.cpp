@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour texts on any bytes: reading never fails but with the conversion error, and every colour
 // written as text reads back as itself.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open path of a CSV file (recognise the encoding and separator, decode, parse) on any
 // bytes, and the property that a document written back and read again gives the same cells, for
 // every separator and encoding the writer knows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exporters on any grid: the XML file and the XHTML page are well-formed XML whatever the
 // cells hold (checked with libxml2), and the Excel file is a chain of records whose lengths add
 // up and whose LABEL records agree with their text lengths.

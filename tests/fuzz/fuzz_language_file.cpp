@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language file on any bytes: every text of the table is looked up as the language menu does.
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile-file reader and writer (settings.cfg) on any bytes: a file read and written back
 // unchanged keeps every byte, and a key written reads back as the value the rules give.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search-engine list (search.egs) on any bytes: the menu entries, the address of every
 // engine, the search address built from it, and a write of the edit box's text that reads back
 // as the same lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update server's answer on any bytes: the lines, the version number, the comparison and
 // the download name, which must never leave the download folder or hide itself.
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a build folder for a time budget each, starting from the seed corpora
 # in the repository; the corpus grown on the way stays in the build folder. Any crash, leak,
 # undefined-behaviour report or timeout fails the run; the input that caused it is kept beside.

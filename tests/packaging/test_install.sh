@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An install into a prefix holds the programs, their manual pages, the desktop entry, the
 # AppStream data, the icons in every hicolor size and the translations; moved elsewhere, the
 # programs still start from there.

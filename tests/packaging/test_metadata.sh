@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry and the AppStream data pass their validators and name the program with one
 # application id, the one the editor gives the window system.
 set -uo pipefail

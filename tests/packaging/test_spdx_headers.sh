@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/spdx-headers.sh over a small tree: the licence line goes first (after a "#!" line) in
 # each kind of source file, data files are left alone, a second run changes nothing, and --check
 # fails exactly while a file lacks the line.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # LibreOffice opens the converter's .xls with every cell in place, on a grid of 50,000 rows.
 # Exit 77 (skipped) when LibreOffice Calc is not installed.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include rule holds for the sources, and the checker catches each kind of wrong arrow.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document and the controllers on their own, without the main window.
 #include <gtest/gtest.h>
 

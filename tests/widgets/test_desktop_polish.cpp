@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a desktop user and a screen reader meet: names of the window's parts, labelled dialog
 // fields, dialog titles that fit and a way out of the About box from the keyboard.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document with a couple of hundred thousand columns comes up: the view takes the widths in
 // one pass (setting them one at a time was quadratic in the number of columns).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File, Open of what is not a regular file answers at once with the reason, and the document
 // stays as it was: a named pipe used to block the window for ever, /dev/zero to fill the memory.
 #include <sys/stat.h>

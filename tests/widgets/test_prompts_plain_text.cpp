@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes show their text as it stands: a version label from the update server or a file
 // name holding markup must not become a link or an image.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (standard buttons, file, print and colour dialogs) speak the interface language,
 // and a first start picks the language of the environment when a language file exists for it.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's Save, Save as and Export when the file system says no: a full disk, a read-only
 // folder. The old file stays as it was, nothing else is left beside it, and the error box names
 // the file and the reason. Also a document whose file was deleted or replaced while it was open.

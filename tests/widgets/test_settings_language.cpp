@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings.cfg at start-up and close, and the languages: files, menu entries and marks.
 #include <QAction>
 #include <QDir>

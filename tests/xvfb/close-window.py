@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Asks a window to close as a window manager does: a WM_DELETE_WINDOW client message."""
 import ctypes
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests of the real editor: starts it on a file with a private config folder and
 # waits for its main window. Sets pid and wid; extra environment comes from the caller's.
 # QG_XKB_LAYOUT names the keyboard layout (default "us"): set before the editor starts, so that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: Always On Top (Ctrl+A) leaves the window active with the keyboard in
 # the grid, so the arrow keys move the current cell at once, without a click.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X, driven by its shortcuts: add a column and a row, copy and paste a cell,
 # find a cell and overwrite it, then save and check the bytes.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmark hook: with QUILLGRID_EXIT_AFTER_SHOW=1 the editor ends by itself once the grid with
 # the document from the command line has been painted; the document must have been read by then.
 set -euo pipefail

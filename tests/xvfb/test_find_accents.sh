@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: Find takes a text with an accent in other case to its cell, which is
 # then overwritten and saved.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+P on the real editor under X: the printer set-up dialog, printing to a PDF file.
 set -euo pipefail
 bin=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An install moved to another prefix keeps its translations: the editor finds its language files
 # in ../share/quillgrid/lang beside its own folder. The language used exists only in the moved
 # tree, so no other folder (the configured prefix, a build tree) can have served it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: files opened from the command line and saved unchanged with Ctrl+S
 # keep every byte: LF line breaks without one after the last line, a tab-separated file whose
 # cells hold commas, and a file with a NUL byte.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # F9 on the real editor under X: a JPEG and a BMP of the whole window, and Cancel writes nothing.
 set -euo pipefail
 bin=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: Search Online hands the desktop the engine's address with the current
 # cell's text encoded as the query value. A recording "browser" stands in for the real one.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor keeps its window place and size across a restart: closing the window writes
 # settings.cfg, the next start reads it; File, Exit leaves it alone.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: open a file from the command line, edit a cell, save with Ctrl+S.
 set -euo pipefail
 bin=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: Ctrl+Z and Ctrl+Y walk the history, and File, Exit on a modified
 # document asks first (Cancel keeps the program running, No ends it without saving).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real editor under X: Help, Check for Updates against a local update server offers the new
 # version, downloads it into the user's download folder and reports where it went.
 set -euo pipefail

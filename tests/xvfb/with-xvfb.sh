@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test script against a real X display, starting a private Xvfb when none is given.
 set -euo pipefail
 script=$1; shift
