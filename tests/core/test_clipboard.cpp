@@ -203,7 +203,8 @@ TEST(ClipboardData, HtmlTableEscapesTextsAndBreaksLines) {
 TEST(ClipboardData, CsvUsesTheDocumentSeparatorAndItsQuoting) {
     const qg::CellBlock block = qg::CellBlock::fromRows({{"a b", "c,d"}, {"q\"", ""}});
     EXPECT_EQ(qg::toClipboardCsv(block, ','), "a b,\"c,d\"\r\n\"q\"\"\",\r\n");
-    EXPECT_EQ(qg::toClipboardCsv(block, ';'), "\"a b\";c,d\r\n\"q\"\"\";\r\n");
+    // A ";" file also quotes a cell holding ",", so that recognition finds ";" again.
+    EXPECT_EQ(qg::toClipboardCsv(block, ';'), "\"a b\";\"c,d\"\r\n\"q\"\"\";\r\n");
 }
 
 TEST(ClipboardData, OneCellCopiesItsTextARangeEveryFormat) {
@@ -218,7 +219,7 @@ TEST(ClipboardData, OneCellCopiesItsTextARangeEveryFormat) {
 
     const qg::ClipboardData range = qg::copyData(g, {1, 0, 2, 1}, ';');
     EXPECT_EQ(range.text, "\t\n\"x\ty\"\tz\n");
-    EXPECT_EQ(range.csv, ";\r\nx\ty;z\r\n");
+    EXPECT_EQ(range.csv, ";\r\n\"x\ty\";z\r\n");  // a tab is quoted as well
     EXPECT_TRUE(range.html.contains("<td>x\ty</td><td>z</td>"));
     EXPECT_EQ(qg::decodeCells(range.cells)->rows, (Rows{{"", ""}, {"x\ty", "z"}}));
 }
