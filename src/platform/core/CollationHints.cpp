@@ -20,15 +20,7 @@ namespace qg {
 
 namespace {
 
-// One collation element as the comparison sees it when case is ignored: its primary and
-// secondary weights.
-struct Unit {
-    quint32 primary = 0;
-    quint32 secondary = 0;
-    bool operator==(const Unit& o) const {
-        return primary == o.primary && secondary == o.secondary;
-    }
-};
+using Unit = CollationUnit;
 
 bool isPrintable(char16_t ch) {
     return ch >= 0x20 && ch <= 0x7E;
@@ -73,29 +65,7 @@ class LocaleRules {
 
     // The units of a text in order, without those that weigh nothing at either level.
     std::vector<Unit> units(const char16_t* text, int size) const {
-        std::vector<Unit> out;
-        UErrorCode status = U_ZERO_ERROR;
-        UCollationElements* it =
-            ucol_openElements(collator_, reinterpret_cast<const UChar*>(text), size, &status);
-        if (U_FAILURE(status)) return out;
-        Unit unit;
-        bool open = false;
-        for (;;) {
-            const qint32 ce = ucol_next(it, &status);
-            if (ce == UCOL_NULLORDER || U_FAILURE(status)) break;
-            const auto bits = static_cast<quint32>(ce);
-            if (open && (bits & 0xC0) == 0xC0) {  // continuation: the low halves of the weights
-                unit.primary |= bits >> 16;
-                unit.secondary |= (bits >> 8) & 0xFF;
-                continue;
-            }
-            if (open && (unit.primary || unit.secondary)) out.push_back(unit);
-            unit = Unit{bits & 0xFFFF0000u, bits & 0xFF00u};
-            open = true;
-        }
-        if (open && (unit.primary || unit.secondary)) out.push_back(unit);
-        ucol_closeElements(it);
-        return out;
+        return collationUnits(collator_, reinterpret_cast<const UChar*>(text), size);
     }
 
     static constexpr char16_t kLeads = FindHints::kLeadChars;

@@ -27,40 +27,10 @@ namespace qg {
 
 namespace {
 
-// One collation element as the comparison sees it with case ignored: its first- and
-// second-level weights. Elements without either weigh nothing and are left out.
-struct Unit {
-    quint32 primary = 0;
-    quint32 secondary = 0;
-    bool operator==(const Unit& o) const {
-        return primary == o.primary && secondary == o.secondary;
-    }
-    bool operator!=(const Unit& o) const { return !(*this == o); }
-};
+using Unit = CollationUnit;
 
 std::vector<Unit> unitsOf(const UCollator* collator, const UChar* text, int32_t size) {
-    std::vector<Unit> out;
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationElements* it = ucol_openElements(collator, text, size, &status);
-    if (U_FAILURE(status)) return out;
-    Unit unit;
-    bool open = false;
-    for (;;) {
-        const qint32 ce = ucol_next(it, &status);
-        if (ce == UCOL_NULLORDER || U_FAILURE(status)) break;
-        const auto bits = static_cast<quint32>(ce);
-        if (open && (bits & 0xC0) == 0xC0) {  // continuation: the low halves of the weights
-            unit.primary |= bits >> 16;
-            unit.secondary |= (bits >> 8) & 0xFF;
-            continue;
-        }
-        if (open && (unit.primary || unit.secondary)) out.push_back(unit);
-        unit = Unit{bits & 0xFFFF0000u, bits & 0xFF00u};
-        open = true;
-    }
-    if (open && (unit.primary || unit.secondary)) out.push_back(unit);
-    ucol_closeElements(it);
-    return out;
+    return collationUnits(collator, text, size);
 }
 
 // The collator of one locale and the characters whose weights depend on their neighbours: those
