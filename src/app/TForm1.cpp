@@ -116,6 +116,19 @@ void TForm1::connectCommands() {
     on(Checkversion1, &TForm1::Checkversion1Click);
     on(Undo1, &TForm1::Undo1Click);
     on(Redo1, &TForm1::Redo1Click);
+    on(Cut1, &TForm1::Cut1Click);
+    on(Clear1, &TForm1::Clear1Click);
+    on(SelectAll1, &TForm1::SelectAll1Click);
+    on(SelectRow1, &TForm1::SelectRow1Click);
+    on(SelectColumn1, &TForm1::SelectColumn1Click);
+    on(InsertRowAbove1, &TForm1::InsertRowAbove1Click);
+    on(InsertRowBelow1, &TForm1::InsertRowBelow1Click);
+    on(DeleteRows1, &TForm1::DeleteRows1Click);
+    on(InsertColumnLeft1, &TForm1::InsertColumnLeft1Click);
+    on(InsertColumnRight1, &TForm1::InsertColumnRight1Click);
+    on(DeleteColumns1, &TForm1::DeleteColumns1Click);
+    on(SortAscending1, &TForm1::SortAscending1Click);
+    on(SortDescending1, &TForm1::SortDescending1Click);
     connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
     connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
 }
@@ -196,6 +209,45 @@ void TForm1::Undo1Click() {
 }
 void TForm1::Redo1Click() {
     edits_->redo();
+}
+void TForm1::Cut1Click() {
+    edits_->cut();
+}
+void TForm1::Clear1Click() {
+    edits_->clearCells();
+}
+void TForm1::SelectAll1Click() {
+    edits_->selectAll();
+}
+void TForm1::SelectRow1Click() {
+    edits_->selectRows();
+}
+void TForm1::SelectColumn1Click() {
+    edits_->selectColumns();
+}
+void TForm1::InsertRowAbove1Click() {
+    edits_->insertRowAbove();
+}
+void TForm1::InsertRowBelow1Click() {
+    edits_->insertRowBelow();
+}
+void TForm1::DeleteRows1Click() {
+    edits_->deleteSelectedRows();
+}
+void TForm1::InsertColumnLeft1Click() {
+    edits_->insertColumnLeft();
+}
+void TForm1::InsertColumnRight1Click() {
+    edits_->insertColumnRight();
+}
+void TForm1::DeleteColumns1Click() {
+    edits_->deleteSelectedColumns();
+}
+void TForm1::SortAscending1Click() {
+    edits_->sortByColumn();
+}
+void TForm1::SortDescending1Click() {
+    edits_->sortDescending();
 }
 void TForm1::Resized() {
     edits_->fitColumns();

@@ -118,10 +118,24 @@ class TForm1 : public QMainWindow {
     void Checkversion1Click();
     void Undo1Click();
     void Redo1Click();
+    void Cut1Click();
+    void Clear1Click();
+    void SelectAll1Click();
+    void SelectRow1Click();
+    void SelectColumn1Click();
+    void InsertRowAbove1Click();
+    void InsertRowBelow1Click();
+    void DeleteRows1Click();
+    void InsertColumnLeft1Click();
+    void InsertColumnRight1Click();
+    void DeleteColumns1Click();
+    void SortAscending1Click();
+    void SortDescending1Click();
     void Resized();
 
     // Building the window (WindowParts.cpp).
     void buildActions();
+    void buildRangeActions();
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -174,7 +188,8 @@ class TForm1 : public QMainWindow {
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
     QMenu *File1 = nullptr, *Edit1 = nullptr, *Search1 = nullptr, *View1 = nullptr,
           *Language1 = nullptr, *Settings1 = nullptr, *Help1 = nullptr, *Rows1 = nullptr,
-          *cols1 = nullptr, *Colors1 = nullptr, *PopupMenu1 = nullptr;
+          *cols1 = nullptr, *Colors1 = nullptr, *PopupMenu1 = nullptr, *Cells1 = nullptr,
+          *CellMenu1 = nullptr;
     QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Saveas1 = nullptr,
             *Export1 = nullptr, *Screenshot1 = nullptr, *Print1 = nullptr, *Exit1 = nullptr,
             *Copy1 = nullptr, *Paste1 = nullptr, *Add1 = nullptr, *Remove1 = nullptr,
@@ -185,6 +200,11 @@ class TForm1 : public QMainWindow {
             *saveexit = nullptr, *SearchEngines1 = nullptr, *Associatedcsvfiles1 = nullptr,
             *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr,
             *Undo1 = nullptr, *Redo1 = nullptr;
+    // Range commands: cut and clear, selections, insert and delete where the cursor is.
+    QAction *Cut1 = nullptr, *Clear1 = nullptr, *SelectAll1 = nullptr, *SelectRow1 = nullptr,
+            *SelectColumn1 = nullptr, *InsertRowAbove1 = nullptr, *InsertRowBelow1 = nullptr,
+            *DeleteRows1 = nullptr, *InsertColumnLeft1 = nullptr, *InsertColumnRight1 = nullptr,
+            *DeleteColumns1 = nullptr, *SortAscending1 = nullptr, *SortDescending1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr,
                 *ToolButton16 = nullptr, *ToolButton4 = nullptr, *ToolButton5 = nullptr,
                 *ToolButton6 = nullptr, *ToolButton7 = nullptr, *ToolButton15 = nullptr,

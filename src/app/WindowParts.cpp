@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "grid/GridView.h"
 
 namespace {
 
@@ -73,12 +74,38 @@ void TForm1::buildActions() {
     Undo1->setEnabled(false);
     Redo1->setEnabled(false);
 
+    buildRangeActions();
+
     for (QAction* a : {oolbar1, Statusbar2, aotop, English1, Autoresize1, Label1, saveexit})
         a->setCheckable(true);
     oolbar1->setChecked(true);
     Statusbar2->setChecked(true);
     English1->setChecked(true);
     saveexit->setChecked(true);
+}
+
+void TForm1::buildRangeActions() {
+    auto make = [this](QAction*& action, const char* name, const char* key,
+                       const QKeySequence& shortcut = QKeySequence()) {
+        action = new QAction(texts_.text(key), this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    };
+    make(Cut1, "Cut1", "cut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    make(Clear1, "Clear1", "clear", QKeySequence(Qt::Key_Delete));
+    make(SelectAll1, "SelectAll1", "selectall", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    make(SelectRow1, "SelectRow1", "selectrow", QKeySequence(Qt::SHIFT | Qt::Key_Space));
+    make(SelectColumn1, "SelectColumn1", "selectcolumn", QKeySequence(Qt::CTRL | Qt::Key_Space));
+    make(InsertRowAbove1, "InsertRowAbove1", "insrowabove");
+    make(InsertRowBelow1, "InsertRowBelow1", "insrowbelow");
+    make(DeleteRows1, "DeleteRows1", "delrows");
+    make(InsertColumnLeft1, "InsertColumnLeft1", "inscolleft");
+    make(InsertColumnRight1, "InsertColumnRight1", "inscolright");
+    make(DeleteColumns1, "DeleteColumns1", "delcols");
+    make(SortAscending1, "SortAscending1", "sortasc");
+    make(SortDescending1, "SortDescending1", "sortdesc");
 }
 
 void TForm1::buildMenus() {
@@ -100,7 +127,9 @@ void TForm1::buildMenus() {
     menu(Edit1, bar, "Edit1", "edit");
     Edit1->addActions({Undo1, Redo1});
     Edit1->addSeparator();
-    Edit1->addActions({Copy1, Paste1});
+    Edit1->addActions({Cut1, Copy1, Paste1, Clear1});
+    Edit1->addSeparator();
+    Edit1->addActions({SelectAll1, SelectRow1, SelectColumn1});
     Edit1->addSeparator();
     menu(Rows1, Edit1, "Rows1", "rows");
     Rows1->addActions({Add1, Remove1});
@@ -109,8 +138,12 @@ void TForm1::buildMenus() {
     cols1->addActions({Add2, Remove2});
     Edit1->addMenu(cols1);
     Edit1->addAction(DeleteSelected1);
+    menu(Cells1, Edit1, "Cells1", "insertdelete");
+    Cells1->addActions({InsertRowAbove1, InsertRowBelow1, DeleteRows1, InsertColumnLeft1,
+                        InsertColumnRight1, DeleteColumns1});
+    Edit1->addMenu(Cells1);
     Edit1->addSeparator();
-    Edit1->addAction(sort);
+    Edit1->addActions({sort, SortDescending1});
 
     menu(Search1, bar, "Search1", "search");
     Search1->addActions({Find1, Searchonline1});
@@ -143,6 +176,19 @@ void TForm1::buildMenus() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+
+    // The context menu of the cells and headings.
+    CellMenu1 = new QMenu(this);
+    CellMenu1->setObjectName(QStringLiteral("CellMenu1"));
+    CellMenu1->addActions({Cut1, Copy1, Paste1, Clear1});
+    CellMenu1->addSeparator();
+    CellMenu1->addActions({InsertRowAbove1, InsertRowBelow1, DeleteRows1});
+    CellMenu1->addSeparator();
+    CellMenu1->addActions({InsertColumnLeft1, InsertColumnRight1, DeleteColumns1});
+    CellMenu1->addSeparator();
+    CellMenu1->addActions({SortAscending1, SortDescending1});
+    connect(StringGrid1, &qg::GridView::contextMenuWanted, CellMenu1,
+            [this](const QPoint& pos) { CellMenu1->popup(pos); });
 }
 
 void TForm1::buildToolBar() {

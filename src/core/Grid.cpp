@@ -126,8 +126,10 @@ void Grid::pressCell(int c, int r) {
     const bool moved = c != col_ || r != row_;
     col_ = c;
     row_ = r;
+    const CellRange before = selection_;
     collapseSelection();
     if (moved) emit currentChanged(col_, row_);
+    if (!(selection_ == before)) emit selectionChanged();
     emit clicked();
 }
 
@@ -137,6 +139,7 @@ void Grid::moveCurrent(int c, int r, bool extend) {
     if (c == col_ && r == row_) return;
     col_ = c;
     row_ = r;
+    const CellRange before = selection_;
     if (extend) {
         selection_ = {std::min(anchorCol_, c), std::min(anchorRow_, r), std::max(anchorCol_, c),
                       std::max(anchorRow_, r)};
@@ -144,7 +147,28 @@ void Grid::moveCurrent(int c, int r, bool extend) {
         collapseSelection();
     }
     emit currentChanged(col_, row_);
+    if (!(selection_ == before)) emit selectionChanged();
     emit clicked();
+}
+
+void Grid::select(CellRange range, int c, int r) {
+    const int firstRow = std::min(fixedRows_, rowCount() - 1);
+    range.left = std::clamp(range.left, 0, colCount() - 1);
+    range.right = std::clamp(range.right, range.left, colCount() - 1);
+    range.top = std::clamp(range.top, firstRow, rowCount() - 1);
+    range.bottom = std::clamp(range.bottom, range.top, rowCount() - 1);
+    c = std::clamp(c, range.left, range.right);
+    r = std::clamp(r, range.top, range.bottom);
+    const bool moved = c != col_ || r != row_;
+    const CellRange before = selection_;
+    col_ = c;
+    row_ = r;
+    selection_ = range;
+    anchorCol_ = c == range.left ? range.right : range.left;
+    anchorRow_ = r == range.top ? range.bottom : range.top;
+    if (moved) emit currentChanged(col_, row_);
+    if (!(selection_ == before)) emit selectionChanged();
+    if (moved) emit clicked();
 }
 
 void Grid::removeRow(int r) {

@@ -71,6 +71,14 @@ class Grid : public QObject {
     // A keyboard move; with extend (Shift held) the selection grows from its anchor.
     void moveCurrent(int c, int r, bool extend);
     CellRange selection() const { return selection_; }
+    // Selects range (clipped to the grid, never the heading rows) with the current cell at
+    // (c, r), moved inside it; Shift moves later grow from the opposite corner. Reports a click
+    // when the current cell moves.
+    void select(CellRange range, int c, int r);
+    // The selection holds more than the current cell.
+    bool hasRange() const {
+        return !(selection_.left == selection_.right && selection_.top == selection_.bottom);
+    }
 
     // Bulk operations that keep the rules and report one change.
     void removeRow(int r);
@@ -109,6 +117,8 @@ class Grid : public QObject {
     void structureChanged();
     void widthsChanged();
     void currentChanged(int c, int r);
+    // The selected range changed without a change of counts.
+    void selectionChanged();
     // The grid's click report: a mouse press on a cell or a move of the current cell.
     void clicked();
 

@@ -92,6 +92,21 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"separatorname", "Separator"},
         {"filename", "File"},
         {"findwhat", "Find what:"},
+        // Range commands of the Edit menu and the context menu of the cells.
+        {"cut", "Cu&t"},
+        {"clear", "Cl&ear"},
+        {"selectall", "Select &all"},
+        {"selectrow", "Select ro&w"},
+        {"selectcolumn", "Select colu&mn"},
+        {"insertdelete", "&Insert and delete"},
+        {"insrowabove", "Insert row &above"},
+        {"insrowbelow", "Insert row &below"},
+        {"delrows", "Delete ro&ws"},
+        {"inscolleft", "Insert column &left"},
+        {"inscolright", "Insert column &right"},
+        {"delcols", "Delete colu&mns"},
+        {"sortasc", "Sort asce&nding"},
+        {"sortdesc", "Sort descendin&g"},
     };
     return entries;
 }

@@ -13,6 +13,13 @@ CellStyle cellStyle(const CellStyleInput& in) {
         s.background = ClBtnFace;
         s.text = 0x000000;
     }
+    // A range shows in the highlight colours; the current cell inside it keeps the line colours
+    // with its focus frame, as in spreadsheets, and the heading row is never part of one.
+    if (in.inRange && !in.isCurrent && !s.heading) {
+        s.selected = true;
+        s.background = ClHighlight;
+        s.text = ClHighlightText;
+    }
     s.found = in.findHighlight && in.isCurrent;
     return s;
 }

@@ -28,8 +28,26 @@ class EditController : public QObject {
     void removeLastRow();
     // Deletes the current row (clears it when fewer than three rows are left).
     void deleteCurrentRow();
+    // Copy puts the selected cells on the clipboard (one cell: its text as it is, plus the exact
+    // cells); Paste writes what the clipboard holds at the current cell.
     void copy();
     void paste();
+    void cut();
+    // Empties the selected cells.
+    void clearCells();
+    // Selections: the whole body, the rows or the columns the selection touches.
+    void selectAll();
+    void selectRows();
+    void selectColumns();
+    // Insert and delete where the cursor is; each is one step of the history.
+    void insertRowAbove();
+    void insertRowBelow();
+    void deleteSelectedRows();
+    void insertColumnLeft();
+    void insertColumnRight();
+    void deleteSelectedColumns();
+    // Sorts by the current column, ties kept in their order; descending reverses the keys.
+    void sortDescending();
     void find();
     void sortByColumn();
     void undo();
