@@ -127,7 +127,8 @@ void TForm1::buildMenus() {
     menu(Edit1, bar, "Edit1", "edit");
     Edit1->addActions({Undo1, Redo1});
     Edit1->addSeparator();
-    Edit1->addActions({Cut1, Copy1, Paste1, Clear1});
+    // Copy and Paste keep their old place; the range commands follow them.
+    Edit1->addActions({Copy1, Paste1, Cut1, Clear1});
     Edit1->addSeparator();
     Edit1->addActions({SelectAll1, SelectRow1, SelectColumn1});
     Edit1->addSeparator();

@@ -56,7 +56,8 @@ class RangeCommands : public FormFixture {
         grid().setColCount(4);
         grid().setRowCount(4);
         for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) grid().setCell(c, r, QString(QChar('a' + c)) + QString::number(r));
+            for (int c = 0; c < 4; ++c)
+                grid().setCell(c, r, QString(QChar('a' + c)) + QString::number(r));
         doc().startHistory();
     }
     Rows cells() const {
@@ -136,8 +137,7 @@ TEST_F(RangeCommands, SelectedRangeIsPaintedInTheHighlight) {
     QApplication::processEvents();
     const QImage after = view()->viewport()->grab().toImage();
     const QRect r = view()->visualRect(view()->model()->index(0, 0));
-    EXPECT_EQ(after.pixelColor(r.right() - 3, r.bottom() - 2),
-              qg::toQColor(qg::DefaultLine1Color));
+    EXPECT_EQ(after.pixelColor(r.right() - 3, r.bottom() - 2), qg::toQColor(qg::DefaultLine1Color));
 }
 
 struct SelectCase {
@@ -156,19 +156,24 @@ TEST_F(RangeCommands, KeysMouseAndHeadingsSelectRanges) {
     };
     const std::vector<SelectCase> cases{
         {"Shift+arrows", false, keys(Qt::Key_Right, Qt::ShiftModifier, 2), {1, 1, 3, 1}, {3, 1}},
-        {"Shift+Down then Up back", false,
+        {"Shift+Down then Up back",
+         false,
          [&](RangeCommands& t) {
              keys(Qt::Key_Down, Qt::ShiftModifier, 2)(t);
              keys(Qt::Key_Up, Qt::ShiftModifier)(t);
          },
-         {1, 1, 1, 2}, {1, 2}},
-        {"Shift+click", false,
+         {1, 1, 1, 2},
+         {1, 2}},
+        {"Shift+click",
+         false,
          [](RangeCommands& t) {
              QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                                t.cellCentre(3, 3));
          },
-         {1, 1, 3, 3}, {3, 3}},
-        {"drag", false,
+         {1, 1, 3, 3},
+         {3, 3}},
+        {"drag",
+         false,
          [](RangeCommands& t) {
              QWidget* vp = t.view()->viewport();
              QTest::mousePress(vp, Qt::LeftButton, {}, t.cellCentre(2, 0));
@@ -176,23 +181,39 @@ TEST_F(RangeCommands, KeysMouseAndHeadingsSelectRanges) {
              QTest::mouseMove(vp, t.cellCentre(3, 2));
              QTest::mouseRelease(vp, Qt::LeftButton, {}, t.cellCentre(3, 2));
          },
-         {2, 0, 3, 2}, {3, 2}},
-        {"Shift+Space: the row", false, keys(Qt::Key_Space, Qt::ShiftModifier), {0, 1, 3, 1},
+         {2, 0, 3, 2},
+         {3, 2}},
+        {"Shift+Space: the row",
+         false,
+         keys(Qt::Key_Space, Qt::ShiftModifier),
+         {0, 1, 3, 1},
          {1, 1}},
-        {"Ctrl+Space: the column", false, keys(Qt::Key_Space, Qt::ControlModifier), {1, 0, 1, 3},
+        {"Ctrl+Space: the column",
+         false,
+         keys(Qt::Key_Space, Qt::ControlModifier),
+         {1, 0, 1, 3},
          {1, 1}},
-        {"Ctrl+Shift+A: all", false, keys(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
-         {0, 0, 3, 3}, {0, 0}},
-        {"Select all under a heading row leaves the heading out", true,
-         [](RangeCommands& t) { t.action("SelectAll1")->trigger(); }, {0, 1, 3, 3}, {0, 1}},
-        {"column heading click", true,
+        {"Ctrl+Shift+A: all",
+         false,
+         keys(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
+         {0, 0, 3, 3},
+         {0, 0}},
+        {"Select all under a heading row leaves the heading out",
+         true,
+         [](RangeCommands& t) { t.action("SelectAll1")->trigger(); },
+         {0, 1, 3, 3},
+         {0, 1}},
+        {"column heading click",
+         true,
          [](RangeCommands& t) {
              QHeaderView* h = t.view()->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(2) + 20, h->height() / 2));
          },
-         {2, 1, 2, 3}, {2, 1}},
-        {"column heading drag", true,
+         {2, 1, 2, 3},
+         {2, 1}},
+        {"column heading drag",
+         true,
          [](RangeCommands& t) {
              QHeaderView* h = t.view()->horizontalHeader();
              const auto at = [h](int c) {
@@ -202,8 +223,10 @@ TEST_F(RangeCommands, KeysMouseAndHeadingsSelectRanges) {
              QTest::mouseMove(h->viewport(), at(2));
              QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, at(2));
          },
-         {2, 1, 3, 3}, {2, 1}},
-        {"row heading click, then Shift+click", false,
+         {2, 1, 3, 3},
+         {2, 1}},
+        {"row heading click, then Shift+click",
+         false,
          [](RangeCommands& t) {
              QHeaderView* v = t.view()->verticalHeader();
              v->show();
@@ -214,7 +237,8 @@ TEST_F(RangeCommands, KeysMouseAndHeadingsSelectRanges) {
              QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at(3));
              QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2));
          },
-         {0, 2, 3, 3}, {1, 2}},
+         {0, 2, 3, 3},
+         {1, 2}},
     };
     startWithLetters();
     form->resize(700, 400);
@@ -261,7 +285,11 @@ TEST_F(RangeCommands, CopyGivesEveryFormatForARangeAndTheTextForOneCell) {
          "\"tab\there\";\"say \"\"hi\"\"\"\r\n\"two\nlines\";\r\n",
          true,
          {{"tab\there", "say \"hi\""}, {"two\nlines", ""}}},
-        {"one row", {0, 3, 3, 3}, "a3\tb3\tc3\td3\n", "a3;b3;c3;d3\r\n", true,
+        {"one row",
+         {0, 3, 3, 3},
+         "a3\tb3\tc3\td3\n",
+         "a3;b3;c3;d3\r\n",
+         true,
          {{"a3", "b3", "c3", "d3"}}},
     };
     for (const Case& c : cases) {
@@ -406,21 +434,43 @@ struct ShapeCase {
 
 TEST_F(RangeCommands, InsertAndDeleteWhereTheCursorIsUndoInOneStep) {
     const std::vector<ShapeCase> cases{
-        {"row above", "InsertRowAbove1", {0, 1, 0, 1},
-         {{"a0", "b0", "c0", "d0"}, {"", "", "", ""}, {"a1", "b1", "c1", "d1"},
-          {"a2", "b2", "c2", "d2"}, {"a3", "b3", "c3", "d3"}}},
-        {"row below a range", "InsertRowBelow1", {0, 1, 1, 2},
-         {{"a0", "b0", "c0", "d0"}, {"a1", "b1", "c1", "d1"}, {"a2", "b2", "c2", "d2"},
-          {"", "", "", ""}, {"a3", "b3", "c3", "d3"}}},
-        {"selected rows", "DeleteRows1", {2, 0, 3, 1},
+        {"row above",
+         "InsertRowAbove1",
+         {0, 1, 0, 1},
+         {{"a0", "b0", "c0", "d0"},
+          {"", "", "", ""},
+          {"a1", "b1", "c1", "d1"},
+          {"a2", "b2", "c2", "d2"},
+          {"a3", "b3", "c3", "d3"}}},
+        {"row below a range",
+         "InsertRowBelow1",
+         {0, 1, 1, 2},
+         {{"a0", "b0", "c0", "d0"},
+          {"a1", "b1", "c1", "d1"},
+          {"a2", "b2", "c2", "d2"},
+          {"", "", "", ""},
+          {"a3", "b3", "c3", "d3"}}},
+        {"selected rows",
+         "DeleteRows1",
+         {2, 0, 3, 1},
          {{"a2", "b2", "c2", "d2"}, {"a3", "b3", "c3", "d3"}}},
-        {"column left", "InsertColumnLeft1", {2, 0, 2, 0},
-         {{"a0", "b0", "", "c0", "d0"}, {"a1", "b1", "", "c1", "d1"},
-          {"a2", "b2", "", "c2", "d2"}, {"a3", "b3", "", "c3", "d3"}}},
-        {"column right of a range", "InsertColumnRight1", {0, 0, 1, 3},
-         {{"a0", "b0", "", "c0", "d0"}, {"a1", "b1", "", "c1", "d1"},
-          {"a2", "b2", "", "c2", "d2"}, {"a3", "b3", "", "c3", "d3"}}},
-        {"selected columns", "DeleteColumns1", {1, 2, 2, 3},
+        {"column left",
+         "InsertColumnLeft1",
+         {2, 0, 2, 0},
+         {{"a0", "b0", "", "c0", "d0"},
+          {"a1", "b1", "", "c1", "d1"},
+          {"a2", "b2", "", "c2", "d2"},
+          {"a3", "b3", "", "c3", "d3"}}},
+        {"column right of a range",
+         "InsertColumnRight1",
+         {0, 0, 1, 3},
+         {{"a0", "b0", "", "c0", "d0"},
+          {"a1", "b1", "", "c1", "d1"},
+          {"a2", "b2", "", "c2", "d2"},
+          {"a3", "b3", "", "c3", "d3"}}},
+        {"selected columns",
+         "DeleteColumns1",
+         {1, 2, 2, 3},
          {{"a0", "d0"}, {"a1", "d1"}, {"a2", "d2"}, {"a3", "d3"}}},
         {"every row leaves one empty row", "DeleteRows1", {0, 0, 3, 3}, {{"", "", "", ""}}},
     };
@@ -435,7 +485,7 @@ TEST_F(RangeCommands, InsertAndDeleteWhereTheCursorIsUndoInOneStep) {
         action("Undo1")->trigger();
         EXPECT_EQ(show(cells()), show(before)) << c.name;
     }
-    // The design's commands at the end keep their keys.
+    // Adding and removing at the end keep their keys.
     EXPECT_EQ(action("Add1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
     EXPECT_EQ(action("Remove2")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
 }
@@ -459,9 +509,11 @@ TEST_F(RangeCommands, SortDescendingKeepsTiesInOrderAndTheHeading) {
     for (int r = 0; r < 5; ++r) grid().setRow(r, rows[static_cast<std::size_t>(r)]);
     action("Label1")->trigger();
     action("SortDescending1")->trigger();
-    EXPECT_EQ(show(cells()), show(Rows{{"key", "n"}, {"c", "4"}, {"b", "1"}, {"B", "3"}, {"a", "2"}}));
+    EXPECT_EQ(show(cells()),
+              show(Rows{{"key", "n"}, {"c", "4"}, {"b", "1"}, {"B", "3"}, {"a", "2"}}));
     action("SortAscending1")->trigger();
-    EXPECT_EQ(show(cells()), show(Rows{{"key", "n"}, {"a", "2"}, {"b", "1"}, {"B", "3"}, {"c", "4"}}));
+    EXPECT_EQ(show(cells()),
+              show(Rows{{"key", "n"}, {"a", "2"}, {"b", "1"}, {"B", "3"}, {"c", "4"}}));
     action("Undo1")->trigger();
     action("Undo1")->trigger();
     EXPECT_EQ(show(cells()), show(rows));
