@@ -96,10 +96,11 @@ QList<QChar> accelerators(const QString& caption) {
 const std::map<std::string, QStringList>& menus() {
     static const std::map<std::string, QStringList> m{
         {"menu bar", {"file", "edit", "search", "view", "Language", "settings", "help"}},
-        {"File", {"new", "open", "save", "saveas", "export", "screenshot", "print", "exit"}},
+        {"File",
+         {"new", "open", "save", "saveas", "export", "exportshown", "screenshot", "print", "exit"}},
         {"Edit", {"copy", "paste", "rows", "cols", "deleteselected", "sort"}},
         {"Edit, columns and rows", {"add", "remove"}},
-        {"Search", {"find", "searchonline"}},
+        {"Search", {"find", "findnext", "findprev", "replace", "filter", "searchonline"}},
         {"View", {"toolbar", "statusbar", "aotop"}},
         {"Settings", {"autoresize", "label", "colors", "saveexit", "searchengines", "associated"}},
         {"Settings, Colors", {"line1", "line2", "font", "default"}},
