@@ -48,6 +48,8 @@ FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& t
     connect(bar_.textEdit(), &QLineEdit::returnPressed, this, [this] { view_.setFocus(); });
     connect(&bar_, &FilterBar::clearRequested, this, &FindController::clearFilter);
     connect(&model_, &GridModel::shownRowsChanged, this, &FindController::onShownRowsChanged);
+    // The note of the last search belongs to the cell it went to: any move ends it.
+    connect(&doc_.grid(), &Grid::clicked, this, [this] { setSearchStatus(QString()); });
     // A new content (a file read, New) ends the filter, and the bar goes with it.
     connect(&doc_.grid(), &Grid::rowsReplaced, this, [this] {
         bar_.setProblem(QString());
@@ -134,8 +136,8 @@ bool FindController::step(bool forward) {
                          Prompts::Icon::Information);
         return false;
     }
-    setSearchStatus(hit.wrapped ? texts_.text(forward ? "wrapstart" : "wrapend") : QString());
     goTo(hit.col, hit.row);
+    setSearchStatus(hit.wrapped ? texts_.text(forward ? "wrapstart" : "wrapend") : QString());
     return true;
 }
 

@@ -182,6 +182,9 @@ TEST_F(FindReplaceFilter, FindNextAndPreviousComeRoundWithANote) {
     action("Findprev1")->trigger();
     EXPECT_EQ(status("StatusSearch")->text(),
               "Search went past the start and continued from the end.");
+    grid().setRow(0);  // moving on ends the note
+    EXPECT_EQ(status("StatusSearch")->text(), "");
+    grid().setRow(4);
     // The text gone from the grid: Find next says so and stays.
     grid().setCell(1, 0, "x");
     grid().setCell(1, 2, "x");
