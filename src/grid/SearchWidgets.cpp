@@ -94,6 +94,8 @@ FindDialog::FindDialog(Kind kind, const UiTexts& texts, QWidget* parent) : QDial
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // Typing starts in the text field, whatever the window system does with focus on show.
+    find_->setFocus();
 }
 
 SearchQuery FindDialog::query() const {
