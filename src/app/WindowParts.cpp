@@ -46,6 +46,12 @@ void TForm1::buildActions() {
     make(DeleteSelected1, "DeleteSelected1", "deleteselected", 10);
     make(sort, "sort", "sort", 15);
     make(Find1, "Find1", "find", 7, QKeySequence(Qt::CTRL | Qt::Key_F));
+    make(Findnext1, "Findnext1", "findnext", -1, QKeySequence(Qt::Key_F3));
+    make(Findprev1, "Findprev1", "findprev", -1, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    make(Replace1, "Replace1", "replace", -1, QKeySequence(Qt::CTRL | Qt::Key_H));
+    make(Filter1, "Filter1", "filter", -1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    make(Exportshown1, "Exportshown1", "exportshown", -1);
+    Exportshown1->setEnabled(false);  // until a filter hides rows
     make(Searchonline1, "Searchonline1", "searchonline", 8, QKeySequence(Qt::CTRL | Qt::Key_I));
     make(oolbar1, "oolbar1", "toolbar", -1, QKeySequence(Qt::Key_F4));
     make(Statusbar2, "Statusbar2", "statusbar", -1, QKeySequence(Qt::Key_F5));
@@ -118,7 +124,7 @@ void TForm1::buildMenus() {
     menu(File1, bar, "File1", "file");
     File1->addActions({New1, Open1});
     File1->addSeparator();
-    File1->addActions({Save1, Saveas1, Export1, Screenshot1});
+    File1->addActions({Save1, Saveas1, Export1, Exportshown1, Screenshot1});
     File1->addSeparator();
     File1->addAction(Print1);
     File1->addSeparator();
@@ -147,7 +153,9 @@ void TForm1::buildMenus() {
     Edit1->addActions({sort, SortDescending1});
 
     menu(Search1, bar, "Search1", "search");
-    Search1->addActions({Find1, Searchonline1});
+    Search1->addActions({Find1, Findnext1, Findprev1, Replace1, Filter1});
+    Search1->addSeparator();
+    Search1->addAction(Searchonline1);
 
     menu(View1, bar, "View1", "view");
     View1->addActions({oolbar1, Statusbar2, aotop});
@@ -253,4 +261,12 @@ void TForm1::buildStatusBar() {
         statusPanels[i] = panel;
         StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
     }
+    StatusRows = new QLabel(StatusBar1);
+    StatusRows->setObjectName(QStringLiteral("StatusRows"));
+    StatusRows->setFrameShape(QFrame::StyledPanel);
+    StatusRows->hide();
+    StatusBar1->addWidget(StatusRows);
+    StatusSearch = new QLabel(StatusBar1);
+    StatusSearch->setObjectName(QStringLiteral("StatusSearch"));
+    StatusBar1->addWidget(StatusSearch);
 }

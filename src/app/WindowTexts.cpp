@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "grid/FindController.h"
 #include "grid/GridView.h"
 #include "online/SearchController.h"
 
@@ -49,6 +50,11 @@ void TForm1::applyTexts() {
     setMenu(Search1, "search");
     hint(ToolButton9, "search");
     set(Find1, "find");
+    set(Findnext1, "findnext");
+    set(Findprev1, "findprev");
+    set(Replace1, "replace");
+    set(Filter1, "filter");
+    set(Exportshown1, "exportshown");
     set(Searchonline1, "searchonline");
     hint(ToolButton14, "searchonline");
     setMenu(View1, "view");
@@ -96,4 +102,7 @@ void TForm1::applyTexts() {
     ToolBar1->setAccessibleName(texts_.text("toolbarname"));
     const char* panelNames[3] = {"positionname", "separatorname", "filename"};
     for (int i = 0; i < 3; ++i) statusPanels[i]->setAccessibleName(texts_.text(panelNames[i]));
+    StatusSearch->setAccessibleName(texts_.text("statussearch"));
+    StatusRows->setAccessibleName(texts_.text("statusrows"));
+    finds_->applyTexts();
 }

@@ -2,6 +2,7 @@
 #include "core/Grid.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace qg {
@@ -43,9 +44,11 @@ void Grid::setRowCount(int n) {
     n = std::max(1, n);
     if (n == rowCount()) return;
     if (n <= fixedRows_) fixedRows_ = n - 1;
+    const int before = rowCount();
     store_.resize(colCount(), n);
     clampCurrent();
     collapseSelection();
+    reportRowCount(before);
     emit structureChanged();
 }
 
@@ -177,17 +180,20 @@ void Grid::removeRow(int r) {
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();
+    emit rowsRemoved({r});
     emit structureChanged();
 }
 
 void Grid::insertRow(int r, const QStringList& cells) {
     store_.insertRow(r, cells);
     collapseSelection();
+    emit rowsInserted({r});
     emit structureChanged();
 }
 
 void Grid::permuteRows(int first, const std::vector<int>& order) {
     store_.permuteRows(first, order);
+    emit rowsPermuted(first, order);
     emit structureChanged();
 }
 
@@ -200,6 +206,7 @@ void Grid::replaceContent(CellStore store, std::vector<int> widths) {
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();
+    emit rowsReplaced();
     emit structureChanged();
     emit widthsChanged();
 }
@@ -213,6 +220,7 @@ void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();
+    emit rowsReplaced();
     emit structureChanged();
     emit widthsChanged();
 }
@@ -234,6 +242,9 @@ void Grid::insertRows(int r, int count) {
     if (count <= 0) return;
     store_.insertEmptyRows(r, count);
     collapseSelection();
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    std::iota(rows.begin(), rows.end(), r);
+    emit rowsInserted(rows);
     emit structureChanged();
 }
 
@@ -246,18 +257,24 @@ void Grid::afterRowsRemoved() {
 
 CellStore::RowTake Grid::removeRows(std::vector<int> rows) {
     CellStore::RowTake take = store_.takeRows(std::move(rows));
+    emit rowsRemoved(take.rows);
     if (rowCount() == 0) {
         store_.insertEmptyRows(0, 1);
         take.refilled = true;
+        emit rowsInserted({0});
     }
     afterRowsRemoved();
     return take;
 }
 
 void Grid::restoreRows(const CellStore::RowTake& take) {
-    if (take.refilled) store_.removeRow(0);
+    if (take.refilled) {
+        store_.removeRow(0);
+        emit rowsRemoved({0});
+    }
     store_.restoreRows(take);
     collapseSelection();
+    emit rowsInserted(take.rows);
     emit structureChanged();
 }
 
@@ -294,6 +311,17 @@ void Grid::restoreColumn(const CellStore::ColumnCut& cut, int width) {
     collapseSelection();
     emit structureChanged();
     emit widthsChanged();
+}
+
+void Grid::reportRowCount(int before) {
+    const int after = rowCount();
+    if (after == before) return;
+    std::vector<int> rows(static_cast<std::size_t>(std::abs(after - before)));
+    std::iota(rows.begin(), rows.end(), std::min(before, after));
+    if (after > before)
+        emit rowsInserted(rows);
+    else
+        emit rowsRemoved(rows);
 }
 
 void Grid::clampCurrent() {

@@ -113,6 +113,15 @@ class Grid : public QObject {
 
   signals:
     void cellChanged(int c, int r);
+    // How rows moved, each reported just before the structureChanged of the same change, so
+    // that whoever follows rows by their position (a filtered view) can keep up. Positions are
+    // ascending: inserted ones as they are after the change, removed ones as they were before.
+    void rowsInserted(const std::vector<int>& rows);
+    void rowsRemoved(const std::vector<int>& rows);
+    // New row first+i is the old row first+order[i].
+    void rowsPermuted(int first, const std::vector<int>& order);
+    // Every row is new (a file read, New, or undoing them).
+    void rowsReplaced();
     // Counts, heading rows or many cells changed: views refresh everything.
     void structureChanged();
     void widthsChanged();
@@ -124,6 +133,7 @@ class Grid : public QObject {
 
   private:
     void afterRowsRemoved();
+    void reportRowCount(int before);
     void clampCurrent();
     void collapseSelection();
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Row and column commands, Copy and Paste, Find and Sort, Undo and Redo, and the grid's look.
+// Row and column commands, Copy and Paste, Sort, Undo and Redo, and the grid's look.
 #include "grid/EditController.h"
 
 #include <QApplication>
@@ -10,7 +10,6 @@
 #include <QUndoStack>
 
 #include "core/EditSteps.h"
-#include "core/Find.h"
 #include "core/Sort.h"
 #include "core/UiTexts.h"
 #include "core/clipboard/CellsMime.h"
@@ -19,7 +18,6 @@
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
-#include "platform/core/CollationHints.h"
 #include "platform/core/UserCollationKeys.h"
 
 namespace qg {
@@ -62,7 +60,12 @@ void EditController::addRow() {
 }
 
 void EditController::removeLastRow() {
-    doc_.pushStep(removeRowStep(doc_.grid(), doc_.grid().rowCount() - 1));
+    // A filtered view removes the last row it shows, never a hidden one.
+    const GridModel& model = *view_.gridModel();
+    const int shown = model.shownCount();
+    if (model.filtered() && shown == 0) return;
+    const int last = model.filtered() ? model.gridRow(shown - 1) : doc_.grid().rowCount() - 1;
+    doc_.pushStep(removeRowStep(doc_.grid(), last));
     fitColumns();
 }
 
@@ -71,6 +74,7 @@ void EditController::deleteCurrentRow() {
     if (!view_.hasFocus() || view_.isEditing()) return;
     const Grid& grid = doc_.grid();
     const int r = grid.row();
+    if (view_.gridModel()->filtered() && view_.gridModel()->viewRow(r) < 0) return;
     if (grid.rowCount() < 3) {
         doc_.pushStep(clearRowStep(grid, r));
         return;
@@ -186,26 +190,14 @@ void EditController::deleteSelectedColumns() {
     doc_.pushStep(removeColumnsStep(grid, colsOf(grid.selection())));
 }
 
-void EditController::find() {
-    const QString s =
-        prompts_.inputBox(&view_, texts_.text("scr"), texts_.text("findwhat"), QString());
-    if (s.isEmpty()) return;
-    Grid& grid = doc_.grid();
-    const QPoint hit = findCell(grid, s, collationFindHints(s));
-    if (hit.x() < 0) {
-        prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
-                         Prompts::Icon::Information);
-        return;
-    }
-    grid.setCol(hit.x());
-    grid.setRow(hit.y());
-    view_.setFocus();
-    setFindHighlight(true);
-}
-
 void EditController::sortByColumn() {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
-    doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get()));
+    const GridModel& model = *view_.gridModel();
+    // A filtered view sorts the rows it shows among their own places.
+    if (model.filtered())
+        doc_.pushStep(sortRowsStep(doc_.grid(), doc_.grid().col(), model.rowsShown(), keys.get()));
+    else
+        doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get()));
 }
 
 void EditController::sortDescending() {

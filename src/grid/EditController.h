@@ -13,7 +13,7 @@ class GridView;
 class Prompts;
 class UiTexts;
 
-// Row and column commands, Copy and Paste, Find and Sort, Undo and Redo, cell edits in place,
+// Row and column commands, Copy and Paste, Sort, Undo and Redo, cell edits in place,
 // and how the grid looks: fitted columns, heading row and colours.
 class EditController : public QObject {
     Q_OBJECT
@@ -48,7 +48,6 @@ class EditController : public QObject {
     void deleteSelectedColumns();
     // Sorts by the current column, ties kept in their order; descending reverses the keys.
     void sortDescending();
-    void find();
     void sortByColumn();
     void undo();
     void redo();
@@ -69,6 +68,7 @@ class EditController : public QObject {
     void chooseFontColor();
     void defaultColors();
 
+    // The yellow mark of a cell found by Find (set by the search commands).
     bool findHighlight() const { return findHighlight_; }
     void setFindHighlight(bool on);
     // The grid's click report: a press on a cell or a move of the current cell.

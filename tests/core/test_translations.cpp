@@ -96,7 +96,8 @@ QList<QChar> accelerators(const QString& caption) {
 const std::map<std::string, QStringList>& menus() {
     static const std::map<std::string, QStringList> m{
         {"menu bar", {"file", "edit", "search", "view", "Language", "settings", "help"}},
-        {"File", {"new", "open", "save", "saveas", "export", "screenshot", "print", "exit"}},
+        {"File",
+         {"new", "open", "save", "saveas", "export", "exportshown", "screenshot", "print", "exit"}},
         {"Edit",
          {"cut", "copy", "paste", "clear", "selectall", "selectrow", "selectcolumn", "rows", "cols",
           "deleteselected", "insertdelete", "sort", "sortdesc"}},
@@ -106,7 +107,7 @@ const std::map<std::string, QStringList>& menus() {
          {"cut", "copy", "paste", "clear", "insrowabove", "insrowbelow", "delrows", "inscolleft",
           "inscolright", "delcols", "sortasc", "sortdesc"}},
         {"Edit, columns and rows", {"add", "remove"}},
-        {"Search", {"find", "searchonline"}},
+        {"Search", {"find", "findnext", "findprev", "replace", "filter", "searchonline"}},
         {"View", {"toolbar", "statusbar", "aotop"}},
         {"Settings", {"autoresize", "label", "colors", "saveexit", "searchengines", "associated"}},
         {"Settings, Colors", {"line1", "line2", "font", "default"}},
