@@ -102,6 +102,7 @@ class TForm1 : public QMainWindow {
     void oolbar1Click();
     void Statusbar2Click();
     void aotopClick();
+    void RowNumbers1Click();
     void English1Click();
     void Autoresize1Click();
     void Label1Click();
@@ -184,7 +185,7 @@ class TForm1 : public QMainWindow {
             *Line11 = nullptr, *Line21 = nullptr, *Font1 = nullptr, *Deafult1 = nullptr,
             *saveexit = nullptr, *SearchEngines1 = nullptr, *Associatedcsvfiles1 = nullptr,
             *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr,
-            *Undo1 = nullptr, *Redo1 = nullptr;
+            *Undo1 = nullptr, *Redo1 = nullptr, *RowNumbers1 = nullptr, *RecentFiles1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr,
                 *ToolButton16 = nullptr, *ToolButton4 = nullptr, *ToolButton5 = nullptr,
                 *ToolButton6 = nullptr, *ToolButton7 = nullptr, *ToolButton15 = nullptr,

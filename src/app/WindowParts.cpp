@@ -49,6 +49,7 @@ void TForm1::buildActions() {
     make(oolbar1, "oolbar1", "toolbar", -1, QKeySequence(Qt::Key_F4));
     make(Statusbar2, "Statusbar2", "statusbar", -1, QKeySequence(Qt::Key_F5));
     make(aotop, "aotop", "aotop", -1, QKeySequence(Qt::CTRL | Qt::Key_A));
+    make(RowNumbers1, "RowNumbers1", "rownumbers", -1);
     English1 = new QAction(QStringLiteral("English"), this);
     English1->setObjectName(QStringLiteral("English1"));
     make(Autoresize1, "Autoresize1", "autoresize", -1, QKeySequence(Qt::Key_F6));
@@ -73,9 +74,11 @@ void TForm1::buildActions() {
     Undo1->setEnabled(false);
     Redo1->setEnabled(false);
 
-    for (QAction* a : {oolbar1, Statusbar2, aotop, English1, Autoresize1, Label1, saveexit})
+    for (QAction* a :
+         {oolbar1, Statusbar2, aotop, RowNumbers1, English1, Autoresize1, Label1, saveexit})
         a->setCheckable(true);
     oolbar1->setChecked(true);
+    RowNumbers1->setChecked(true);
     Statusbar2->setChecked(true);
     English1->setChecked(true);
     saveexit->setChecked(true);
@@ -94,6 +97,9 @@ void TForm1::buildMenus() {
     File1->addActions({Save1, Saveas1, Export1, Screenshot1});
     File1->addSeparator();
     File1->addAction(Print1);
+    // The recent documents go between Print and Exit, behind a separator of their own.
+    RecentFiles1 = File1->addSeparator();
+    RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
     File1->addSeparator();
     File1->addAction(Exit1);
 
@@ -116,7 +122,7 @@ void TForm1::buildMenus() {
     Search1->addActions({Find1, Searchonline1});
 
     menu(View1, bar, "View1", "view");
-    View1->addActions({oolbar1, Statusbar2, aotop});
+    View1->addActions({oolbar1, Statusbar2, aotop, RowNumbers1});
 
     menu(Language1, bar, "Language1", "Language");
     Language1->addAction(English1);
@@ -141,6 +147,15 @@ void TForm1::buildMenus() {
 
     for (QMenu* m : {File1, Edit1, Search1, View1, Language1, Settings1, Help1}) bar->addMenu(m);
 
+    // F10 opens the first menu, as in other desktop programs; Alt+letter needs no help.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, bar,
+            [bar, this] { bar->setActiveAction(File1->menuAction()); });
+
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 }
@@ -159,8 +174,8 @@ void TForm1::buildToolBar() {
         b->setObjectName(QString::fromLatin1(name));
         b->setIcon(commandIcon(icon));
         b->setAutoRaise(true);
-        b->setToolTip(texts_.text(hintKey));
-        b->setAccessibleName(texts_.text(hintKey));
+        b->setToolTip(texts_.plain(hintKey));
+        b->setAccessibleName(texts_.plain(hintKey));
         connect(b, &QToolButton::clicked, command, &QAction::trigger);
         // A disabled command disables its button too.
         connect(command, &QAction::changed, b,
