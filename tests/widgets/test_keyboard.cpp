@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program by keyboard alone: every menu command through its accelerators in each shipped
 // language, F10, and the grid's keys (Enter, F2, typing, Ctrl+arrows, Ctrl+Home and Ctrl+End).
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -60,16 +61,17 @@ class Keyboard : public FormFixture {
         view()->setFocus();
     }
 
-    // Opens a menu by keys: Alt and the menu bar letter, then the letters of the submenus.
     // Closes the menus; a closed popup may leave no window active here, and the menu keys
     // need the main window.
     bool backToWindow() {
         closePopups();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
-        return QTest::qWaitForWindowActive(form.get()) && QApplication::activeWindow() == form.get();
+        return QTest::qWaitForWindowActive(form.get()) &&
+               QApplication::activeWindow() == form.get();
     }
 
+    // Opens a menu by keys: Alt and the menu bar letter, then the letters of the submenus.
     QMenu* openByKeys(const QString& path) {
         if (!backToWindow()) return nullptr;
         QTest::keyClick(form.get(), path[0].toLatin1(), Qt::AltModifier);
@@ -145,8 +147,7 @@ TEST_P(EveryLanguage, EveryMenuCommandIsReachedByItsAccelerators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage,
-                         ::testing::Values("English", "Deutsch", "Français"),
-                         [](const auto& info) {
+                         ::testing::Values("English", "Deutsch", "Français"), [](const auto& info) {
                              return std::string(info.index == 0   ? "English"
                                                 : info.index == 1 ? "German"
                                                                   : "French");
@@ -172,6 +173,20 @@ TEST_P(EveryLanguage, HintsTitlesAndNamesShowNoAcceleratorMark) {
     action("About1")->trigger();
     EXPECT_TRUE(aboutTitle.startsWith("Quillgrid ")) << aboutTitle.toStdString();
     EXPECT_FALSE(aboutTitle.contains('&')) << aboutTitle.toStdString();
+    // Screen readers announce the menus and their items without the marks.
+    int announced = 0;
+    QList<QWidget*> menus{form->menuBar()};
+    for (QMenu* m : form->findChildren<QMenu*>()) menus << m;
+    for (QWidget* m : menus) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m);
+        ASSERT_NE(face, nullptr);
+        for (int i = 0; i < face->childCount(); ++i) {
+            const QString name = face->child(i)->text(QAccessible::Name);
+            EXPECT_FALSE(name.contains('&')) << name.toStdString();
+            announced += name.isEmpty() ? 0 : 1;
+        }
+    }
+    EXPECT_GE(announced, 40);
     // The status bar shows positions and paths, never a caption.
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(statusPanel(i)->text().contains('&'));
 }
@@ -287,9 +302,8 @@ TEST_F(GridKeys, CtrlArrowsJumpToTheDataEdgesCtrlHomeAndEndToTheCorners) {
         {{0, 2}, Qt::Key_Up, {0, 0}},     // back along the run
         {{0, 0}, Qt::Key_Right, {2, 0}},  // along row 0
         {{2, 0}, Qt::Key_Right, {5, 0}},  // over the gap
-        {{5, 0}, Qt::Key_Left, {2, 0}},
-        {{3, 3}, Qt::Key_Left, {0, 3}},  // an empty row: its edge
-        {{3, 3}, Qt::Key_Up, {3, 0}},    // an empty column: its edge
+        {{5, 0}, Qt::Key_Left, {2, 0}},  {{3, 3}, Qt::Key_Left, {0, 3}},  // an empty row: its edge
+        {{3, 3}, Qt::Key_Up, {3, 0}},  // an empty column: its edge
     };
     for (const Case& c : cases) {
         grid().setCol(c.from.x());

@@ -48,11 +48,14 @@ TEST_F(RowNumbers, TheSwitchIsStoredAsANewKeyLeavingEveryOtherLineAsItWas) {
     struct Case {
         QByteArray stored;  // the View section's extra line
         bool on;
-    } cases[] = {{"", true}, {"RowNumbers=0\r\n", false}, {"RowNumbers=1\r\n", true},
-                 {"rownumbers=0\r\n", false}, {"RowNumbers=abc\r\n", true}};
+    } cases[] = {{"", true},
+                 {"RowNumbers=0\r\n", false},
+                 {"RowNumbers=1\r\n", true},
+                 {"rownumbers=0\r\n", false},
+                 {"RowNumbers=abc\r\n", true}};
     for (const Case& c : cases) {
-        const QByteArray before = "[View]\r\nToolBar=1\r\n" + c.stored +
-                                  "[Main]\r\nSettingsSave=1\r\nUnknown=kept\r\n";
+        const QByteArray before =
+            "[View]\r\nToolBar=1\r\n" + c.stored + "[Main]\r\nSettingsSave=1\r\nUnknown=kept\r\n";
         writeFile("config/settings.cfg", before);
         start();
         EXPECT_EQ(action("RowNumbers1")->isChecked(), c.on) << c.stored.constData();
@@ -213,8 +216,8 @@ TEST_F(RecentFiles, TheListIsANewSectionOfTheSettingsFile) {
     const QString a = csv("a.csv"), b = csv("b.csv");
     // Blank and repeated entries of a hand-edited file are passed over.
     writeFile("config/settings.cfg", "[Other]\r\nKey=kept\r\n[Recent]\r\nFile1=" + a.toUtf8() +
-                                         "\r\nFile2=\r\nFile3=" + a.toUtf8() + "\r\nFile4=" +
-                                         b.toUtf8() + "\r\n");
+                                         "\r\nFile2=\r\nFile3=" + a.toUtf8() +
+                                         "\r\nFile4=" + b.toUtf8() + "\r\n");
     start();
     EXPECT_EQ(listed(), (QStringList{a, b}));
     open(b);
