@@ -37,6 +37,8 @@ qg::Settings TForm1::currentSettings() const {
     s.engineIndex = searches_->EngineIndex;
     s.languageIndex = languages_->LanguageIndex;
     s.language = languages_->CurrentLanguage;
+    s.rowNumbers = RowNumbers1->isChecked();
+    s.recentFiles = documents_->recentFiles();
     return s;
 }
 
@@ -62,6 +64,9 @@ void TForm1::applySettings(const qg::Settings& s) {
     searches_->EngineIndex = s.engineIndex;
     languages_->LanguageIndex = s.languageIndex;
     languages_->CurrentLanguage = s.language;
+    RowNumbers1->setChecked(s.rowNumbers);
+    edits_->setRowNumbers(s.rowNumbers);
+    documents_->setRecentFiles(s.recentFiles);
 }
 
 // A hand-edited or stale place (a monitor that is gone) must not leave the window unreachable, and
@@ -99,6 +104,8 @@ void TForm1::readSettingsFile() {
 
 void TForm1::writeSettingsFile() {
     qg::ProfileFile file = qg::ProfileFile::load(folders_.settingsFile());
-    qg::writeSettings(file, currentSettings());
+    const qg::Settings s = currentSettings();
+    qg::writeSettings(file, s);
+    qg::writeLaterSettings(file, s);
     file.save();
 }

@@ -72,6 +72,7 @@ TForm1::~TForm1() {
 void TForm1::buildControllers() {
     qg::Prompts& prompts = *prompts_;
     documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
+    documents_->setRecentMenu(File1, RecentFiles1);
     edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
     finds_ =
         new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
@@ -120,6 +121,7 @@ void TForm1::connectCommands() {
     on(oolbar1, &TForm1::oolbar1Click);
     on(Statusbar2, &TForm1::Statusbar2Click);
     on(aotop, &TForm1::aotopClick);
+    on(RowNumbers1, &TForm1::RowNumbers1Click);
     on(English1, &TForm1::English1Click);
     on(Autoresize1, &TForm1::Autoresize1Click);
     on(Label1, &TForm1::Label1Click);
@@ -343,6 +345,9 @@ void TForm1::Statusbar2Click() {
 }
 void TForm1::aotopClick() {
     applyAlwaysOnTop(aotop->isChecked());
+}
+void TForm1::RowNumbers1Click() {
+    edits_->setRowNumbers(RowNumbers1->isChecked());
 }
 void TForm1::saveexitClick() { /* the check mark turns over by itself */
 }

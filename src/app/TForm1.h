@@ -110,6 +110,7 @@ class TForm1 : public QMainWindow {
     void oolbar1Click();
     void Statusbar2Click();
     void aotopClick();
+    void RowNumbers1Click();
     void English1Click();
     void Autoresize1Click();
     void Label1Click();
@@ -212,8 +213,9 @@ class TForm1 : public QMainWindow {
             *Line11 = nullptr, *Line21 = nullptr, *Font1 = nullptr, *Deafult1 = nullptr,
             *saveexit = nullptr, *SearchEngines1 = nullptr, *Associatedcsvfiles1 = nullptr,
             *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr,
-            *Undo1 = nullptr, *Redo1 = nullptr, *Findnext1 = nullptr, *Findprev1 = nullptr,
-            *Replace1 = nullptr, *Filter1 = nullptr, *Exportshown1 = nullptr;
+            *Undo1 = nullptr, *Redo1 = nullptr, *RowNumbers1 = nullptr, *RecentFiles1 = nullptr,
+            *Findnext1 = nullptr, *Findprev1 = nullptr, *Replace1 = nullptr, *Filter1 = nullptr,
+            *Exportshown1 = nullptr;
     // Range commands: cut and clear, selections, insert and delete where the cursor is.
     QAction *Cut1 = nullptr, *Clear1 = nullptr, *SelectAll1 = nullptr, *SelectRow1 = nullptr,
             *SelectColumn1 = nullptr, *InsertRowAbove1 = nullptr, *InsertRowBelow1 = nullptr,

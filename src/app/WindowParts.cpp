@@ -56,6 +56,7 @@ void TForm1::buildActions() {
     make(oolbar1, "oolbar1", "toolbar", -1, QKeySequence(Qt::Key_F4));
     make(Statusbar2, "Statusbar2", "statusbar", -1, QKeySequence(Qt::Key_F5));
     make(aotop, "aotop", "aotop", -1, QKeySequence(Qt::CTRL | Qt::Key_A));
+    make(RowNumbers1, "RowNumbers1", "rownumbers", -1);
     English1 = new QAction(QStringLiteral("English"), this);
     English1->setObjectName(QStringLiteral("English1"));
     make(Autoresize1, "Autoresize1", "autoresize", -1, QKeySequence(Qt::Key_F6));
@@ -82,9 +83,11 @@ void TForm1::buildActions() {
 
     buildRangeActions();
 
-    for (QAction* a : {oolbar1, Statusbar2, aotop, English1, Autoresize1, Label1, saveexit})
+    for (QAction* a :
+         {oolbar1, Statusbar2, aotop, RowNumbers1, English1, Autoresize1, Label1, saveexit})
         a->setCheckable(true);
     oolbar1->setChecked(true);
+    RowNumbers1->setChecked(true);
     Statusbar2->setChecked(true);
     English1->setChecked(true);
     saveexit->setChecked(true);
@@ -127,6 +130,9 @@ void TForm1::buildMenus() {
     File1->addActions({Save1, Saveas1, Export1, Exportshown1, Screenshot1});
     File1->addSeparator();
     File1->addAction(Print1);
+    // The recent documents go between Print and Exit, behind a separator of their own.
+    RecentFiles1 = File1->addSeparator();
+    RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
     File1->addSeparator();
     File1->addAction(Exit1);
 
@@ -158,7 +164,7 @@ void TForm1::buildMenus() {
     Search1->addAction(Searchonline1);
 
     menu(View1, bar, "View1", "view");
-    View1->addActions({oolbar1, Statusbar2, aotop});
+    View1->addActions({oolbar1, Statusbar2, aotop, RowNumbers1});
 
     menu(Language1, bar, "Language1", "Language");
     Language1->addAction(English1);
@@ -182,6 +188,15 @@ void TForm1::buildMenus() {
     Help1->addAction(Checkversion1);
 
     for (QMenu* m : {File1, Edit1, Search1, View1, Language1, Settings1, Help1}) bar->addMenu(m);
+
+    // F10 opens the first menu, as in other desktop programs; Alt+letter needs no help.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, bar,
+            [bar, this] { bar->setActiveAction(File1->menuAction()); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -214,8 +229,8 @@ void TForm1::buildToolBar() {
         b->setObjectName(QString::fromLatin1(name));
         b->setIcon(commandIcon(icon));
         b->setAutoRaise(true);
-        b->setToolTip(texts_.text(hintKey));
-        b->setAccessibleName(texts_.text(hintKey));
+        b->setToolTip(texts_.plain(hintKey));
+        b->setAccessibleName(texts_.plain(hintKey));
         connect(b, &QToolButton::clicked, command, &QAction::trigger);
         // A disabled command disables its button too.
         connect(command, &QAction::changed, b,

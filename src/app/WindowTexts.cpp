@@ -17,8 +17,9 @@ void TForm1::applyTexts() {
     };
     const auto setMenu = [this](QMenu* menu, const char* key) { menu->setTitle(texts_.text(key)); };
     const auto hint = [this](QToolButton* button, const char* key) {
-        button->setToolTip(texts_.text(key));
-        button->setAccessibleName(texts_.text(key));
+        // Hints share their text with a menu caption, but have no accelerator to mark.
+        button->setToolTip(texts_.plain(key));
+        button->setAccessibleName(texts_.plain(key));
     };
     setMenu(File1, "file");
     set(New1, "new");
@@ -61,6 +62,7 @@ void TForm1::applyTexts() {
     set(oolbar1, "toolbar");
     set(Statusbar2, "statusbar");
     set(aotop, "aotop");
+    set(RowNumbers1, "rownumbers");
     setMenu(Language1, "Language");
     setMenu(Settings1, "settings");
     set(Autoresize1, "autoresize");

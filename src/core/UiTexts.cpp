@@ -5,47 +5,47 @@ namespace qg {
 
 const std::vector<UiTexts::Entry>& UiTexts::table() {
     static const std::vector<Entry> entries{
-        {"file", "File"},
-        {"new", "New"},
-        {"open", "Open..."},
-        {"save", "Save"},
-        {"saveas", "Save as..."},
-        {"export", "Export..."},
-        {"screenshot", "Screenshot"},
-        {"print", "Print"},
-        {"exit", "Exit"},
-        {"edit", "Edit"},
-        {"copy", "Copy"},
-        {"paste", "Paste"},
-        {"rows", "Vertical"},
-        {"cols", "Horizontal"},
-        {"add", "Add line"},
-        {"remove", "Remove line"},
-        {"deleteselected", "Delete Selected Line"},
-        {"sort", "Sort by selected col"},
-        {"search", "Search"},
-        {"find", "Find"},
-        {"searchonline", "Search Online"},
-        {"view", "View"},
-        {"toolbar", "Toolbar"},
-        {"statusbar", "Statusbar"},
-        {"aotop", "Always On Top"},
-        {"Language", "Language"},
-        {"settings", "Settings"},
-        {"autoresize", "Autoresize"},
-        {"label", "Label"},
-        {"colors", "Colors"},
-        {"line1", "Line 1"},
-        {"line2", "Line 2"},
-        {"font", "Font"},
-        {"default", "Default"},
-        {"saveexit", "Save Settings when Exit"},
-        {"associated", "Associate with (*.csv) files"},
-        {"help", "Help"},
-        {"about", "About..."},
-        {"homepage", "Webpage"},
-        {"email", "Email"},
-        {"checkversion", "Check for Updates..."},
+        {"file", "&File"},
+        {"new", "&New"},
+        {"open", "&Open..."},
+        {"save", "&Save"},
+        {"saveas", "Save &as..."},
+        {"export", "&Export..."},
+        {"screenshot", "Screens&hot"},
+        {"print", "&Print"},
+        {"exit", "E&xit"},
+        {"edit", "&Edit"},
+        {"copy", "&Copy"},
+        {"paste", "&Paste"},
+        {"rows", "&Vertical"},
+        {"cols", "&Horizontal"},
+        {"add", "&Add line"},
+        {"remove", "&Remove line"},
+        {"deleteselected", "&Delete Selected Line"},
+        {"sort", "&Sort by selected col"},
+        {"search", "&Search"},
+        {"find", "&Find"},
+        {"searchonline", "Search &Online"},
+        {"view", "&View"},
+        {"toolbar", "&Toolbar"},
+        {"statusbar", "&Statusbar"},
+        {"aotop", "&Always On Top"},
+        {"Language", "&Language"},
+        {"settings", "Se&ttings"},
+        {"autoresize", "&Autoresize"},
+        {"label", "&Label"},
+        {"colors", "&Colors"},
+        {"line1", "Line &1"},
+        {"line2", "Line &2"},
+        {"font", "&Font"},
+        {"default", "&Default"},
+        {"saveexit", "&Save Settings when Exit"},
+        {"associated", "Ass&ociate with (*.csv) files"},
+        {"help", "&Help"},
+        {"about", "&About..."},
+        {"homepage", "&Webpage"},
+        {"email", "&Email"},
+        {"checkversion", "Check for &Updates..."},
         {"alert_txt", "Warning"},
         {"notcsv", "This is file extension not a CSV!"},
         {"onlyone", "Only one a file into the editor!"},
@@ -75,12 +75,12 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"newversion", "New %s version available, download now?"},
         {"assoc", "File Association"},
         {"assoc_txt", "The (*.csv) files successfully Quillgrid they were associated."},
-        {"searchengines", "Search Engines"},
+        {"searchengines", "Search &Engines"},
         {"format", "Format: Name|Url"},
         {"cancel", "Cancel"},
         // Texts of the undo history and of the question before unsaved edits are discarded.
-        {"undo", "Undo"},
-        {"redo", "Redo"},
+        {"undo", "&Undo"},
+        {"redo", "&Redo"},
         {"savechanges", "Save changes to %s?"},
         {"untitled", "Untitled"},
         // The progress dialog while a big file is read.
@@ -111,8 +111,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"findnext", "Find &Next"},
         {"findprev", "Find Pre&vious"},
         {"replace", "&Replace..."},
-        {"filter", "&Filter Rows"},
-        {"exportshown", "Export S&hown Rows..."},
+        {"filter", "Fil&ter Rows"},
+        {"exportshown", "Export Sho&wn Rows..."},
         {"searchmode", "Match:"},
         {"modewhole", "Whole cell"},
         {"modecontains", "Contains"},
@@ -142,6 +142,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filterbar", "Filter bar"},
         {"statussearch", "Search status"},
         {"statusrows", "Rows shown"},
+        // The switch of the row numbers beside the grid.
+        {"rownumbers", "&Row numbers"},
     };
     return entries;
 }
@@ -154,6 +156,14 @@ QString UiTexts::english(const char* key) {
 
 UiTexts::UiTexts() {
     apply([](const QString&, const QString& english) { return english; });
+}
+
+QString UiTexts::withoutMarks(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
+
+QString UiTexts::plain(const char* key) const {
+    return withoutMarks(text(key));
 }
 
 QString UiTexts::text(const char* key) const {

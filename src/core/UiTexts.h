@@ -24,6 +24,10 @@ class UiTexts {
     // The text of the language in use (English until a language is applied).
     QString text(const char* key) const;
     QString operator[](const char* key) const { return text(key); }
+    // The text without its accelerator marks, for a caption shown as a hint or a title.
+    QString plain(const char* key) const;
+    // A caption reused as text loses every "&", as the About title and the language names do.
+    static QString withoutMarks(QString caption);
 
     // Replaces every text: lookup(key, english) gives the language's text for a key.
     void apply(const std::function<QString(const QString& key, const QString& english)>& lookup);

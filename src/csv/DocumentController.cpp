@@ -2,7 +2,10 @@
 // New, Open, Save, Save as, a dropped file and a file named on the command line.
 #include "csv/DocumentController.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QWidget>
 
 #include "core/FileIO.h"
@@ -93,6 +96,7 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
     }
     // A file read in starts a new history.
     doc_.startHistory();
+    noteRecent(doc_.path());
 }
 
 void DocumentController::saveTo(const QString& path) {
@@ -126,6 +130,7 @@ void DocumentController::save() {
     }
     saveTo(doc_.path());
     doc_.markSaved();
+    noteRecent(doc_.path());
 }
 
 void DocumentController::saveAs() {
@@ -137,11 +142,12 @@ void DocumentController::saveAs() {
     SID = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
-                          saveExtension(choice.path, separator), texts_.text("saveas"));
+                          saveExtension(choice.path, separator), texts_.plain("saveas"));
     if (!target) return;
     saveTo(*target);
     doc_.setPath(QFileInfo(*target).absoluteFilePath());
     doc_.markSaved();
+    noteRecent(doc_.path());
 }
 
 void DocumentController::openDroppedFiles(const QStringList& paths) {
@@ -183,6 +189,71 @@ bool DocumentController::askSaveChanges() {
         default:
             return false;
     }
+}
+
+void DocumentController::setRecentFiles(const QStringList& paths) {
+    QStringList list;
+    for (const QString& path : paths) {
+        // Hand-edited lines: blanks and repeats are passed over.
+        if (path.isEmpty() || list.contains(path)) continue;
+        list << path;
+        if (list.size() == MaxRecentFiles) break;
+    }
+    recentFiles_ = list;
+    rebuildRecentMenu();
+}
+
+void DocumentController::noteRecent(const QString& path) {
+    if (path.isEmpty()) return;
+    QStringList list = recentFiles_;
+    list.removeAll(path);
+    list.prepend(path);
+    setRecentFiles(list);
+}
+
+void DocumentController::setRecentMenu(QMenu* menu, QAction* marker) {
+    recentMenu_ = menu;
+    recentMarker_ = marker;
+    rebuildRecentMenu();
+}
+
+void DocumentController::rebuildRecentMenu() {
+    if (!recentMenu_ || !recentMarker_) return;
+    // An entry may be the one being triggered: it goes once its signal is done.
+    for (QAction* entry : recentEntries_) {
+        recentMenu_->removeAction(entry);
+        entry->setObjectName(QString());
+        entry->deleteLater();
+    }
+    recentEntries_.clear();
+    const QList<QAction*> actions = recentMenu_->actions();
+    const int at = static_cast<int>(actions.indexOf(recentMarker_));
+    QAction* before = at >= 0 && at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
+    for (int i = 0; i < recentFiles_.size(); ++i) {
+        const QString path = recentFiles_.at(i);
+        // "&1" to "&8" are the entries' accelerators; an "&" of the path itself is doubled.
+        QString caption = QDir::toNativeSeparators(path);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), recentMenu_);
+        entry->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this,
+                [this, path] { runGuarded(prompts_, owner_, [&] { openRecent(path); }); });
+        recentMenu_->insertAction(before, entry);
+        recentEntries_ << entry;
+    }
+    recentMarker_->setVisible(!recentFiles_.isEmpty());
+}
+
+void DocumentController::openRecent(const QString& path) {
+    if (!askSaveChanges()) return;
+    if (!QFileInfo::exists(path)) {
+        // Gone: it leaves the list, and the reader reports it as Open would.
+        QStringList list = recentFiles_;
+        list.removeAll(path);
+        setRecentFiles(list);
+    }
+    readFileIntoGrid(path, QChar());
 }
 
 QString DocumentController::separatorName(QChar separator) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
+class QMenu;
 class QProgressDialog;
 class QWidget;
 
@@ -35,6 +37,16 @@ class DocumentController : public QObject {
     // Writes the document's cells to a file in its separator and encoding.
     void saveTo(const QString& path);
 
+    // The documents last opened or saved, newest first; at most MaxRecentFiles.
+    static constexpr int MaxRecentFiles = 8;
+    const QStringList& recentFiles() const { return recentFiles_; }
+    void setRecentFiles(const QStringList& paths);
+    // Lists the recent documents in menu, right after the separator marker (which shows only
+    // while the list is not empty).
+    void setRecentMenu(QMenu* menu, QAction* marker);
+    // Opens a recent document; one that is gone leaves the list, and the read error is raised.
+    void openRecent(const QString& path);
+
     // The separator as the status bar shows it.
     static QString separatorName(QChar separator);
 
@@ -53,11 +65,18 @@ class DocumentController : public QObject {
   private:
     // Reads a file into the grid with the separator the command chose (null: detect it).
     void readFileIntoGrid(const QString& path, QChar separator);
+    // A document opened or saved goes to the top of the recent list.
+    void noteRecent(const QString& path);
+    void rebuildRecentMenu();
 
     Document& doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     QWidget* owner_;
+    QStringList recentFiles_;
+    QMenu* recentMenu_ = nullptr;
+    QAction* recentMarker_ = nullptr;
+    QList<QAction*> recentEntries_;
 };
 
 }  // namespace qg

@@ -55,7 +55,7 @@ void ExportController::exportGrid(const Grid& source) {
     const QString filters = texts_.text("filter2") + QStringLiteral(" (*.xls)|*.xls|") +
                             texts_.text("filter3") + QStringLiteral(" (*.html)|*.html|") +
                             texts_.text("filter1") + QStringLiteral(" (*.xml)|*.xml");
-    const auto choice = prompts_.saveFile(window_, texts_.text("export"), filters, EID);
+    const auto choice = prompts_.saveFile(window_, texts_.plain("export"), filters, EID);
     if (!choice.accepted) return;
 
     static const char* const extensions[] = {".xls", ".html", ".xml"};
@@ -63,7 +63,7 @@ void ExportController::exportGrid(const Grid& source) {
     if (index >= 1 && index <= 3) {
         const auto target =
             resolveSaveTarget(prompts_, window_, texts_, choice.path,
-                              QLatin1String(extensions[index - 1]), texts_.text("saveas"));
+                              QLatin1String(extensions[index - 1]), texts_.plain("saveas"));
         if (target) {
             if (index == 1) {
                 if (acceptXlsTextLoss(source)) ExportXls(source, *target);
@@ -90,14 +90,14 @@ bool ExportController::acceptXlsTextLoss(const Grid& source) {
     if (loss.cells == 0) return true;
     const QString question =
         texts_.text("xlsloss").arg(loss.cells).arg(loss.firstCol + 1).arg(loss.firstRow + 1);
-    return prompts_.question(window_, texts_.text("export"), question, Prompts::Icon::Warning) ==
+    return prompts_.question(window_, texts_.plain("export"), question, Prompts::Icon::Warning) ==
            Prompts::Answer::Yes;
 }
 
 void ExportController::screenshot() {
     // Taken first, so that the dialog is not in the picture.
     const WindowPicture picture = captureWindow(window_);
-    const QString title = texts_.text("screenshot");
+    const QString title = texts_.plain("screenshot");
     const QString filters = texts_.text("filter6") + QStringLiteral(" (*.jpg)|*.jpg|") +
                             texts_.text("filter7") + QStringLiteral(" (*.bmp)|*.bmp");
     const Prompts::FileChoice choice = prompts_.saveFile(window_, title, filters, 1);

@@ -236,6 +236,10 @@ void EditController::applyAutoResize(bool on) {
     fitColumns();
 }
 
+void EditController::setRowNumbers(bool on) {
+    view_.setRowNumbers(on);
+}
+
 bool EditController::setHeadingMark(bool on) {
     Grid& grid = doc_.grid();
     // A grid cannot consist of its heading row alone: the mark stays as it was.

@@ -58,6 +58,8 @@ class EditController : public QObject {
     void setAutoResize(bool on) { autoResize_ = on; }
     // The Autoresize switch: on fits the columns at once.
     void applyAutoResize(bool on);
+    // Shows or hides the row numbers; cells, exports and prints stay as they are.
+    void setRowNumbers(bool on);
     // Turns the heading row on or off; gives the mark in force (a grid of one row keeps it).
     bool setHeadingMark(bool on);
 

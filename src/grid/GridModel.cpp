@@ -112,6 +112,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation == Qt::Horizontal && grid_->fixedRows() == 1 &&
         (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
         return grid_->cell(section, 0);
+    // Row numbers count from 1 with the heading row, as the status bar does.
+    if (orientation == Qt::Vertical && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return gridRow(section) + 1;
     if (role == Qt::DisplayRole) return QVariant();
     return QAbstractTableModel::headerData(section, orientation, role);
 }

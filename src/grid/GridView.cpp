@@ -5,11 +5,14 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <algorithm>
 
+#include "core/DataEdge.h"
 #include "grid/CellDelegate.h"
 #include "grid/GridModel.h"
 
@@ -25,16 +28,17 @@ GridView::GridView(Grid* grid, QWidget* parent)
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setHorizontalHeader(new HeadingHeader(this));
-    verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(Grid::DefaultRowHeight);
     horizontalHeader()->setDefaultSectionSize(Grid::DefaultColWidth);
     horizontalHeader()->setFixedHeight(Grid::DefaultRowHeight + 1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // As in spreadsheets, a click only makes a cell current; a double click, F2 or typing edits.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -72,6 +76,11 @@ void GridView::setColors(Color line1, Color line2, Color font) {
     font_ = font;
     viewport()->update();
     horizontalHeader()->viewport()->update();
+}
+
+void GridView::setRowNumbers(bool on) {
+    rowNumbers_ = on;
+    verticalHeader()->setVisible(on);
 }
 
 void GridView::setFindHighlight(bool on) {
@@ -133,6 +142,69 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (syncing_ || !current.isValid()) return;
     const bool extend = QApplication::keyboardModifiers() & Qt::ShiftModifier;
     grid_->moveCurrent(current.column(), model_->gridRow(current.row()), extend);
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ControlModifier) {
+        int dc = 0, dr = 0;
+        switch (cursorAction) {
+            case MoveUp:
+                dr = -1;
+                break;
+            case MoveDown:
+                dr = 1;
+                break;
+            case MoveLeft:
+                dc = -1;
+                break;
+            case MoveRight:
+                dc = 1;
+                break;
+            default:
+                break;
+        }
+        if (dc != 0 || dr != 0) {
+            const QPoint to = dataEdge(*grid_, grid_->col(), grid_->row(), dc, dr,
+                                       std::min(grid_->fixedRows(), grid_->rowCount() - 1));
+            return model_->index(model_->viewRow(to.y()), to.x());
+        }
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GridView::moveBelow() {
+    const int below = grid_->row() + 1;
+    if (below < grid_->rowCount()) grid_->moveCurrent(grid_->col(), below, false);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        moveBelow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // The editor's Enter: the text is committed, and the next row's cell is ready for typing.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) moveBelow();
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!QTableView::edit(index, trigger, event)) return false;
+    // F2 and a double click go on with the text as it is, the cursor after it; a typed
+    // character replaces the whole text (the editor starts with everything selected).
+    if (trigger == EditKeyPressed || trigger == DoubleClicked) {
+        if (auto* editor = qobject_cast<QLineEdit*>(focusWidget())) {
+            editor->deselect();
+            editor->end(false);
+        }
+    }
+    return true;
 }
 
 int GridView::columnEdgeAt(int x) const {

@@ -27,8 +27,13 @@ class GridView : public QTableView {
     void setFindHighlight(bool on);
     bool findHighlight() const { return findHighlight_; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The row numbers beside the rows (the heading row counts, as in the status bar).
+    void setRowNumbers(bool on);
+    bool rowNumbers() const { return rowNumbers_; }
     // The cell under a point of the viewport, in grid coordinates; (-1, -1) for none.
     QPoint cellAt(const QPoint& viewportPos) const;
+
+    using QTableView::edit;
 
   signals:
     // A mouse move over the viewport, for the cell tooltip.
@@ -38,6 +43,10 @@ class GridView : public QTableView {
 
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -53,11 +62,14 @@ class GridView : public QTableView {
     // A press, Shift+press or drag on a heading: whole columns or rows from the anchor.
     void headingPressed(Qt::Orientation orientation, int section, bool extend);
     void headingMenu(Qt::Orientation orientation, const QPoint& pos);
+    // Enter, in the editor or not: the cell below becomes current.
+    void moveBelow();
 
     Grid* grid_;
     GridModel* model_;
     Color line1_ = DefaultLine1Color, line2_ = DefaultLine2Color, font_ = DefaultFontColor;
     bool findHighlight_ = false;
+    bool rowNumbers_ = true;
     bool syncing_ = false;
     int resizingColumn_ = -1;
     bool dragging_ = false;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -63,6 +64,36 @@ QString systemLanguageCode() {
     return QString();
 }
 
+// The letter an "&" marks in a caption ("&&" is a literal ampersand), or a null character.
+QChar markedLetter(const QString& caption) {
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1].toCaseFolded();
+        ++i;
+    }
+    return QChar();
+}
+
+// Gives every entry without an accelerator the first letter of its name that no other entry
+// of the menu uses, so that each language can be chosen by keyboard. A name that holds "&"
+// already is left alone: its marks are part of the name.
+void markEntries(const QList<QAction*>& entries) {
+    QSet<QChar> taken;
+    for (QAction* entry : entries)
+        if (const QChar c = markedLetter(entry->text()); !c.isNull()) taken.insert(c);
+    for (QAction* entry : entries) {
+        const QString caption = entry->text();
+        if (caption.contains(QLatin1Char('&'))) continue;
+        for (int i = 0; i < caption.size(); ++i) {
+            const QChar c = caption[i].toCaseFolded();
+            if (!caption[i].isLetterOrNumber() || taken.contains(c)) continue;
+            taken.insert(c);
+            entry->setText(caption.left(i) + QLatin1Char('&') + caption.mid(i));
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void LanguageController::followSystemLanguage() {
@@ -88,7 +119,9 @@ LanguageController::LanguageController(UiTexts& texts, const AppFolders& folders
       folders_(folders),
       menu_(languageMenu),
       prompts_(prompts),
-      owner_(owner) {}
+      owner_(owner) {
+    markEntries(menu_.actions());
+}
 
 void LanguageController::langtolang(const QString& name) {
     const QString path = languageFile(folders_.languageDirs(), name);
@@ -124,6 +157,7 @@ void LanguageController::buildLanguageMenu() {
         menu_.addAction(entry);
     }
     const QList<QAction*> entries = menu_.actions();
+    markEntries(entries);
     if (LanguageIndex >= 0 && LanguageIndex < entries.size())
         entries.at(LanguageIndex)->setChecked(true);
 }

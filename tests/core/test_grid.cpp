@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QSignalSpy>
 
+#include "core/DataEdge.h"
 #include "core/Grid.h"
 
 using qg::Grid;
@@ -159,4 +160,38 @@ TEST(Grid, RemoveInsertAndPermuteRowsMoveWholeRows) {
     EXPECT_EQ(g.cell(0, 1), "3");
     EXPECT_EQ(g.cell(0, 2), "1");
     EXPECT_EQ(g.cell(0, 3), "2");
+}
+
+TEST(DataEdge, JumpsAlongRunsOverGapsAndStopsAtTheEdgesAndTheHeading) {
+    Grid g;
+    g.setColCount(1);
+    g.setRowCount(7);
+    // Rows: heading, x, x, (empty), " ", (empty), (empty). A blank is text, so it counts.
+    for (int r : {0, 1, 2}) g.setCell(0, r, "x");
+    g.setCell(0, 4, " ");
+    struct Case {
+        int row, step, firstRow, expected;
+    } cases[] = {
+        {1, 1, 0, 2},                 // end of the run
+        {2, 1, 0, 4},                 // over the gap to the blank cell
+        {4, 1, 0, 6},                 // nothing further: the last row
+        {6, 1, 0, 6},                 // at the edge already
+        {6, -1, 0, 4},                // from an empty cell to the next filled one
+        {2, -1, 0, 0},                // the run up to row 0
+        {2, -1, 1, 1},                // with a heading row, row 0 is never reached
+        {0, -1, 0, 0}, {9, 1, 0, 9},  // a start outside the grid stays where it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qg::dataEdge(g, 0, c.row, 0, c.step, c.firstRow), QPoint(0, c.expected))
+            << "row " << c.row << " step " << c.step << " first " << c.firstRow;
+    // Across a row, and a grid of one cell.
+    g.setColCount(4);
+    g.setCell(3, 1, "y");
+    EXPECT_EQ(qg::dataEdge(g, 0, 1, 1, 0, 0), QPoint(3, 1));
+    EXPECT_EQ(qg::dataEdge(g, 3, 1, -1, 0, 0), QPoint(0, 1));
+    Grid one;
+    one.setColCount(1);
+    one.setRowCount(1);
+    EXPECT_EQ(qg::dataEdge(one, 0, 0, 0, 1, 0), QPoint(0, 0));
+    EXPECT_EQ(qg::dataEdge(one, 0, 0, -1, 0, 0), QPoint(0, 0));
 }

@@ -158,3 +158,54 @@ TEST(Settings, MakerAddressesAreReadWhenGiven) {
 }
 
 }  // namespace
+
+TEST(Settings, LaterValuesFollowTheFirstSetAndReadBack) {
+    qg::ProfileFile f;
+    qg::Settings s;
+    s.rowNumbers = false;
+    s.recentFiles = {"/a/one.csv", "/b/two;x.csv"};
+    qg::writeSettings(f, s);
+    const QByteArray first = f.toBytes();
+    qg::writeLaterSettings(f, s);
+    // The first set's lines keep their bytes; the switch closes View, the list comes last.
+    QByteArray expected = first;
+    expected.replace("AlwaysOnTop=0\r\n", "AlwaysOnTop=0\r\nRowNumbers=0\r\n");
+    expected += "[Recent]\r\nFile1=/a/one.csv\r\nFile2=/b/two;x.csv\r\n";
+    EXPECT_EQ(f.toBytes(), expected);
+    qg::Settings back;
+    qg::readSettings(qg::ProfileFile::fromBytes(f.toBytes()), back);
+    EXPECT_FALSE(back.rowNumbers);
+    EXPECT_EQ(back.recentFiles, s.recentFiles);
+    // A shorter list empties the slots the file has; save off writes nothing of it.
+    s.recentFiles = {"/c.csv"};
+    qg::writeLaterSettings(f, s);
+    EXPECT_TRUE(f.toBytes().endsWith("[Recent]\r\nFile1=/c.csv\r\nFile2=\r\n"));
+    s.settingsSave = false;
+    s.rowNumbers = true;
+    const QByteArray before = f.toBytes();
+    qg::writeLaterSettings(f, s);
+    EXPECT_EQ(f.toBytes(), before);
+    // At their defaults, nothing is added to a file that lacks them; a key it has is updated.
+    qg::ProfileFile plain;
+    qg::writeSettings(plain, qg::Settings());
+    const QByteArray designed = plain.toBytes();
+    qg::writeLaterSettings(plain, qg::Settings());
+    EXPECT_EQ(plain.toBytes(), designed);
+    qg::Settings on;
+    on.settingsSave = true;
+    s.settingsSave = true;
+    s.rowNumbers = false;
+    qg::writeLaterSettings(f, s);
+    qg::writeLaterSettings(f, on);
+    EXPECT_TRUE(f.toBytes().contains("RowNumbers=1\r\n"));
+    EXPECT_TRUE(f.toBytes().endsWith("[Recent]\r\nFile1=\r\nFile2=\r\n"));
+    // Defaults: row numbers on, no recent documents; nine slots read only eight.
+    qg::Settings fresh;
+    QByteArray nine = "[Recent]\r\n";
+    for (int i = 1; i <= 9; ++i)
+        nine += "File" + QByteArray::number(i) + "=/f" + QByteArray::number(i) + "\r\n";
+    qg::readSettings(qg::ProfileFile::fromBytes(nine), fresh);
+    EXPECT_TRUE(fresh.rowNumbers);
+    EXPECT_EQ(fresh.recentFiles.size(), 8);
+    EXPECT_EQ(fresh.recentFiles.last(), "/f8");
+}

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -99,8 +100,8 @@ const std::map<std::string, QStringList>& menus() {
         {"File",
          {"new", "open", "save", "saveas", "export", "exportshown", "screenshot", "print", "exit"}},
         {"Edit",
-         {"cut", "copy", "paste", "clear", "selectall", "selectrow", "selectcolumn", "rows", "cols",
-          "deleteselected", "insertdelete", "sort", "sortdesc"}},
+         {"undo", "redo", "cut", "copy", "paste", "clear", "selectall", "selectrow", "selectcolumn",
+          "rows", "cols", "deleteselected", "insertdelete", "sort", "sortdesc"}},
         {"Edit, insert and delete",
          {"insrowabove", "insrowbelow", "delrows", "inscolleft", "inscolright", "delcols"}},
         {"Cells context menu",
@@ -108,7 +109,7 @@ const std::map<std::string, QStringList>& menus() {
           "inscolright", "delcols", "sortasc", "sortdesc"}},
         {"Edit, columns and rows", {"add", "remove"}},
         {"Search", {"find", "findnext", "findprev", "replace", "filter", "searchonline"}},
-        {"View", {"toolbar", "statusbar", "aotop"}},
+        {"View", {"toolbar", "statusbar", "aotop", "rownumbers"}},
         {"Settings", {"autoresize", "label", "colors", "saveexit", "searchengines", "associated"}},
         {"Settings, Colors", {"line1", "line2", "font", "default"}},
         {"Help", {"about", "homepage", "email", "checkversion"}},
@@ -116,13 +117,34 @@ const std::map<std::string, QStringList>& menus() {
     return m;
 }
 
-// Menu captions whose text is also a tool-button hint, a dialog title or the About title; an "&"
-// there would show up literally.
-const QSet<QString>& captionsAlsoShownElsewhere() {
-    static const QSet<QString> s{"new",   "open",       "save",          "saveas", "export",
-                                 "print", "copy",       "paste",         "search", "searchonline",
-                                 "about", "screenshot", "deleteselected"};
-    return s;
+// Every menu caption marks exactly one letter, unique within its menu, so that every command
+// can be reached by keyboard; texts that are no menu caption mark none (they would show an "&").
+// Where a caption is also a hint or a title, the window shows it without its mark.
+void expectMenuAccelerators(const std::function<QString(const QString& key)>& text,
+                            const std::string& language) {
+    QSet<QString> menuKeys;
+    for (const auto& [menu, keys] : menus()) {
+        QHash<QChar, QString> taken;
+        for (const QString& key : keys) {
+            menuKeys.insert(key);
+            const QList<QChar> marks = accelerators(text(key));
+            EXPECT_EQ(marks.size(), 1)
+                << language << ": " << key.toStdString() << " = " << text(key).toStdString();
+            for (const QChar c : marks) {
+                EXPECT_FALSE(taken.contains(c))
+                    << language << ", " << menu << ": \"" << QString(c).toStdString()
+                    << "\" used by " << taken.value(c).toStdString() << " and "
+                    << key.toStdString();
+                taken.insert(c, key);
+            }
+        }
+    }
+    for (const qg::UiTexts::Entry& e : qg::UiTexts::table()) {
+        const QString key = QString::fromLatin1(e.key);
+        if (menuKeys.contains(key)) continue;
+        EXPECT_TRUE(accelerators(text(key)).isEmpty())
+            << language << ": " << e.key << " is no menu caption: " << text(key).toStdString();
+    }
 }
 
 class ShippedLanguage : public ::testing::TestWithParam<std::string> {
@@ -207,27 +229,13 @@ TEST_P(ShippedLanguage, TextsSurviveTheReaderUnchanged) {
 }
 
 TEST_P(ShippedLanguage, MenuAcceleratorsAreUniqueWithinEachMenu) {
-    QSet<QString> menuKeys;
-    for (const auto& [menu, keys] : menus()) {
-        QHash<QChar, QString> taken;
-        for (const QString& key : keys) {
-            menuKeys.insert(key);
-            const QList<QChar> marks = accelerators(values_.value(key));
-            EXPECT_LE(marks.size(), 1) << key.toStdString();
-            for (const QChar c : marks) {
-                EXPECT_FALSE(taken.contains(c))
-                    << menu << ": \"" << QString(c).toStdString() << "\" used by "
-                    << taken.value(c).toStdString() << " and " << key.toStdString();
-                taken.insert(c, key);
-            }
-        }
-    }
-    for (const qg::UiTexts::Entry& e : qg::UiTexts::table()) {
-        const QString key = QString::fromLatin1(e.key);
-        if (menuKeys.contains(key) && !captionsAlsoShownElsewhere().contains(key)) continue;
-        EXPECT_TRUE(accelerators(values_.value(key)).isEmpty())
-            << e.key << " is not only a menu caption: " << values_.value(key).toStdString();
-    }
+    expectMenuAccelerators([this](const QString& key) { return values_.value(key); }, GetParam());
+}
+
+TEST(Translations, EnglishMenuAcceleratorsAreUniqueWithinEachMenu) {
+    expectMenuAccelerators(
+        [](const QString& key) { return qg::UiTexts::english(key.toLatin1().constData()); },
+        "English");
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {

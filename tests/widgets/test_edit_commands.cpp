@@ -24,9 +24,9 @@ class EditCommands : public FormFixture {
 
 TEST_F(EditCommands, VerticalMenuHoldsColumnCommandsHorizontalTheRowCommands) {
     start();
-    EXPECT_EQ(menu("Rows1")->title(), "Vertical");
+    EXPECT_EQ(menu("Rows1")->title(), "&Vertical");
     EXPECT_EQ(menu("Rows1")->actions(), (QList<QAction*>{action("Add1"), action("Remove1")}));
-    EXPECT_EQ(menu("cols1")->title(), "Horizontal");
+    EXPECT_EQ(menu("cols1")->title(), "&Horizontal");
     action("Add1")->trigger();
     EXPECT_EQ(grid().colCount(), 7);
     action("Add2")->trigger();

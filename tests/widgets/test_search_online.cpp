@@ -151,7 +151,7 @@ TEST_F(SearchOnline, NoListMeansTheDefaultEnginesWithTheFirstChosen) {
               "Yahoo|https://search.yahoo.com/search?p=");
     EXPECT_EQ(form->searches().Form2->windowTitle(), "Quillgrid - Search Engines");
     EXPECT_EQ(form->searches().Form2->Label1->text(), "Format: Name|Url");
-    EXPECT_EQ(form->searches().Form2->Button1->text(), "Save");
+    EXPECT_EQ(form->searches().Form2->Button1->text(), "&Save");
     EXPECT_EQ(form->searches().Form2->Button2->text(), "Cancel");
 
     // Saving the default list unchanged writes it; the menu keeps the chosen engine.

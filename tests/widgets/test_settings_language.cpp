@@ -224,7 +224,9 @@ class Languages : public FormFixture {
   protected:
     QStringList entryCaptions() const {
         QStringList captions;
-        for (QAction* a : menu("Language1")->actions()) captions << a->text();
+        // The language names: the captions without the accelerator marks the menu gives them.
+        for (QAction* a : menu("Language1")->actions())
+            captions << qg::UiTexts::withoutMarks(a->text());
         return captions;
     }
     QList<bool> marks() const {
@@ -258,13 +260,13 @@ TEST_F(Languages, FileGivesItsKeysAndEnglishForTheRest) {
     EXPECT_EQ(menu("File1")->title(), QStringLiteral("&Fichi\u00E9r"));
     EXPECT_EQ(action("Add1")->text(), "Plus");
     EXPECT_EQ(action("Add2")->text(), "Plus");
-    EXPECT_EQ(action("Remove2")->text(), "Remove line");
+    EXPECT_EQ(action("Remove2")->text(), "&Remove line");
     EXPECT_EQ(form->texts().text("norecords"), "");
-    EXPECT_EQ(action("New1")->text(), "New");
+    EXPECT_EQ(action("New1")->text(), "&New");
     EXPECT_EQ(toolButton("ToolButton1")->toolTip(), "New");
     EXPECT_EQ(action("SearchEngines1")->text(), "Mo&teurs");
     EXPECT_EQ(form->searches().searchEnginesTitle(), "Quillgrid - Moteurs");
-    EXPECT_EQ(action("Deafult1")->text(), "Default");
+    EXPECT_EQ(action("Deafult1")->text(), "&Default");
     EXPECT_EQ(form->languages().CurrentLanguage, "Test");
 }
 
@@ -314,7 +316,7 @@ TEST_F(Languages, MenuEntriesAreSortedAndNamedAfterTheFiles) {
     // The capital extension stays in the name, so no file of that name exists: English texts.
     menu("Language1")->actions().at(5)->trigger();
     EXPECT_EQ(form->languages().CurrentLanguage, "zz.LNG");
-    EXPECT_EQ(menu("File1")->title(), "File");
+    EXPECT_EQ(menu("File1")->title(), "&File");
     EXPECT_EQ(marks(), (QList<bool>{false, false, false, false, false, true}));
     EXPECT_EQ(form->languages().LanguageIndex, 5);
 
@@ -334,7 +336,7 @@ TEST_F(Languages, StoredIndexIsCheckedOnlyWhenItNamesAnEntry) {
                   "[Language]\r\nCurrent=Gone\r\nID=" + QByteArray::number(index) + "\r\n");
         start();
         EXPECT_EQ(marks(), expected) << "ID=" << index;
-        EXPECT_EQ(menu("File1")->title(), "File") << "ID=" << index;
+        EXPECT_EQ(menu("File1")->title(), "&File") << "ID=" << index;
     }
 }
 
@@ -360,7 +362,7 @@ TEST_F(Languages, DamagedFilesGiveEnglishWithoutAMessage) {
     }
     form->languages().langtolang("Folder");
     EXPECT_EQ(menu("File1")->title(), english);
-    EXPECT_EQ(action("New1")->text(), "New");
+    EXPECT_EQ(action("New1")->text(), "&New");
     EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -368,7 +370,7 @@ TEST_F(Languages, NameIsNeverAPath) {
     writeFile("Outside.lng", "[Language]\r\nfile=Outside\r\n");
     start();
     form->languages().langtolang("../Outside");
-    EXPECT_EQ(menu("File1")->title(), "File");
+    EXPECT_EQ(menu("File1")->title(), "&File");
     EXPECT_EQ(form->languages().CurrentLanguage, "../Outside");
 }
 

@@ -86,8 +86,8 @@ TEST_F(Undo, EditMenuStartsWithUndoAndRedoEnabledOnlyWhenThereIsSomethingToDo) {
     EXPECT_EQ(items[1], action("Redo1"));
     EXPECT_TRUE(items[2]->isSeparator());
     EXPECT_EQ(items[3], action("Copy1"));
-    EXPECT_EQ(action("Undo1")->text(), "Undo");
-    EXPECT_EQ(action("Redo1")->text(), "Redo");
+    EXPECT_EQ(action("Undo1")->text(), "&Undo");
+    EXPECT_EQ(action("Redo1")->text(), "&Redo");
     EXPECT_EQ(action("Undo1")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
     EXPECT_EQ(action("Redo1")->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));

@@ -13,6 +13,12 @@ const QString kSettings = QStringLiteral("Settings");
 const QString kView = QStringLiteral("View");
 const QString kSearch = QStringLiteral("Search");
 const QString kLanguage = QStringLiteral("Language");
+const QString kRecent = QStringLiteral("Recent");
+constexpr int kRecentSlots = 8;
+
+QString recentKey(int i) {
+    return QStringLiteral("File%1").arg(i + 1);
+}
 
 Color readColor(const ProfileFile& file, const QString& key, Color current) {
     return StringToColor(file.readString(kSettings, key, ColorToString(current)));
@@ -40,6 +46,14 @@ void readSettings(const ProfileFile& f, Settings& s) {
     s.engineIndex = f.readInteger(kSearch, QStringLiteral("Online"), s.engineIndex);
     s.languageIndex = f.readInteger(kLanguage, QStringLiteral("ID"), 0);
     s.language = f.readString(kLanguage, QStringLiteral("current"), s.language);
+    s.rowNumbers = f.readBool(kView, QStringLiteral("RowNumbers"), s.rowNumbers);
+    // Empty and repeated entries (a hand-edited file) are passed over.
+    QStringList recent;
+    for (int i = 0; i < kRecentSlots; ++i) {
+        const QString path = f.readString(kRecent, recentKey(i), QString());
+        if (!path.isEmpty() && !recent.contains(path)) recent << path;
+    }
+    s.recentFiles = recent;
 }
 
 void writeSettings(ProfileFile& f, const Settings& s) {
@@ -64,6 +78,21 @@ void writeSettings(ProfileFile& f, const Settings& s) {
         f.writeInteger(kMain, QStringLiteral("EID"), s.eid);
     }
     f.writeBool(kMain, QStringLiteral("SettingsSave"), s.settingsSave);
+}
+
+void writeLaterSettings(ProfileFile& f, const Settings& s) {
+    if (!s.settingsSave) return;
+    // Only what differs from the first set's file is added: with these values at their
+    // defaults, a file is written byte for byte as before.
+    const QString rowNumbers = QStringLiteral("RowNumbers");
+    if (!s.rowNumbers || f.contains(kView, rowNumbers))
+        f.writeBool(kView, rowNumbers, s.rowNumbers);
+    for (int i = 0; i < kRecentSlots; ++i) {
+        const QString path = i < s.recentFiles.size() ? s.recentFiles.at(i) : QString();
+        // Slots beyond the list are emptied only where the file has them.
+        if (!path.isEmpty() || f.contains(kRecent, recentKey(i)))
+            f.writeString(kRecent, recentKey(i), path);
+    }
 }
 
 void readMakerAddresses(const ProfileFile& f, MakerAddresses& maker) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "core/Colors.h"
 #include "core/Maker.h"
@@ -29,19 +30,29 @@ struct Settings {
     int engineIndex = 0;
     int languageIndex = 0;
     QString language;
+    // Added later: written after all the others (writeLaterSettings).
+    bool rowNumbers = true;
+    QStringList recentFiles;
 };
 
 constexpr int MinWindowWidth = 650;
 constexpr int MinWindowHeight = 350;
 
-// Reads the values in their stored order; each key that is absent (or, for numbers, unusable)
-// leaves the value that s holds. A colour that is neither a name nor an integer throws the
-// colour error, leaving the values after it untouched.
+// Reads the values in their stored order (the later ones last); each key that is absent (or, for
+// numbers, unusable) leaves the value that s holds. A colour that is neither a name nor an integer
+// throws the colour error, leaving the values after it untouched.
 void readSettings(const ProfileFile& file, Settings& s);
 
 // Writes every value (when s.settingsSave) in the order that gives a new file the sections
 // Settings, View, Search, Language, Main; SettingsSave is written in any case, last.
 void writeSettings(ProfileFile& file, const Settings& s);
+
+// The values added after the first set: the row numbers switch (View, RowNumbers) and the
+// recent documents (section Recent, File1 to File8). Written after writeSettings, and like it
+// only when s.settingsSave, so that a file keeps the lines of the first set as they were and a
+// new file starts with them in their order; a value at its default that the file does not hold
+// yet is not added.
+void writeLaterSettings(ProfileFile& file, const Settings& s);
 
 // The maker's addresses, section Maker, when the file gives them; never written.
 void readMakerAddresses(const ProfileFile& file, MakerAddresses& maker);
