@@ -25,8 +25,9 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# QG_BENCH_PEERS=0 measures Quillgrid alone and installs no peer tools.
 bench: build
-	@scripts/install-deps.sh --bench
+	@$(if $(filter 0,$(QG_BENCH_PEERS)),true,scripts/install-deps.sh --bench)
 	@bench/run.sh $(BUILD)
 
 install: build

@@ -4,6 +4,8 @@
 #include "online/UpdateController.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QWidget>
 
 #include "core/Maker.h"
@@ -75,6 +77,8 @@ void UpdateController::HTTPGet1DoneString(const QByteArray& result) {
         return;
     }
     // A download already under way makes the client ignore this one.
+    if (HTTPGet2->busy()) return;
+    cancelled_ = false;
     HTTPGet2->getFile(address, QDir(folders_.downloadDir()).filePath(name));
 }
 
@@ -84,11 +88,54 @@ void UpdateController::HTTPGet1Error() {
 }
 
 void UpdateController::HTTPGet2Progress(qint64 totalSize, qint64 readed) {
-    window_->setWindowTitle(
-        downloadCaption(NewVersionLabel, texts_.text("down"), totalSize, readed));
+    const QString caption =
+        downloadCaption(NewVersionLabel, texts_.text("down"), totalSize, readed);
+    window_->setWindowTitle(caption);
+    showProgress(caption, totalSize, readed);
+}
+
+void UpdateController::showProgress(const QString& caption, qint64 totalSize, qint64 readed) {
+    if (cancelled_) return;
+    if (!progress_) {
+        // Not modal: the user goes on editing while the file comes in.
+        progress_ = new QProgressDialog(window_);
+        progress_->setObjectName(QStringLiteral("DownloadProgress"));
+        // The version's name comes from the server: never read as rich text.
+        auto* label = new QLabel(progress_);
+        label->setTextFormat(Qt::PlainText);
+        progress_->setLabel(label);
+        progress_->setWindowTitle(texts_.text("updates"));
+        progress_->setCancelButtonText(texts_.text("cancel"));
+        progress_->setWindowModality(Qt::NonModal);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->setMinimumDuration(0);
+        connect(progress_, &QProgressDialog::canceled, this, [this] {
+            cancelled_ = true;
+            HTTPGet2->cancel();
+        });
+    }
+    // An unknown or untrue total shows a busy bar rather than a wrong share.
+    const bool knownTotal = totalSize > 0 && readed <= totalSize;
+    progress_->setRange(0, knownTotal ? 1000 : 0);
+    if (knownTotal) progress_->setValue(static_cast<int>(readed * 1000 / totalSize));
+    progress_->setLabelText(caption.mid(caption.indexOf(QLatin1String(" - ")) + 3));
+    progress_->show();
+}
+
+void UpdateController::endDownload() {
+    if (progress_) {
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+    window_->setWindowTitle(QStringLiteral("Quillgrid"));
 }
 
 void UpdateController::HTTPGet2DoneFile(const QString& /*fileName*/, qint64 /*fileSize*/) {
+    if (progress_) {
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
     QString folder = folders_.downloadDir();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString text =
@@ -100,9 +147,10 @@ void UpdateController::HTTPGet2DoneFile(const QString& /*fileName*/, qint64 /*fi
 }
 
 void UpdateController::HTTPGet2Error() {
-    prompts_.message(window_, texts_.text("updates"), texts_.text("downfail"),
-                     Prompts::Icon::Warning);
-    window_->setWindowTitle(QStringLiteral("Quillgrid"));
+    if (!cancelled_)
+        prompts_.message(window_, texts_.text("updates"), texts_.text("downfail"),
+                         Prompts::Icon::Warning);
+    endDownload();
 }
 
 }  // namespace qg

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class QProgressDialog;
 class QWidget;
 
 namespace qg {
@@ -17,7 +18,8 @@ class UiTexts;
 struct MakerAddresses;
 
 // Help, Check for Updates: asks the update server for the latest version and downloads it into
-// the user's download folder on request. The window's title shows the download's progress.
+// the user's download folder on request. The window's title shows the download's progress, and a
+// small window beside it offers Cancel.
 class UpdateController : public QObject {
     Q_OBJECT
   public:
@@ -35,13 +37,21 @@ class UpdateController : public QObject {
     HttpClient* HTTPGet2 = nullptr;  // the download, into a file
     QString NewVersionLabel;
 
+    // The download's progress window with its Cancel button; null when no download runs.
+    QProgressDialog* downloadProgress() const { return progress_; }
+
   private:
+    void showProgress(const QString& caption, qint64 totalSize, qint64 readed);
+    void endDownload();
+
     Prompts& prompts_;
     const UiTexts& texts_;
     Shell& shell_;
     const AppFolders& folders_;
     const MakerAddresses& maker_;
     QWidget* window_;
+    QProgressDialog* progress_ = nullptr;
+    bool cancelled_ = false;  // the user stopped the download: no failure to report
 };
 
 }  // namespace qg

@@ -228,6 +228,40 @@ TEST(Search, ReplaceAllIsOneStepThatUndoes) {
     EXPECT_FALSE(qg::setCellsStep(g, {}));
 }
 
+// A combining mark after a precomposed letter is put in canonical order with the letter's own
+// marks ("\u0130" + U+0323 weighs as I, dot below, dot above): the letter's weights alone say
+// nothing when a mark follows it.
+TEST(Search, MarksReorderedAfterAPrecomposedLetterStillMatch) {
+    const struct {
+        const char* cell;
+        const char* needle;
+        SearchMode mode;
+    } cases[] = {
+        {"\ufb01"
+         "1\u0130\u0323",
+         "1\u0130\u0323", SearchMode::Contains},
+        {"1\u0130\u0323", "1I\u0323\u0307", SearchMode::StartsWith},
+        {"x\u00e9\u0323y", "\u00c9\u0323", SearchMode::Contains},
+        {"caf\u00e9\u0323", "CAFE\u0323\u0301", SearchMode::Contains},
+    };
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Danish, QLocale::Denmark)}) {
+        const LocaleScope scope(locale);
+        for (const auto& c : cases) {
+            const QString cell = QString::fromUtf8(c.cell);
+            for (const bool edited : {false, true}) {
+                qg::Grid g;
+                ASSERT_TRUE(qg::LoadCsv(g, "head\r\n" + cell + "\r\n", ','));
+                if (edited) g.setCell(0, 1, cell);
+                EXPECT_EQ(searchIn(g, query(QString::fromUtf8(c.needle), c.mode)).matchingRows(),
+                          std::vector<int>{1})
+                    << locale.name().toStdString() << " " << c.needle << " in " << c.cell
+                    << (edited ? " (edited)" : "");
+            }
+        }
+    }
+}
+
 // Cells made of the pieces that trip collation up: case, accents composed and not, ligatures,
 // full-width letters, characters that weigh nothing, contractions of some languages, Turkish i.
 QString randomCell(QRandomGenerator& rng) {
@@ -243,8 +277,8 @@ QString randomCell(QRandomGenerator& rng) {
 }
 
 // Whether some part of cell, not ending before a combining mark, compares equal to text.
-bool holdsByCollator(const QString& cell, const QString& text, bool atStart) {
-    const QCollator collator = qg::userCollator();
+bool holdsByCollator(const QCollator& collator, const QString& cell, const QString& text,
+                     bool atStart) {
     if (collator.compare(QString(), text) == 0) return true;
     for (qsizetype i = 0; i < cell.size(); ++i) {
         for (qsizetype j = i + 1; j <= cell.size(); ++j) {
@@ -264,6 +298,7 @@ TEST(Search, PartsFoundAreThoseTheCollatorCallsEqual) {
     QRandomGenerator rng(77);
     for (const QLocale& locale : locales) {
         const LocaleScope scope(locale);
+        const QCollator collator = qg::userCollator();
         for (int round = 0; round < 30; ++round) {
             QString text;
             for (int r = rng.bounded(1, 6); r > 0; --r) {
@@ -279,9 +314,13 @@ TEST(Search, PartsFoundAreThoseTheCollatorCallsEqual) {
             for (int i = 0; i < 10; ++i) {
                 QString needle = randomCell(rng);
                 if (rng.bounded(2)) {  // a piece of a cell, so that there are matches
-                    const QString cell = g.cell(rng.bounded(3), rng.bounded(g.rowCount()));
+                    // One draw per statement: every compiler then makes the same cases.
+                    const int col = rng.bounded(3);
+                    const int row = rng.bounded(g.rowCount());
+                    const QString cell = g.cell(col, row);
                     const qsizetype from = cell.isEmpty() ? 0 : rng.bounded(cell.size());
-                    needle = cell.mid(from, rng.bounded(1, 4)).toUpper();
+                    const int length = rng.bounded(1, 4);
+                    needle = cell.mid(from, length).toUpper();
                 }
                 if (needle.isEmpty()) needle = "a";
                 for (const SearchMode mode : {SearchMode::Contains, SearchMode::StartsWith}) {
@@ -289,7 +328,7 @@ TEST(Search, PartsFoundAreThoseTheCollatorCallsEqual) {
                     std::vector<int> expected;
                     for (int r = 0; r < g.rowCount(); ++r)
                         for (int c = 0; c < 3; ++c)
-                            if (holdsByCollator(g.cell(c, r), needle,
+                            if (holdsByCollator(collator, g.cell(c, r), needle,
                                                 mode == SearchMode::StartsWith)) {
                                 expected.push_back(r);
                                 break;

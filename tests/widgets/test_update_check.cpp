@@ -2,6 +2,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include "platform/core/HttpClient.h"
 #include "support/FormFixture.h"
@@ -262,6 +265,42 @@ TEST_F(UpdateCheck, FailedDownloadLeavesNothing) {
         prompts.shown.clear();
         form.reset();
     }
+}
+
+// A slow download shows a progress window; its Cancel stops the transfer, leaves no file and
+// reports no failure, and the server's version name stays plain text in it.
+TEST_F(UpdateCheck, CancelStopsTheDownloadAndLeavesNothing) {
+    QByteArray answer;
+    LocalHttpServer server([&](const HttpRequest& r) {
+        if (r.path() == "/version.php") return HttpReply{qgtest::httpOk(answer)};
+        HttpReply reply{qgtest::httpReply(200, {"Content-Length: 900000"}, binaryBody(70000))};
+        reply.dripMs = 50;
+        return reply;
+    });
+    answer = "2,4\n<b>2.4</b>\nq.tgz\n" + server.url("/q.tgz").toLatin1();
+    startWith(server);
+    form->updates().HTTPGet2->idleTimeoutMs = 60000;
+    prompts.questionAnswers = {Prompts::Answer::Yes};
+    action("Checkversion1")->trigger();
+    ASSERT_TRUE(qgtest::waitUntil([&] { return form->updates().downloadProgress() != nullptr; }));
+    QProgressDialog* progress = form->updates().downloadProgress();
+    EXPECT_FALSE(progress->isModal());
+    auto* label = progress->findChild<QLabel*>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label->text().startsWith("v<b>2.4</b> download: 878 KB / "))
+        << label->text().toStdString();
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    ASSERT_TRUE(qgtest::waitUntil([&] { return !form->updates().HTTPGet2->busy(); }));
+    qgtest::waitUntil([] { return false; }, 100);
+    expectShown({{"question", kUpdates, "New <b>2.4</b> version available, download now?",
+                  Prompts::Icon::Question}});
+    EXPECT_EQ(form->updates().downloadProgress(), nullptr);
+    EXPECT_EQ(downloadedFiles(), QStringList());
+    EXPECT_EQ(form->windowTitle(), "Quillgrid");
 }
 
 TEST_F(UpdateCheck, SecondClickWhileCheckingHasNoEffect) {

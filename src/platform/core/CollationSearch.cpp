@@ -299,8 +299,13 @@ class CollationFinder : public FoldedFinder {
             const Char c = next(p);
             const CharUnits& u = *c.units;
             if (u.depends) return Walk::Maybe;
-            if (u.followers && p + c.size < n && beginsContraction(u, next(p + c.size)))
-                return Walk::Maybe;
+            if (p + c.size < n) {
+                // A following mark is put in canonical order with this character's own marks,
+                // so the weights of each alone may come out in another order.
+                const Char after = next(p + c.size);
+                if (after.units->mark) return Walk::Maybe;
+                if (u.followers && beginsContraction(u, after)) return Walk::Maybe;
+            }
             for (int i = 0; i < u.count; ++i, ++k)
                 if (k == needle_.size() || u.units[static_cast<std::size_t>(i)] != needle_[k])
                     return Walk::No;
