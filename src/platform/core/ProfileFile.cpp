@@ -65,7 +65,8 @@ ProfileFile ProfileFile::fromBytes(const QByteArray& input) {
             line.end = bytes.mid(i, crlf ? 2 : 1);
             i += crlf ? 2 : 1;
         }
-        line.text = profile.utf8_ ? QString::fromUtf8(line.raw)
+        // decodeUtf8, not QString::fromUtf8: a line may begin with U+FEFF, which is text there.
+        line.text = profile.utf8_ ? decodeUtf8(line.raw)
                                   : fromWindows1252(line.raw.constData(), line.raw.size());
         profile.lines_.push_back(std::move(line));
         start = i;
