@@ -26,9 +26,7 @@ GridView::GridView(Grid* grid, QWidget* parent)
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(Grid::DefaultRowHeight);
     horizontalHeader()->setDefaultSectionSize(Grid::DefaultColWidth);
-    horizontalHeader()->setFixedHeight(Grid::DefaultRowHeight + 1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -38,6 +36,7 @@ GridView::GridView(Grid* grid, QWidget* parent)
     setCornerButtonEnabled(false);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("StringGrid1"));
+    followSystemFont();
 
     connect(grid_, &Grid::structureChanged, this, &GridView::syncStructure);
     connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
@@ -54,6 +53,28 @@ void GridView::setColors(Color line1, Color line2, Color font) {
     font_ = font;
     viewport()->update();
     horizontalHeader()->viewport()->update();
+}
+
+int GridView::rowHeightForFont() const {
+    // Cell text starts two pixels below the row's top.
+    return std::max(Grid::DefaultRowHeight, fontMetrics().height() + 2);
+}
+
+void GridView::setChosenFont(const std::optional<QFont>& font) {
+    chosenFont_ = font;
+    followSystemFont();
+}
+
+void GridView::followSystemFont() {
+    setFont(chosenFont_ ? *chosenFont_ : QApplication::font());
+    const int height = rowHeightForFont();
+    verticalHeader()->setDefaultSectionSize(height);
+    horizontalHeader()->setFixedHeight(height + 1);
+}
+
+void GridView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange) followSystemFont();
+    QTableView::changeEvent(event);
 }
 
 void GridView::setFindHighlight(bool on) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QTableView>
+#include <optional>
 
 #include "core/Colors.h"
 #include "core/Grid.h"
@@ -30,11 +32,17 @@ class GridView : public QTableView {
     // The cell under a point of the viewport, in grid coordinates; (-1, -1) for none.
     QPoint cellAt(const QPoint& viewportPos) const;
 
+    // A font the user chose for the grid; without one it follows the system font.
+    void setChosenFont(const std::optional<QFont>& font);
+    // The row height the grid's font needs: the classic 15 pixels unless its text is taller.
+    int rowHeightForFont() const;
+
   signals:
     // A mouse move over the viewport, for the cell tooltip.
     void mouseMovedOverCells(int x, int y);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -42,6 +50,9 @@ class GridView : public QTableView {
     bool viewportEvent(QEvent* event) override;
 
   private:
+    // The grid shows its text in the chosen font or else the desktop's, not in the window's fixed
+    // one, and keeps following the desktop's when it changes.
+    void followSystemFont();
     void syncStructure();
     void syncWidths();
     void syncCurrent();
@@ -50,6 +61,7 @@ class GridView : public QTableView {
     Grid* grid_;
     GridModel* model_;
     Color line1_ = DefaultLine1Color, line2_ = DefaultLine2Color, font_ = DefaultFontColor;
+    std::optional<QFont> chosenFont_;
     bool findHighlight_ = false;
     bool syncing_ = false;
     int resizingColumn_ = -1;

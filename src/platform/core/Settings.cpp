@@ -40,6 +40,7 @@ void readSettings(const ProfileFile& f, Settings& s) {
     s.engineIndex = f.readInteger(kSearch, QStringLiteral("Online"), s.engineIndex);
     s.languageIndex = f.readInteger(kLanguage, QStringLiteral("ID"), 0);
     s.language = f.readString(kLanguage, QStringLiteral("current"), s.language);
+    s.gridFont = f.readString(kSettings, QStringLiteral("GridFont"), s.gridFont);
 }
 
 void writeSettings(ProfileFile& f, const Settings& s) {

@@ -29,6 +29,9 @@ struct Settings {
     int engineIndex = 0;
     int languageIndex = 0;
     QString language;
+    // The grid's font as the user chose it, in QFont's text form ("DejaVu Sans,11"); empty: the
+    // grid follows the system font. Only read: the key is set by hand and kept as it stands.
+    QString gridFont;
 };
 
 constexpr int MinWindowWidth = 650;
