@@ -37,6 +37,9 @@ GridView::GridView(Grid* grid, QWidget* parent)
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("StringGrid1"));
     followSystemFont();
+    // A new system font is announced to the windows only; the grid's own font is set, so it
+    // hears of it from its window.
+    if (parent) parent->window()->installEventFilter(this);
 
     connect(grid_, &Grid::structureChanged, this, &GridView::syncStructure);
     connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
@@ -75,6 +78,11 @@ void GridView::followSystemFont() {
 void GridView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ApplicationFontChange) followSystemFont();
     QTableView::changeEvent(event);
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange && watched != this) followSystemFont();
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::setFindHighlight(bool on) {
