@@ -49,6 +49,7 @@
 #include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
 #include "core/search/Search.h"
+#include "core/search/ShownRows.h"
 #include "platform/core/CollationHints.h"
 #include "platform/core/CollationSearch.h"
 #include "platform/core/UserCollationKeys.h"
@@ -368,6 +369,31 @@ void phaseSearch(const QString& path, const Options& o) {
     }
     result("core.replace_all", times, statusKb("VmHWM"), heldKb(),
            std::to_string(cells) + " cells changed");
+
+    // The filtered view: its row map follows a row deleted in the middle, and sorting sorts the
+    // shown rows among their own places (undone, untimed, before the next run).
+    qg::ShownRows shown;
+    shown.show(qg::Search(grid, common, qg::collationSearchAids(common)).matchingRows());
+    const std::size_t shownRows = static_cast<std::size_t>(shown.count());
+    times.clear();
+    for (int i = 0; i < o.runs && shown.count() > 0; ++i) {
+        const int row = shown.at(shown.count() / 2);
+        times.push_back(timed([&] { shown.rowsRemoved({row}); }));
+        shown.rowsInserted({row});
+    }
+    result("core.filtered_remove_row", times, statusKb("VmHWM"), heldKb(),
+           std::to_string(shownRows) + " rows shown");
+    times.clear();
+    for (int i = 0; i < o.runs; ++i) {
+        std::unique_ptr<qg::GridStep> step;
+        times.push_back(timed([&] {
+            step = qg::sortRowsStep(grid, 1, shown.rows());
+            if (step) step->redo(grid);
+        }));
+        if (step) step->undo(grid);
+    }
+    result("core.filtered_sort", times, statusKb("VmHWM"), heldKb(),
+           std::to_string(shownRows) + " rows shown, sorted by column 2");
 }
 
 void phaseEdit(const QString& path, const Options& o) {
@@ -808,6 +834,8 @@ int commandReport(int argc, char** argv) {
     timeTarget("find a part of a cell, absent accented", "core.search_absent_accented", 0.2);
     timeTarget("filter rows holding a common word", "core.filter_rows", 0.5);
     timeTarget("replace all of a common word", "core.replace_all", 0.5);
+    timeTarget("filtered view: delete a shown row", "core.filtered_remove_row", 0.05);
+    timeTarget("filtered view: sort the shown rows", "core.filtered_sort", 1.0);
     timeTarget("delete a row in the middle", "core.remove_row", 0.05);
     timeTarget("add a column", "core.add_col", 0.05);
     timeTarget("remove a column", "core.remove_col", 0.05);

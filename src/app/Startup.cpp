@@ -113,8 +113,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm1::editorKeepsShortcut(QAction* action) const {
-    // Undo and Redo in an open cell editor work on the text being typed.
-    return (action == Undo1 || action == Redo1) && StringGrid1->isEditing();
+    // Undo and Redo in an open cell editor work on the text being typed, and so do Cut, Delete
+    // and the blank typed with Shift or Ctrl.
+    if (!StringGrid1->isEditing()) return false;
+    return action == Undo1 || action == Redo1 || action == Cut1 || action == Clear1 ||
+           action == SelectRow1 || action == SelectColumn1;
 }
 
 void TForm1::applyAlwaysOnTop(bool on) {

@@ -8,13 +8,17 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "export/ExportController.h"
 #include "export/PrintController.h"
 #include "grid/EditController.h"
+#include "grid/FindController.h"
+#include "grid/GridModel.h"
 #include "grid/GridView.h"
+#include "grid/SearchWidgets.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
 #include "online/SearchController.h"
@@ -40,7 +44,16 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     document_ = new qg::Document(this);
     StringGrid1 = new qg::GridView(&document_->grid(), this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    setCentralWidget(StringGrid1);
+    // The filter bar sits above the grid, hidden until Filter is chosen.
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("GridArea"));
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FilterBar1 = new qg::FilterBar(texts_, centre);
+    column->addWidget(FilterBar1);
+    column->addWidget(StringGrid1, 1);
+    setCentralWidget(centre);
 
     buildActions();
     buildMenus();
@@ -60,6 +73,8 @@ void TForm1::buildControllers() {
     qg::Prompts& prompts = *prompts_;
     documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
     edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
+    finds_ =
+        new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
     exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
     printing_ = new qg::PrintController(*document_, prompts, this);
     languages_ = new qg::LanguageController(texts_, folders_, *Language1, prompts, this);
@@ -96,6 +111,11 @@ void TForm1::connectCommands() {
     on(DeleteSelected1, &TForm1::DeleteSelected1Click);
     on(sort, &TForm1::sortClick);
     on(Find1, &TForm1::Find1Click);
+    on(Findnext1, &TForm1::Findnext1Click);
+    on(Findprev1, &TForm1::Findprev1Click);
+    on(Replace1, &TForm1::Replace1Click);
+    on(Filter1, &TForm1::Filter1Click);
+    on(Exportshown1, &TForm1::Exportshown1Click);
     on(Searchonline1, &TForm1::Searchonline1Click);
     on(oolbar1, &TForm1::oolbar1Click);
     on(Statusbar2, &TForm1::Statusbar2Click);
@@ -116,8 +136,27 @@ void TForm1::connectCommands() {
     on(Checkversion1, &TForm1::Checkversion1Click);
     on(Undo1, &TForm1::Undo1Click);
     on(Redo1, &TForm1::Redo1Click);
+    on(Cut1, &TForm1::Cut1Click);
+    on(Clear1, &TForm1::Clear1Click);
+    on(SelectAll1, &TForm1::SelectAll1Click);
+    on(SelectRow1, &TForm1::SelectRow1Click);
+    on(SelectColumn1, &TForm1::SelectColumn1Click);
+    on(InsertRowAbove1, &TForm1::InsertRowAbove1Click);
+    on(InsertRowBelow1, &TForm1::InsertRowBelow1Click);
+    on(DeleteRows1, &TForm1::DeleteRows1Click);
+    on(InsertColumnLeft1, &TForm1::InsertColumnLeft1Click);
+    on(InsertColumnRight1, &TForm1::InsertColumnRight1Click);
+    on(DeleteColumns1, &TForm1::DeleteColumns1Click);
+    on(SortAscending1, &TForm1::SortAscending1Click);
+    on(SortDescending1, &TForm1::SortDescending1Click);
     connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
     connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
+    connect(finds_, &qg::FindController::searchStatusChanged, StatusSearch, &QLabel::setText);
+    connect(finds_, &qg::FindController::rowsStatusChanged, StatusRows, [this](const QString& t) {
+        StatusRows->setText(t);
+        StatusRows->setVisible(!t.isEmpty());
+    });
+    connect(finds_, &qg::FindController::filterActiveChanged, Exportshown1, &QAction::setEnabled);
 }
 
 // The status bar, the history's commands and the heading mark follow the document.
@@ -189,13 +228,67 @@ void TForm1::sortClick() {
     edits_->sortByColumn();
 }
 void TForm1::Find1Click() {
-    edits_->find();
+    finds_->find();
+}
+void TForm1::Findnext1Click() {
+    finds_->findNext();
+}
+void TForm1::Findprev1Click() {
+    finds_->findPrevious();
+}
+void TForm1::Replace1Click() {
+    finds_->replace();
+}
+void TForm1::Filter1Click() {
+    finds_->showFilter();
+}
+void TForm1::Exportshown1Click() {
+    exports_->exportRows(StringGrid1->gridModel()->rowsShown());
 }
 void TForm1::Undo1Click() {
     edits_->undo();
 }
 void TForm1::Redo1Click() {
     edits_->redo();
+}
+void TForm1::Cut1Click() {
+    edits_->cut();
+}
+void TForm1::Clear1Click() {
+    edits_->clearCells();
+}
+void TForm1::SelectAll1Click() {
+    edits_->selectAll();
+}
+void TForm1::SelectRow1Click() {
+    edits_->selectRows();
+}
+void TForm1::SelectColumn1Click() {
+    edits_->selectColumns();
+}
+void TForm1::InsertRowAbove1Click() {
+    edits_->insertRowAbove();
+}
+void TForm1::InsertRowBelow1Click() {
+    edits_->insertRowBelow();
+}
+void TForm1::DeleteRows1Click() {
+    edits_->deleteSelectedRows();
+}
+void TForm1::InsertColumnLeft1Click() {
+    edits_->insertColumnLeft();
+}
+void TForm1::InsertColumnRight1Click() {
+    edits_->insertColumnRight();
+}
+void TForm1::DeleteColumns1Click() {
+    edits_->deleteSelectedColumns();
+}
+void TForm1::SortAscending1Click() {
+    edits_->sortByColumn();
+}
+void TForm1::SortDescending1Click() {
+    edits_->sortDescending();
 }
 void TForm1::Resized() {
     edits_->fitColumns();

@@ -24,6 +24,8 @@ class AboutController;
 class Document;
 class DocumentController;
 class EditController;
+class FilterBar;
+class FindController;
 class ExportController;
 class GridView;
 class LanguageController;
@@ -60,6 +62,7 @@ class TForm1 : public QMainWindow {
     qg::GridView& gridView() { return *StringGrid1; }
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
+    qg::FindController& finds() { return *finds_; }
     qg::ExportController& exports() { return *exports_; }
     qg::PrintController& printing() { return *printing_; }
     qg::LanguageController& languages() { return *languages_; }
@@ -98,6 +101,11 @@ class TForm1 : public QMainWindow {
     void DeleteSelected1Click();
     void sortClick();
     void Find1Click();
+    void Findnext1Click();
+    void Findprev1Click();
+    void Replace1Click();
+    void Filter1Click();
+    void Exportshown1Click();
     void Searchonline1Click();
     void oolbar1Click();
     void Statusbar2Click();
@@ -118,10 +126,24 @@ class TForm1 : public QMainWindow {
     void Checkversion1Click();
     void Undo1Click();
     void Redo1Click();
+    void Cut1Click();
+    void Clear1Click();
+    void SelectAll1Click();
+    void SelectRow1Click();
+    void SelectColumn1Click();
+    void InsertRowAbove1Click();
+    void InsertRowBelow1Click();
+    void DeleteRows1Click();
+    void InsertColumnLeft1Click();
+    void InsertColumnRight1Click();
+    void DeleteColumns1Click();
+    void SortAscending1Click();
+    void SortDescending1Click();
     void Resized();
 
     // Building the window (WindowParts.cpp).
     void buildActions();
+    void buildRangeActions();
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -160,6 +182,7 @@ class TForm1 : public QMainWindow {
     qg::Document* document_ = nullptr;
     qg::DocumentController* documents_ = nullptr;
     qg::EditController* edits_ = nullptr;
+    qg::FindController* finds_ = nullptr;
     qg::ExportController* exports_ = nullptr;
     qg::PrintController* printing_ = nullptr;
     qg::LanguageController* languages_ = nullptr;
@@ -172,9 +195,14 @@ class TForm1 : public QMainWindow {
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
+    // The search's note (came round the end) and the filter's "n of m rows".
+    QLabel* StatusSearch = nullptr;
+    QLabel* StatusRows = nullptr;
+    qg::FilterBar* FilterBar1 = nullptr;
     QMenu *File1 = nullptr, *Edit1 = nullptr, *Search1 = nullptr, *View1 = nullptr,
           *Language1 = nullptr, *Settings1 = nullptr, *Help1 = nullptr, *Rows1 = nullptr,
-          *cols1 = nullptr, *Colors1 = nullptr, *PopupMenu1 = nullptr;
+          *cols1 = nullptr, *Colors1 = nullptr, *PopupMenu1 = nullptr, *Cells1 = nullptr,
+          *CellMenu1 = nullptr;
     QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Saveas1 = nullptr,
             *Export1 = nullptr, *Screenshot1 = nullptr, *Print1 = nullptr, *Exit1 = nullptr,
             *Copy1 = nullptr, *Paste1 = nullptr, *Add1 = nullptr, *Remove1 = nullptr,
@@ -184,7 +212,13 @@ class TForm1 : public QMainWindow {
             *Line11 = nullptr, *Line21 = nullptr, *Font1 = nullptr, *Deafult1 = nullptr,
             *saveexit = nullptr, *SearchEngines1 = nullptr, *Associatedcsvfiles1 = nullptr,
             *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr,
-            *Undo1 = nullptr, *Redo1 = nullptr;
+            *Undo1 = nullptr, *Redo1 = nullptr, *Findnext1 = nullptr, *Findprev1 = nullptr,
+            *Replace1 = nullptr, *Filter1 = nullptr, *Exportshown1 = nullptr;
+    // Range commands: cut and clear, selections, insert and delete where the cursor is.
+    QAction *Cut1 = nullptr, *Clear1 = nullptr, *SelectAll1 = nullptr, *SelectRow1 = nullptr,
+            *SelectColumn1 = nullptr, *InsertRowAbove1 = nullptr, *InsertRowBelow1 = nullptr,
+            *DeleteRows1 = nullptr, *InsertColumnLeft1 = nullptr, *InsertColumnRight1 = nullptr,
+            *DeleteColumns1 = nullptr, *SortAscending1 = nullptr, *SortDescending1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr,
                 *ToolButton16 = nullptr, *ToolButton4 = nullptr, *ToolButton5 = nullptr,
                 *ToolButton6 = nullptr, *ToolButton7 = nullptr, *ToolButton15 = nullptr,

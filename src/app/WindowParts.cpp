@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "grid/GridView.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ void TForm1::buildActions() {
     make(DeleteSelected1, "DeleteSelected1", "deleteselected", 10);
     make(sort, "sort", "sort", 15);
     make(Find1, "Find1", "find", 7, QKeySequence(Qt::CTRL | Qt::Key_F));
+    make(Findnext1, "Findnext1", "findnext", -1, QKeySequence(Qt::Key_F3));
+    make(Findprev1, "Findprev1", "findprev", -1, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    make(Replace1, "Replace1", "replace", -1, QKeySequence(Qt::CTRL | Qt::Key_H));
+    make(Filter1, "Filter1", "filter", -1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    make(Exportshown1, "Exportshown1", "exportshown", -1);
+    Exportshown1->setEnabled(false);  // until a filter hides rows
     make(Searchonline1, "Searchonline1", "searchonline", 8, QKeySequence(Qt::CTRL | Qt::Key_I));
     make(oolbar1, "oolbar1", "toolbar", -1, QKeySequence(Qt::Key_F4));
     make(Statusbar2, "Statusbar2", "statusbar", -1, QKeySequence(Qt::Key_F5));
@@ -73,12 +80,38 @@ void TForm1::buildActions() {
     Undo1->setEnabled(false);
     Redo1->setEnabled(false);
 
+    buildRangeActions();
+
     for (QAction* a : {oolbar1, Statusbar2, aotop, English1, Autoresize1, Label1, saveexit})
         a->setCheckable(true);
     oolbar1->setChecked(true);
     Statusbar2->setChecked(true);
     English1->setChecked(true);
     saveexit->setChecked(true);
+}
+
+void TForm1::buildRangeActions() {
+    auto make = [this](QAction*& action, const char* name, const char* key,
+                       const QKeySequence& shortcut = QKeySequence()) {
+        action = new QAction(texts_.text(key), this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    };
+    make(Cut1, "Cut1", "cut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    make(Clear1, "Clear1", "clear", QKeySequence(Qt::Key_Delete));
+    make(SelectAll1, "SelectAll1", "selectall", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    make(SelectRow1, "SelectRow1", "selectrow", QKeySequence(Qt::SHIFT | Qt::Key_Space));
+    make(SelectColumn1, "SelectColumn1", "selectcolumn", QKeySequence(Qt::CTRL | Qt::Key_Space));
+    make(InsertRowAbove1, "InsertRowAbove1", "insrowabove");
+    make(InsertRowBelow1, "InsertRowBelow1", "insrowbelow");
+    make(DeleteRows1, "DeleteRows1", "delrows");
+    make(InsertColumnLeft1, "InsertColumnLeft1", "inscolleft");
+    make(InsertColumnRight1, "InsertColumnRight1", "inscolright");
+    make(DeleteColumns1, "DeleteColumns1", "delcols");
+    make(SortAscending1, "SortAscending1", "sortasc");
+    make(SortDescending1, "SortDescending1", "sortdesc");
 }
 
 void TForm1::buildMenus() {
@@ -91,7 +124,7 @@ void TForm1::buildMenus() {
     menu(File1, bar, "File1", "file");
     File1->addActions({New1, Open1});
     File1->addSeparator();
-    File1->addActions({Save1, Saveas1, Export1, Screenshot1});
+    File1->addActions({Save1, Saveas1, Export1, Exportshown1, Screenshot1});
     File1->addSeparator();
     File1->addAction(Print1);
     File1->addSeparator();
@@ -100,7 +133,10 @@ void TForm1::buildMenus() {
     menu(Edit1, bar, "Edit1", "edit");
     Edit1->addActions({Undo1, Redo1});
     Edit1->addSeparator();
-    Edit1->addActions({Copy1, Paste1});
+    // Copy and Paste keep their old place; the range commands follow them.
+    Edit1->addActions({Copy1, Paste1, Cut1, Clear1});
+    Edit1->addSeparator();
+    Edit1->addActions({SelectAll1, SelectRow1, SelectColumn1});
     Edit1->addSeparator();
     menu(Rows1, Edit1, "Rows1", "rows");
     Rows1->addActions({Add1, Remove1});
@@ -109,11 +145,17 @@ void TForm1::buildMenus() {
     cols1->addActions({Add2, Remove2});
     Edit1->addMenu(cols1);
     Edit1->addAction(DeleteSelected1);
+    menu(Cells1, Edit1, "Cells1", "insertdelete");
+    Cells1->addActions({InsertRowAbove1, InsertRowBelow1, DeleteRows1, InsertColumnLeft1,
+                        InsertColumnRight1, DeleteColumns1});
+    Edit1->addMenu(Cells1);
     Edit1->addSeparator();
-    Edit1->addAction(sort);
+    Edit1->addActions({sort, SortDescending1});
 
     menu(Search1, bar, "Search1", "search");
-    Search1->addActions({Find1, Searchonline1});
+    Search1->addActions({Find1, Findnext1, Findprev1, Replace1, Filter1});
+    Search1->addSeparator();
+    Search1->addAction(Searchonline1);
 
     menu(View1, bar, "View1", "view");
     View1->addActions({oolbar1, Statusbar2, aotop});
@@ -143,6 +185,19 @@ void TForm1::buildMenus() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+
+    // The context menu of the cells and headings.
+    CellMenu1 = new QMenu(this);
+    CellMenu1->setObjectName(QStringLiteral("CellMenu1"));
+    CellMenu1->addActions({Cut1, Copy1, Paste1, Clear1});
+    CellMenu1->addSeparator();
+    CellMenu1->addActions({InsertRowAbove1, InsertRowBelow1, DeleteRows1});
+    CellMenu1->addSeparator();
+    CellMenu1->addActions({InsertColumnLeft1, InsertColumnRight1, DeleteColumns1});
+    CellMenu1->addSeparator();
+    CellMenu1->addActions({SortAscending1, SortDescending1});
+    connect(StringGrid1, &qg::GridView::contextMenuWanted, CellMenu1,
+            [this](const QPoint& pos) { CellMenu1->popup(pos); });
 }
 
 void TForm1::buildToolBar() {
@@ -206,4 +261,12 @@ void TForm1::buildStatusBar() {
         statusPanels[i] = panel;
         StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
     }
+    StatusRows = new QLabel(StatusBar1);
+    StatusRows->setObjectName(QStringLiteral("StatusRows"));
+    StatusRows->setFrameShape(QFrame::StyledPanel);
+    StatusRows->hide();
+    StatusBar1->addWidget(StatusRows);
+    StatusSearch = new QLabel(StatusBar1);
+    StatusSearch->setObjectName(QStringLiteral("StatusSearch"));
+    StatusBar1->addWidget(StatusSearch);
 }

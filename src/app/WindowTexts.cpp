@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "grid/FindController.h"
 #include "grid/GridView.h"
 #include "online/SearchController.h"
 
@@ -49,6 +50,11 @@ void TForm1::applyTexts() {
     setMenu(Search1, "search");
     hint(ToolButton9, "search");
     set(Find1, "find");
+    set(Findnext1, "findnext");
+    set(Findprev1, "findprev");
+    set(Replace1, "replace");
+    set(Filter1, "filter");
+    set(Exportshown1, "exportshown");
     set(Searchonline1, "searchonline");
     hint(ToolButton14, "searchonline");
     setMenu(View1, "view");
@@ -77,9 +83,26 @@ void TForm1::applyTexts() {
     Remove2->setText(Remove1->text());
     set(Undo1, "undo");
     set(Redo1, "redo");
+    set(Cut1, "cut");
+    set(Clear1, "clear");
+    set(SelectAll1, "selectall");
+    set(SelectRow1, "selectrow");
+    set(SelectColumn1, "selectcolumn");
+    setMenu(Cells1, "insertdelete");
+    set(InsertRowAbove1, "insrowabove");
+    set(InsertRowBelow1, "insrowbelow");
+    set(DeleteRows1, "delrows");
+    set(InsertColumnLeft1, "inscolleft");
+    set(InsertColumnRight1, "inscolright");
+    set(DeleteColumns1, "delcols");
+    set(SortAscending1, "sortasc");
+    set(SortDescending1, "sortdesc");
     searches_->setEnginesCaption(SearchEngines1->text());
     StringGrid1->setAccessibleName(texts_.text("gridname"));
     ToolBar1->setAccessibleName(texts_.text("toolbarname"));
     const char* panelNames[3] = {"positionname", "separatorname", "filename"};
     for (int i = 0; i < 3; ++i) statusPanels[i]->setAccessibleName(texts_.text(panelNames[i]));
+    StatusSearch->setAccessibleName(texts_.text("statussearch"));
+    StatusRows->setAccessibleName(texts_.text("statusrows"));
+    finds_->applyTexts();
 }

@@ -14,6 +14,8 @@ constexpr Color DefaultLine1Color = 0x00EEEEEE;
 constexpr Color DefaultLine2Color = 0x00FFFFFF;
 constexpr Color DefaultFontColor = 0x00000000;
 constexpr Color ClBtnFace = 0xFF00000F;
+constexpr Color ClHighlight = 0xFF00000D;
+constexpr Color ClHighlightText = 0xFF00000E;
 
 // The grid's colours: the two alternating line colours and the text colour.
 struct GridColors {

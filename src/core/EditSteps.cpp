@@ -2,6 +2,7 @@
 #include "core/EditSteps.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -481,6 +482,27 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
 std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys,
                                    SortDirection direction) {
     std::vector<int> order = sortOrderByColumn(grid, col, keys, direction);
+    if (std::is_sorted(order.begin(), order.end())) return nullptr;
+    return std::make_unique<SortStep>(grid, std::move(order));
+}
+
+std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vector<int>& rows,
+                                       const CollationKeys* keys, SortDirection direction) {
+    const int first = grid.fixedRows();
+    const std::vector<int> all = sortOrderByColumn(grid, col, keys, direction);
+    // The sorted order of every row, kept to the chosen ones, fills the chosen places.
+    std::vector<char> chosen(all.size(), 0);
+    for (const int r : rows)
+        if (r >= first && r - first < static_cast<int>(all.size()))
+            chosen[static_cast<std::size_t>(r - first)] = 1;
+    std::vector<int> order(all.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::size_t place = 0;
+    for (const int old : all) {
+        if (!chosen[static_cast<std::size_t>(old)]) continue;
+        while (!chosen[place]) ++place;
+        order[place++] = old;
+    }
     if (std::is_sorted(order.begin(), order.end())) return nullptr;
     return std::make_unique<SortStep>(grid, std::move(order));
 }

@@ -66,6 +66,11 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row);
 // The rows below the heading are sorted by the texts of a column; only the order is kept.
 std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys = nullptr,
                                    SortDirection direction = SortDirection::Ascending);
+// Only the given rows (ascending, below the heading) are sorted, each taking the place of one of
+// them; the other rows stay where they are (the rows a filtered view shows).
+std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vector<int>& rows,
+                                       const CollationKeys* keys = nullptr,
+                                       SortDirection direction = SortDirection::Ascending);
 // Range edits. Rows and columns are given as positions before the change.
 
 // A block written from (col, row) rightwards and downwards; the column and row counts grow to

@@ -2,6 +2,7 @@
 #include "core/Grid.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace qg {
@@ -43,9 +44,11 @@ void Grid::setRowCount(int n) {
     n = std::max(1, n);
     if (n == rowCount()) return;
     if (n <= fixedRows_) fixedRows_ = n - 1;
+    const int before = rowCount();
     store_.resize(colCount(), n);
     clampCurrent();
     collapseSelection();
+    reportRowCount(before);
     emit structureChanged();
 }
 
@@ -126,8 +129,10 @@ void Grid::pressCell(int c, int r) {
     const bool moved = c != col_ || r != row_;
     col_ = c;
     row_ = r;
+    const CellRange before = selection_;
     collapseSelection();
     if (moved) emit currentChanged(col_, row_);
+    if (!(selection_ == before)) emit selectionChanged();
     emit clicked();
 }
 
@@ -137,6 +142,7 @@ void Grid::moveCurrent(int c, int r, bool extend) {
     if (c == col_ && r == row_) return;
     col_ = c;
     row_ = r;
+    const CellRange before = selection_;
     if (extend) {
         selection_ = {std::min(anchorCol_, c), std::min(anchorRow_, r), std::max(anchorCol_, c),
                       std::max(anchorRow_, r)};
@@ -144,7 +150,28 @@ void Grid::moveCurrent(int c, int r, bool extend) {
         collapseSelection();
     }
     emit currentChanged(col_, row_);
+    if (!(selection_ == before)) emit selectionChanged();
     emit clicked();
+}
+
+void Grid::select(CellRange range, int c, int r) {
+    const int firstRow = std::min(fixedRows_, rowCount() - 1);
+    range.left = std::clamp(range.left, 0, colCount() - 1);
+    range.right = std::clamp(range.right, range.left, colCount() - 1);
+    range.top = std::clamp(range.top, firstRow, rowCount() - 1);
+    range.bottom = std::clamp(range.bottom, range.top, rowCount() - 1);
+    c = std::clamp(c, range.left, range.right);
+    r = std::clamp(r, range.top, range.bottom);
+    const bool moved = c != col_ || r != row_;
+    const CellRange before = selection_;
+    col_ = c;
+    row_ = r;
+    selection_ = range;
+    anchorCol_ = c == range.left ? range.right : range.left;
+    anchorRow_ = r == range.top ? range.bottom : range.top;
+    if (moved) emit currentChanged(col_, row_);
+    if (!(selection_ == before)) emit selectionChanged();
+    if (moved) emit clicked();
 }
 
 void Grid::removeRow(int r) {
@@ -153,17 +180,20 @@ void Grid::removeRow(int r) {
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();
+    emit rowsRemoved({r});
     emit structureChanged();
 }
 
 void Grid::insertRow(int r, const QStringList& cells) {
     store_.insertRow(r, cells);
     collapseSelection();
+    emit rowsInserted({r});
     emit structureChanged();
 }
 
 void Grid::permuteRows(int first, const std::vector<int>& order) {
     store_.permuteRows(first, order);
+    emit rowsPermuted(first, order);
     emit structureChanged();
 }
 
@@ -176,6 +206,7 @@ void Grid::replaceContent(CellStore store, std::vector<int> widths) {
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();
+    emit rowsReplaced();
     emit structureChanged();
     emit widthsChanged();
 }
@@ -189,6 +220,7 @@ void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
     collapseSelection();
+    emit rowsReplaced();
     emit structureChanged();
     emit widthsChanged();
 }
@@ -210,6 +242,9 @@ void Grid::insertRows(int r, int count) {
     if (count <= 0) return;
     store_.insertEmptyRows(r, count);
     collapseSelection();
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    std::iota(rows.begin(), rows.end(), r);
+    emit rowsInserted(rows);
     emit structureChanged();
 }
 
@@ -222,18 +257,24 @@ void Grid::afterRowsRemoved() {
 
 CellStore::RowTake Grid::removeRows(std::vector<int> rows) {
     CellStore::RowTake take = store_.takeRows(std::move(rows));
+    emit rowsRemoved(take.rows);
     if (rowCount() == 0) {
         store_.insertEmptyRows(0, 1);
         take.refilled = true;
+        emit rowsInserted({0});
     }
     afterRowsRemoved();
     return take;
 }
 
 void Grid::restoreRows(const CellStore::RowTake& take) {
-    if (take.refilled) store_.removeRow(0);
+    if (take.refilled) {
+        store_.removeRow(0);
+        emit rowsRemoved({0});
+    }
     store_.restoreRows(take);
     collapseSelection();
+    emit rowsInserted(take.rows);
     emit structureChanged();
 }
 
@@ -270,6 +311,17 @@ void Grid::restoreColumn(const CellStore::ColumnCut& cut, int width) {
     collapseSelection();
     emit structureChanged();
     emit widthsChanged();
+}
+
+void Grid::reportRowCount(int before) {
+    const int after = rowCount();
+    if (after == before) return;
+    std::vector<int> rows(static_cast<std::size_t>(std::abs(after - before)));
+    std::iota(rows.begin(), rows.end(), std::min(before, after));
+    if (after > before)
+        emit rowsInserted(rows);
+    else
+        emit rowsRemoved(rows);
 }
 
 void Grid::clampCurrent() {

@@ -71,6 +71,14 @@ class Grid : public QObject {
     // A keyboard move; with extend (Shift held) the selection grows from its anchor.
     void moveCurrent(int c, int r, bool extend);
     CellRange selection() const { return selection_; }
+    // Selects range (clipped to the grid, never the heading rows) with the current cell at
+    // (c, r), moved inside it; Shift moves later grow from the opposite corner. Reports a click
+    // when the current cell moves.
+    void select(CellRange range, int c, int r);
+    // The selection holds more than the current cell.
+    bool hasRange() const {
+        return !(selection_.left == selection_.right && selection_.top == selection_.bottom);
+    }
 
     // Bulk operations that keep the rules and report one change.
     void removeRow(int r);
@@ -105,15 +113,27 @@ class Grid : public QObject {
 
   signals:
     void cellChanged(int c, int r);
+    // How rows moved, each reported just before the structureChanged of the same change, so
+    // that whoever follows rows by their position (a filtered view) can keep up. Positions are
+    // ascending: inserted ones as they are after the change, removed ones as they were before.
+    void rowsInserted(const std::vector<int>& rows);
+    void rowsRemoved(const std::vector<int>& rows);
+    // New row first+i is the old row first+order[i].
+    void rowsPermuted(int first, const std::vector<int>& order);
+    // Every row is new (a file read, New, or undoing them).
+    void rowsReplaced();
     // Counts, heading rows or many cells changed: views refresh everything.
     void structureChanged();
     void widthsChanged();
     void currentChanged(int c, int r);
+    // The selected range changed without a change of counts.
+    void selectionChanged();
     // The grid's click report: a mouse press on a cell or a move of the current cell.
     void clicked();
 
   private:
     void afterRowsRemoved();
+    void reportRowCount(int before);
     void clampCurrent();
     void collapseSelection();
 

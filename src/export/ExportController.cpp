@@ -4,7 +4,9 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <algorithm>
 
+#include "core/Grid.h"
 #include "core/UiTexts.h"
 #include "core/export/ExportHtml.h"
 #include "core/export/ExportXls.h"
@@ -30,6 +32,26 @@ ExportController::ExportController(Document& doc, Prompts& prompts, const UiText
       maker_(maker) {}
 
 void ExportController::exportFile() {
+    exportGrid(doc_.grid());
+}
+
+void ExportController::exportRows(const std::vector<int>& rows) {
+    // A grid of the heading rows and the chosen rows; the document is not touched.
+    const Grid& grid = doc_.grid();
+    Grid part;
+    part.setColCount(grid.colCount());
+    part.setRowCount(grid.fixedRows() + static_cast<int>(rows.size()));
+    int at = 0;
+    for (int r = 0; r < grid.fixedRows(); ++r) part.setRow(at++, grid.row(r));
+    for (const int r : rows)
+        if (r >= 0 && r < grid.rowCount()) part.setRow(at++, grid.row(r));
+    part.setRowCount(std::max(1, at));
+    part.setFixedRows(grid.fixedRows());
+    part.setColWidths(grid.colWidths());
+    exportGrid(part);
+}
+
+void ExportController::exportGrid(const Grid& source) {
     const QString filters = texts_.text("filter2") + QStringLiteral(" (*.xls)|*.xls|") +
                             texts_.text("filter3") + QStringLiteral(" (*.html)|*.html|") +
                             texts_.text("filter1") + QStringLiteral(" (*.xml)|*.xml");
@@ -44,7 +66,7 @@ void ExportController::exportFile() {
                               QLatin1String(extensions[index - 1]), texts_.text("saveas"));
         if (target) {
             if (index == 1) {
-                if (acceptXlsTextLoss()) ExportXls(doc_.grid(), *target);
+                if (acceptXlsTextLoss(source)) ExportXls(source, *target);
             } else if (index == 2) {
                 HtmlPageValues page;
                 page.fontColor = colors_.font;
@@ -54,17 +76,17 @@ void ExportController::exportFile() {
                 page.resolveSystem = &resolveSystemColor;
                 page.documentName = QFileInfo(doc_.path()).fileName();
                 page.homepage = maker_.homepage;
-                ExportHtml(doc_.grid(), *target, page);
+                ExportHtml(source, *target, page);
             } else {
-                ExportXml(doc_.grid(), *target);
+                ExportXml(source, *target);
             }
         }
     }
     EID = index;
 }
 
-bool ExportController::acceptXlsTextLoss() {
-    const XlsTextLoss loss = findXlsTextLoss(doc_.grid());
+bool ExportController::acceptXlsTextLoss(const Grid& source) {
+    const XlsTextLoss loss = findXlsTextLoss(source);
     if (loss.cells == 0) return true;
     const QString question =
         texts_.text("xlsloss").arg(loss.cells).arg(loss.firstCol + 1).arg(loss.firstRow + 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 #include "core/Colors.h"
 #include "core/Maker.h"
@@ -11,6 +12,7 @@ class QWidget;
 namespace qg {
 
 class Document;
+class Grid;
 class Prompts;
 class UiTexts;
 
@@ -24,6 +26,8 @@ class ExportController : public QObject {
                      const GridColors& colors, const MakerAddresses& maker);
 
     void exportFile();
+    // Export of the heading and the given rows only (the rows a filtered view shows).
+    void exportRows(const std::vector<int>& rows);
     void screenshot();
 
     // The filter last chosen in Export, 1-based.
@@ -33,7 +37,8 @@ class ExportController : public QObject {
     // Before an Excel export: characters Windows-1252 cannot hold would become "?"; asks whether
     // to go on, naming how many cells and the first. True when nothing is lost or the user
     // answered Yes.
-    bool acceptXlsTextLoss();
+    bool acceptXlsTextLoss(const Grid& source);
+    void exportGrid(const Grid& source);
 
     Document& doc_;
     Prompts& prompts_;

@@ -29,6 +29,9 @@ CellStyle styleFor(const GridView* view, int col, int row) {
     in.row = row;
     in.fixedRows = g->fixedRows();
     in.isCurrent = g->col() == col && g->row() == row;
+    const CellRange sel = g->selection();
+    in.inRange =
+        g->hasRange() && col >= sel.left && col <= sel.right && row >= sel.top && row <= sel.bottom;
     in.findHighlight = view->findHighlight();
     in.line1 = view->line1();
     in.line2 = view->line2();

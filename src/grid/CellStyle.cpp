@@ -40,6 +40,13 @@ CellStyle cellStyle(const CellStyleInput& in) {
         s.background = in.theme.window;
         s.text = in.theme.windowText;
     }
+    // A range shows in the highlight colours; the current cell inside it keeps the line colours
+    // with its focus frame, as in spreadsheets, and the heading row is never part of one.
+    if (in.inRange && !in.isCurrent && !s.heading) {
+        s.selected = true;
+        s.background = ClHighlight;
+        s.text = ClHighlightText;
+    }
     s.found = in.findHighlight && in.isCurrent;
     return s;
 }

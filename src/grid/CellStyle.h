@@ -10,8 +10,9 @@ namespace qg {
 struct CellStyle {
     Color background = 0;
     Color text = 0;
-    bool heading = false;  // painted in the window colour with the window's text colour
-    bool found = false;    // the yellow, bold mark of a cell that Find made current
+    bool heading = false;   // painted in the window colour with the window's text colour
+    bool found = false;     // the yellow, bold mark of a cell that Find made current
+    bool selected = false;  // in the highlight colours of a selected range
 };
 
 // The desktop's colours for the grid (0x00BBGGRR, or system colours for the window ones). The
@@ -27,6 +28,8 @@ struct CellStyleInput {
     int col = 0, row = 0;  // grid coordinates, heading row included
     int fixedRows = 0;
     bool isCurrent = false;
+    // Inside a selected range of more than one cell.
+    bool inRange = false;
     bool findHighlight = false;
     Color line1 = DefaultLine1Color, line2 = DefaultLine2Color, font = DefaultFontColor;
     GridTheme theme;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Row and column commands, Copy and Paste, Find and Sort, Undo and Redo, and the grid's look.
+// Row and column commands, Copy and Paste, Sort, Undo and Redo, and the grid's look.
 #include "grid/EditController.h"
 
 #include <QApplication>
@@ -11,14 +11,14 @@
 #include <QUndoStack>
 
 #include "core/EditSteps.h"
-#include "core/Find.h"
 #include "core/Sort.h"
 #include "core/UiTexts.h"
+#include "core/clipboard/CellsMime.h"
+#include "core/clipboard/ClipboardData.h"
 #include "csv/Document.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
-#include "platform/core/CollationHints.h"
 #include "platform/core/UserCollationKeys.h"
 
 namespace qg {
@@ -61,7 +61,12 @@ void EditController::addRow() {
 }
 
 void EditController::removeLastRow() {
-    doc_.pushStep(removeRowStep(doc_.grid(), doc_.grid().rowCount() - 1));
+    // A filtered view removes the last row it shows, never a hidden one.
+    const GridModel& model = *view_.gridModel();
+    const int shown = model.shownCount();
+    if (model.filtered() && shown == 0) return;
+    const int last = model.filtered() ? model.gridRow(shown - 1) : doc_.grid().rowCount() - 1;
+    doc_.pushStep(removeRowStep(doc_.grid(), last));
     fitColumns();
 }
 
@@ -70,6 +75,7 @@ void EditController::deleteCurrentRow() {
     if (!view_.hasFocus() || view_.isEditing()) return;
     const Grid& grid = doc_.grid();
     const int r = grid.row();
+    if (view_.gridModel()->filtered() && view_.gridModel()->viewRow(r) < 0) return;
     if (grid.rowCount() < 3) {
         doc_.pushStep(clearRowStep(grid, r));
         return;
@@ -79,39 +85,125 @@ void EditController::deleteCurrentRow() {
 
 void EditController::copy() {
     const Grid& grid = doc_.grid();
-    QApplication::clipboard()->setText(grid.cell(grid.col(), grid.row()));
+    // In an open editor Copy takes the whole cell being edited, whatever else is selected.
+    const CellRange range = view_.isEditing()
+                                ? CellRange{grid.col(), grid.row(), grid.col(), grid.row()}
+                                : grid.selection();
+    const ClipboardData data = copyData(grid, range, doc_.separator());
+    auto* mime = new QMimeData;
+    // One cell goes as its text alone, even when that is empty.
+    mime->setText(data.text);
+    if (!data.csv.isEmpty()) mime->setData(QStringLiteral("text/csv"), data.csv);
+    if (!data.html.isEmpty()) mime->setData(QStringLiteral("text/html"), data.html);
+    if (!data.cells.isEmpty()) mime->setData(QString::fromLatin1(kCellsMimeType), data.cells);
+    QApplication::clipboard()->setMimeData(mime);
 }
 
 void EditController::paste() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return;
-    const QString text = data->text();
-    const Grid& grid = doc_.grid();
-    doc_.pushStep(setCellStep(grid, grid.col(), grid.row(), text));
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime) return;
+    const QString cellsType = QString::fromLatin1(kCellsMimeType);
+    const QByteArray cells = mime->hasFormat(cellsType) ? mime->data(cellsType) : QByteArray();
+    const QString text = mime->hasText() ? mime->text() : QString();
+    const PasteData paste =
+        pasteData(mime->hasFormat(cellsType) ? &cells : nullptr, mime->hasText() ? &text : nullptr);
+    Grid& grid = doc_.grid();
+    const int col = grid.col(), row = grid.row();
+    QString shown;
+    if (paste.kind == PasteData::Kind::Nothing) return;
+    if (paste.kind == PasteData::Kind::Text) {
+        shown = paste.text;
+        if (grid.hasRange() && !view_.isEditing())
+            doc_.pushStep(fillRangeStep(grid, grid.selection(), paste.text));
+        else
+            doc_.pushStep(setCellStep(grid, col, row, paste.text));
+    } else {
+        shown = paste.block.rows.front().front();
+        const int cols = grid.colCount(), rows = grid.rowCount();
+        doc_.pushStep(pasteBlockStep(grid, col, row, paste.block));
+        // The pasted cells stay selected, so that they can be copied or cleared at once.
+        grid.select({col, row, col + paste.block.cols - 1, row + paste.block.rowCount() - 1}, col,
+                    row);
+        if (grid.colCount() != cols || grid.rowCount() != rows) fitColumns();
+    }
     // An open editor shows the pasted text, so that closing it keeps it.
-    if (QLineEdit* editor = openEditor(view_)) editor->setText(text);
+    if (QLineEdit* editor = openEditor(view_)) editor->setText(shown);
 }
 
-void EditController::find() {
-    const QString s =
-        prompts_.inputBox(&view_, texts_.text("scr"), texts_.text("findwhat"), QString());
-    if (s.isEmpty()) return;
+void EditController::cut() {
+    copy();
+    clearCells();
+}
+
+void EditController::clearCells() {
+    const Grid& grid = doc_.grid();
+    doc_.pushStep(clearRangeStep(grid, grid.selection()));
+}
+
+void EditController::selectAll() {
     Grid& grid = doc_.grid();
-    const QPoint hit = findCell(grid, s, collationFindHints(s));
-    if (hit.x() < 0) {
-        prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
-                         Prompts::Icon::Information);
-        return;
-    }
-    grid.setCol(hit.x());
-    grid.setRow(hit.y());
-    view_.setFocus();
-    setFindHighlight(true);
+    grid.select({0, 0, grid.colCount() - 1, grid.rowCount() - 1}, 0, 0);
+}
+
+void EditController::selectRows() {
+    Grid& grid = doc_.grid();
+    const CellRange sel = grid.selection();
+    grid.select({0, sel.top, grid.colCount() - 1, sel.bottom}, grid.col(), grid.row());
+}
+
+void EditController::selectColumns() {
+    Grid& grid = doc_.grid();
+    const CellRange sel = grid.selection();
+    grid.select({sel.left, 0, sel.right, grid.rowCount() - 1}, grid.col(), grid.row());
+}
+
+void EditController::insertRowAbove() {
+    const Grid& grid = doc_.grid();
+    // Never above the heading row: the new row belongs to the body.
+    doc_.pushStep(insertRowsStep(grid, std::max(grid.selection().top, grid.fixedRows())));
+    fitColumns();
+}
+
+void EditController::insertRowBelow() {
+    const Grid& grid = doc_.grid();
+    doc_.pushStep(insertRowsStep(grid, grid.selection().bottom + 1));
+    fitColumns();
+}
+
+void EditController::deleteSelectedRows() {
+    const Grid& grid = doc_.grid();
+    doc_.pushStep(removeRowsStep(grid, rowsOf(grid.selection())));
+    fitColumns();
+}
+
+void EditController::insertColumnLeft() {
+    const Grid& grid = doc_.grid();
+    doc_.pushStep(insertColumnStep(grid, grid.selection().left));
+}
+
+void EditController::insertColumnRight() {
+    const Grid& grid = doc_.grid();
+    doc_.pushStep(insertColumnStep(grid, grid.selection().right + 1));
+}
+
+void EditController::deleteSelectedColumns() {
+    const Grid& grid = doc_.grid();
+    doc_.pushStep(removeColumnsStep(grid, colsOf(grid.selection())));
 }
 
 void EditController::sortByColumn() {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
-    doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get()));
+    const GridModel& model = *view_.gridModel();
+    // A filtered view sorts the rows it shows among their own places.
+    if (model.filtered())
+        doc_.pushStep(sortRowsStep(doc_.grid(), doc_.grid().col(), model.rowsShown(), keys.get()));
+    else
+        doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get()));
+}
+
+void EditController::sortDescending() {
+    const std::unique_ptr<CollationKeys> keys = userCollationKeys();
+    doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get(), SortDirection::Descending));
 }
 
 void EditController::undo() {

@@ -13,7 +13,7 @@ class GridView;
 class Prompts;
 class UiTexts;
 
-// Row and column commands, Copy and Paste, Find and Sort, Undo and Redo, cell edits in place,
+// Row and column commands, Copy and Paste, Sort, Undo and Redo, cell edits in place,
 // and how the grid looks: fitted columns, heading row and colours.
 class EditController : public QObject {
     Q_OBJECT
@@ -28,9 +28,26 @@ class EditController : public QObject {
     void removeLastRow();
     // Deletes the current row (clears it when fewer than three rows are left).
     void deleteCurrentRow();
+    // Copy puts the selected cells on the clipboard (one cell: its text as it is, plus the exact
+    // cells); Paste writes what the clipboard holds at the current cell.
     void copy();
     void paste();
-    void find();
+    void cut();
+    // Empties the selected cells.
+    void clearCells();
+    // Selections: the whole body, the rows or the columns the selection touches.
+    void selectAll();
+    void selectRows();
+    void selectColumns();
+    // Insert and delete where the cursor is; each is one step of the history.
+    void insertRowAbove();
+    void insertRowBelow();
+    void deleteSelectedRows();
+    void insertColumnLeft();
+    void insertColumnRight();
+    void deleteSelectedColumns();
+    // Sorts by the current column, ties kept in their order; descending reverses the keys.
+    void sortDescending();
     void sortByColumn();
     void undo();
     void redo();
@@ -54,6 +71,7 @@ class EditController : public QObject {
     void chooseFontColor();
     void defaultColors();
 
+    // The yellow mark of a cell found by Find (set by the search commands).
     bool findHighlight() const { return findHighlight_; }
     void setFindHighlight(bool on);
     // The grid's click report: a press on a cell or a move of the current cell.

@@ -1,25 +1,84 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/GridModel.h"
 
+#include <numeric>
+
 namespace qg {
 
 GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+    // The row reports come before structureChanged: the map is right when the view asks again.
+    connect(grid_, &Grid::rowsInserted, this,
+            [this](const std::vector<int>& rows) { shown_.rowsInserted(rows); });
+    connect(grid_, &Grid::rowsRemoved, this,
+            [this](const std::vector<int>& rows) { shown_.rowsRemoved(rows); });
+    connect(grid_, &Grid::rowsPermuted, this, [this](int first, const std::vector<int>& order) {
+        shown_.rowsPermuted(first, order);
+    });
+    connect(grid_, &Grid::rowsReplaced, this, [this] {
+        if (filtered()) shown_.clear();
+    });
     connect(grid_, &Grid::structureChanged, this, [this] {
         beginResetModel();
         endResetModel();
+        if (filtered() || wasFiltered_) emit shownRowsChanged();
+        wasFiltered_ = filtered();
     });
     connect(grid_, &Grid::cellChanged, this, [this](int c, int r) {
         if (r < grid_->fixedRows()) {
             emit headerDataChanged(Qt::Horizontal, c, c);
             return;
         }
-        const QModelIndex i = index(viewRow(r), c);
+        const int v = viewRow(r);
+        if (v < 0) return;
+        const QModelIndex i = index(v, c);
         emit dataChanged(i, i);
     });
 }
 
+int GridModel::gridRow(int viewRow) const {
+    if (!filtered()) return viewRow + grid_->fixedRows();
+    const int k = viewRow + headingEntries();
+    return viewRow >= 0 && k < shown_.count() ? shown_.at(k) : -1;
+}
+
+int GridModel::viewRow(int gridRow) const {
+    if (!filtered()) return gridRow - grid_->fixedRows();
+    if (gridRow < grid_->fixedRows()) return -1;
+    const int k = shown_.indexOf(gridRow);
+    return k < 0 ? -1 : k - headingEntries();
+}
+
+void GridModel::showOnly(std::vector<int> rows) {
+    beginResetModel();
+    shown_.show(std::move(rows));
+    endResetModel();
+    wasFiltered_ = true;
+    emit shownRowsChanged();
+}
+
+void GridModel::showAll() {
+    if (!filtered()) return;
+    beginResetModel();
+    shown_.clear();
+    endResetModel();
+    wasFiltered_ = false;
+    emit shownRowsChanged();
+}
+
+std::vector<int> GridModel::rowsShown() const {
+    if (filtered()) {
+        const auto& rows = shown_.rows();
+        return std::vector<int>(rows.begin() + headingEntries(), rows.end());
+    }
+    std::vector<int> rows(static_cast<std::size_t>(std::max(0, dataRowCount())));
+    std::iota(rows.begin(), rows.end(), grid_->fixedRows());
+    return rows;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_->rowCount() - grid_->fixedRows();
+    if (parent.isValid()) return 0;
+    if (filtered()) return shown_.count() - headingEntries();
+    return grid_->rowCount() - grid_->fixedRows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -36,6 +95,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
     const int r = gridRow(index.row());
+    if (r < 0) return false;
     const QString before = grid_->cell(index.column(), r);
     const QString after = value.toString();
     if (before == after) return true;

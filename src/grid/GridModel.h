@@ -2,13 +2,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <vector>
 
 #include "core/Grid.h"
+#include "core/search/ShownRows.h"
 
 namespace qg {
 
 // Shows a Grid to a QTableView. When the grid has a heading row, the view's rows start below it
 // and the heading is shown by the horizontal header, so it never scrolls and cannot be selected.
+// A row filter maps view rows to some of the grid's rows; commands that act on "the rows the
+// user sees" ask gridRow(), viewRow() or rowsShown() here, so hidden rows are never touched.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -21,16 +25,35 @@ class GridModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    int gridRow(int viewRow) const { return viewRow + grid_->fixedRows(); }
-    int viewRow(int gridRow) const { return gridRow - grid_->fixedRows(); }
+    // The grid row shown in a view row, and the other way round (-1 for a hidden row or the
+    // heading).
+    int gridRow(int viewRow) const;
+    int viewRow(int gridRow) const;
     Grid* grid() const { return grid_; }
+
+    // The row filter: only the given grid rows (ascending) are shown below the heading; inserted
+    // rows join them, removed ones leave. A new content (a file read, New) shows every row again.
+    void showOnly(std::vector<int> rows);
+    void showAll();
+    bool filtered() const { return shown_.active(); }
+    // The grid rows below the heading that the view shows, top to bottom.
+    std::vector<int> rowsShown() const;
+    // How many rows below the heading the view shows, and how many there are.
+    int shownCount() const { return rowCount(); }
+    int dataRowCount() const { return grid_->rowCount() - grid_->fixedRows(); }
 
   signals:
     // A cell edited in place by the user: old and new text.
     void cellEdited(int col, int row, const QString& before, const QString& after);
+    // The filter went on or off, or the rows it shows changed.
+    void shownRowsChanged();
 
   private:
+    int headingEntries() const { return shown_.countBefore(grid_->fixedRows()); }
+
     Grid* grid_;
+    ShownRows shown_;
+    bool wasFiltered_ = false;
 };
 
 }  // namespace qg

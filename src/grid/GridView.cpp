@@ -2,11 +2,13 @@
 #include "grid/GridView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <algorithm>
 
 #include "grid/CellDelegate.h"
 #include "grid/GridModel.h"
@@ -44,6 +46,22 @@ GridView::GridView(Grid* grid, QWidget* parent)
     connect(grid_, &Grid::structureChanged, this, &GridView::syncStructure);
     connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
     connect(grid_, &Grid::currentChanged, this, &GridView::syncCurrent);
+    connect(grid_, &Grid::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    // Headings select whole columns and rows of the grid's own selection, not the view's.
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        const Qt::Orientation o = header->orientation();
+        disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
+        disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+        header->setSectionsClickable(true);
+        connect(header, &QHeaderView::sectionPressed, this, [this, o](int section) {
+            headingPressed(o, section, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        });
+        connect(header, &QHeaderView::sectionEntered, this,
+                [this, o](int section) { headingPressed(o, section, true); });
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, this,
+                [this, o](const QPoint& pos) { headingMenu(o, pos); });
+    }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (!syncing_ && grid_->colWidth(c) != size) grid_->setColWidth(c, size);
     });
@@ -158,21 +176,78 @@ int GridView::columnEdgeAt(int x) const {
     return -1;
 }
 
+bool GridView::inSelection(const QPoint& cell) const {
+    const CellRange sel = grid_->selection();
+    return cell.x() >= sel.left && cell.x() <= sel.right && cell.y() >= sel.top &&
+           cell.y() <= sel.bottom;
+}
+
+void GridView::headingPressed(Qt::Orientation orientation, int section, bool extend) {
+    const int lastCol = grid_->colCount() - 1, lastRow = grid_->rowCount() - 1;
+    if (orientation == Qt::Horizontal) {
+        if (!extend) headingAnchor_ = section;
+        grid_->select(
+            {std::min(headingAnchor_, section), 0, std::max(headingAnchor_, section), lastRow},
+            section, grid_->row());
+    } else {
+        const int row = model_->gridRow(section);
+        if (!extend) headingAnchor_ = row;
+        grid_->select({0, std::min(headingAnchor_, row), lastCol, std::max(headingAnchor_, row)},
+                      grid_->col(), row);
+    }
+}
+
+void GridView::headingMenu(Qt::Orientation orientation, const QPoint& pos) {
+    QHeaderView* header = orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+    const int section = header->logicalIndexAt(pos);
+    if (section < 0) return;
+    // A heading outside the selection selects its column or row first, as a left click would.
+    const QPoint cell = orientation == Qt::Horizontal
+                            ? QPoint(section, grid_->row())
+                            : QPoint(grid_->col(), model_->gridRow(section));
+    const CellRange sel = grid_->selection();
+    const bool whole = orientation == Qt::Horizontal
+                           ? sel.top <= grid_->fixedRows() && sel.bottom == grid_->rowCount() - 1
+                           : sel.left == 0 && sel.right == grid_->colCount() - 1;
+    if (!inSelection(cell) || !whole) headingPressed(orientation, section, false);
+    emit contextMenuWanted(header->mapToGlobal(pos));
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint global = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const QRect r = visualRect(currentIndex());
+        if (r.isValid()) global = viewport()->mapToGlobal(r.center());
+    }
+    emit contextMenuWanted(global);
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const QPoint cell = cellAt(pos);
     if (event->button() == Qt::LeftButton) {
-        const int edge = columnEdgeAt(event->position().toPoint().x());
+        const int edge = columnEdgeAt(pos.x());
         if (edge >= 0) {
             resizingColumn_ = edge;
-            resizeStartX_ = event->position().toPoint().x();
+            resizeStartX_ = pos.x();
             resizeStartWidth_ = columnWidth(edge);
             return;
         }
-        const QPoint cell = cellAt(event->position().toPoint());
         if (cell.x() >= 0) {
             syncing_ = true;
-            grid_->pressCell(cell.x(), cell.y());
+            if (event->modifiers() & Qt::ShiftModifier)
+                grid_->moveCurrent(cell.x(), cell.y(), true);
+            else
+                grid_->pressCell(cell.x(), cell.y());
             syncing_ = false;
+            dragging_ = true;
         }
+    } else if (event->button() == Qt::RightButton && cell.x() >= 0) {
+        // A right click inside the selection keeps it for the context menu.
+        if (inSelection(cell)) return;
+        syncing_ = true;
+        grid_->pressCell(cell.x(), cell.y());
+        syncing_ = false;
     }
     syncing_ = true;
     QTableView::mousePressEvent(event);
@@ -189,10 +264,20 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton)
         viewport()->setCursor(columnEdgeAt(pos.x()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     emit mouseMovedOverCells(pos.x(), pos.y());
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        // Dragging grows the selection from the pressed cell; past the edge, the edge cell.
+        const QRect area = viewport()->rect();
+        const QPoint inside(std::clamp(pos.x(), area.left(), area.right()),
+                            std::clamp(pos.y(), area.top(), area.bottom()));
+        const QPoint cell = cellAt(inside);
+        if (cell.x() >= 0) grid_->moveCurrent(cell.x(), cell.y(), true);
+        return;
+    }
     QTableView::mouseMoveEvent(event);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
     if (resizingColumn_ >= 0) {
         resizingColumn_ = -1;
         return;

@@ -40,6 +40,8 @@ class GridView : public QTableView {
   signals:
     // A mouse move over the viewport, for the cell tooltip.
     void mouseMovedOverCells(int x, int y);
+    // A right click (or the menu key) on the cells or a heading, at a global position.
+    void contextMenuWanted(const QPoint& globalPos);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -49,6 +51,7 @@ class GridView : public QTableView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // The grid shows its text in the chosen font or else the desktop's, not in the window's fixed
@@ -58,6 +61,10 @@ class GridView : public QTableView {
     void syncWidths();
     void syncCurrent();
     int columnEdgeAt(int x) const;
+    bool inSelection(const QPoint& cell) const;
+    // A press, Shift+press or drag on a heading: whole columns or rows from the anchor.
+    void headingPressed(Qt::Orientation orientation, int section, bool extend);
+    void headingMenu(Qt::Orientation orientation, const QPoint& pos);
 
     Grid* grid_;
     GridModel* model_;
@@ -66,6 +73,8 @@ class GridView : public QTableView {
     bool findHighlight_ = false;
     bool syncing_ = false;
     int resizingColumn_ = -1;
+    bool dragging_ = false;
+    int headingAnchor_ = 0;
     int resizeStartX_ = 0, resizeStartWidth_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QSignalSpy>
 
 #include "core/Grid.h"
@@ -82,6 +83,55 @@ TEST(Grid, ShiftMovesSelectRangeOtherMovesCollapseIt) {
     g.moveCurrent(2, 2, true);
     g.pressCell(0, 5);
     EXPECT_EQ(g.selection(), (qg::CellRange{0, 5, 0, 5}));
+}
+
+TEST(Grid, SelectClipsToTheBodyAndGrowsFromTheOppositeCorner) {
+    struct Case {
+        const char* name;
+        int fixedRows;
+        qg::CellRange range;
+        int col, row;
+        qg::CellRange selected;
+        QPoint current;
+        qg::CellRange afterShiftRight;  // one Shift+Right from there
+    };
+    const std::vector<Case> cases{
+        {"columns from the top", 0, {1, 0, 2, 23}, 1, 0, {1, 0, 2, 23}, {1, 0}, {2, 0, 2, 23}},
+        {"heading row left out", 1, {0, 0, 5, 23}, 0, 0, {0, 1, 5, 23}, {0, 1}, {1, 1, 5, 23}},
+        {"clipped to the counts",
+         0,
+         {-3, 20, 9, 99},
+         4,
+         22,
+         {0, 20, 5, 23},
+         {4, 22},
+         {0, 20, 5, 22}},
+        {"current moved inside", 0, {2, 2, 3, 3}, 0, 9, {2, 2, 3, 3}, {2, 3}, {3, 2, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        g.setFixedRows(c.fixedRows);
+        QSignalSpy changed(&g, &Grid::selectionChanged);
+        g.select(c.range, c.col, c.row);
+        EXPECT_EQ(g.selection(), c.selected) << c.name;
+        EXPECT_EQ(QPoint(g.col(), g.row()), c.current) << c.name;
+        EXPECT_TRUE(g.hasRange()) << c.name;
+        EXPECT_EQ(changed.count(), 1) << c.name;
+        g.moveCurrent(g.col() + 1, g.row(), true);
+        EXPECT_EQ(g.selection(), c.afterShiftRight) << c.name;
+    }
+}
+
+TEST(Grid, SelectionChangeIsReportedWhenAPressShrinksIt) {
+    Grid g;
+    g.moveCurrent(1, 1, false);
+    g.moveCurrent(2, 2, true);
+    QSignalSpy changed(&g, &Grid::selectionChanged);
+    g.pressCell(2, 2);  // the current cell stays, the range goes
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(g.hasRange());
+    g.pressCell(2, 2);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(Grid, ClickReportedForMovesAndPressesOnly) {

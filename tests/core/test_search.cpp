@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -34,7 +35,14 @@ const QString kFixture = QString::fromUtf8(
 qg::SearchQuery query(const QString& text, SearchMode mode, bool matchCase = false,
                       SearchScope scope = SearchScope::AllColumns, int column = 0,
                       qg::CellRange selection = {}) {
-    return qg::SearchQuery{text, mode, matchCase, scope, column, selection};
+    qg::SearchQuery q;
+    q.text = text;
+    q.mode = mode;
+    q.matchCase = matchCase;
+    q.scope = scope;
+    q.column = column;
+    q.selection = selection;
+    return q;
 }
 
 qg::Search searchIn(const qg::Grid& g, const qg::SearchQuery& q) {
@@ -136,6 +144,26 @@ TEST(Search, NextComesRoundInBothDirections) {
     EXPECT_EQ(QPoint(again.col, again.row), QPoint(0, 4));
     EXPECT_TRUE(again.wrapped);
     EXPECT_FALSE(searchIn(g, query("kiwi", SearchMode::Contains)).next(0, 0, back).found());
+}
+
+TEST(Search, OnlyTheRowsTakingPartAreSearchedAndReplaced) {
+    const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    qg::Grid g;
+    loadFixture(g, false);
+    // A filtered view showing the heading and rows 2 and 3 (row 1 holds "apple" twice).
+    qg::SearchQuery q = query("apple", SearchMode::Contains);
+    q.onlyRows = std::make_shared<std::vector<char>>(std::vector<char>{1, 0, 1, 1});
+    const qg::Search s = searchIn(g, q);
+    EXPECT_EQ(s.matchingRows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(QPoint(s.first().col, s.first().row), QPoint(0, 2));
+    const qg::SearchHit round = s.next(0, 3, qg::SearchDirection::Forward);
+    EXPECT_EQ(QPoint(round.col, round.row), QPoint(0, 2));  // (2,1) is hidden
+    EXPECT_TRUE(round.wrapped);
+    EXPECT_FALSE(s.matchesCell(0, 1));
+    EXPECT_FALSE(s.matchesCell(0, 6));  // beyond the mask
+    std::set<int> rows;
+    for (const qg::CellEdit& e : s.replaceAll("x")) rows.insert(e.row);
+    EXPECT_EQ(rows, (std::set<int>{2, 3}));
 }
 
 TEST(Search, BadRegularExpressionSaysWhyAndMatchesNothing) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FormFixture.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace qgtest {
 
@@ -57,6 +59,18 @@ QToolButton* FormFixture::toolButton(const char* objectName) const {
 QLabel* FormFixture::statusPanel(int index) const {
     return findPart<QLabel>(*form,
                             QStringLiteral("StatusPanel%1").arg(index).toLatin1().constData());
+}
+
+void FormFixture::answerFind(const QString& text) {
+    prompts.dialogSteps.push_back([text](QDialog* d) {
+        auto* field = d->findChild<QLineEdit*>(QStringLiteral("FindText"));
+        ASSERT_NE(field, nullptr) << "no Find text field in " << d->windowTitle().toStdString();
+        field->setText(text);
+        if (text.isEmpty())
+            d->reject();
+        else
+            d->accept();
+    });
 }
 
 QString FormFixture::writeFile(const QString& name, const QByteArray& bytes) const {

@@ -43,6 +43,8 @@ class FormFixture : public ::testing::Test {
     QMenu* menu(const char* objectName) const;
     QToolButton* toolButton(const char* objectName) const;
     QLabel* statusPanel(int index) const;
+    // The answer to the next Find dialog: the text typed and OK, or Cancel for an empty text.
+    void answerFind(const QString& text);
     qg::GridView* view() const { return &form->gridView(); }
     qg::Document& doc() const { return form->document(); }
     qg::Grid& grid() const { return form->document().grid(); }

@@ -60,11 +60,21 @@ TEST_F(DesktopPolish, PartsAreAnnouncedWithWordsThatFollowTheLanguage) {
 
 TEST_F(DesktopPolish, FindAsksWithALabelledField) {
     start();
-    prompts.inputAnswers = {"x"};
+    QString labelText, fieldName;
+    prompts.dialogSteps.push_back([&](QDialog* d) {
+        auto* field = d->findChild<QLineEdit*>(QStringLiteral("FindText"));
+        ASSERT_NE(field, nullptr);
+        for (QLabel* label : d->findChildren<QLabel*>())
+            if (label->buddy() == field) labelText = label->text();
+        fieldName = field->accessibleName();
+        d->reject();
+    });
     action("Find1")->trigger();
     ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown.front().kind, "input");
-    EXPECT_EQ(prompts.shown.front().text, "Find what:");
+    EXPECT_EQ(prompts.shown.front().kind, "dialog");
+    EXPECT_EQ(prompts.shown.front().title, "Search...");
+    EXPECT_EQ(labelText, "Find what:");
+    EXPECT_EQ(fieldName, "Find what");
 }
 
 TEST_F(DesktopPolish, AboutBoxClosesWithItsOkButton) {

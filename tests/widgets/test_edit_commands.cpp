@@ -129,9 +129,9 @@ TEST_F(EditCommands, FindGoesColumnByColumnAndMarksTheHit) {
     grid().setCell(0, 10, "APPLE");
     grid().setCell(0, 3, "apples");
     grid().setCell(0, 4, " apple");
-    prompts.inputAnswers = {"apple"};
+    answerFind("apple");
     action("Find1")->trigger();
-    EXPECT_EQ(prompts.last().kind, "input");
+    EXPECT_EQ(prompts.last().kind, "dialog");
     EXPECT_EQ(prompts.last().title, "Search...");
     EXPECT_EQ(grid().col(), 0);
     EXPECT_EQ(grid().row(), 10);
@@ -143,7 +143,8 @@ TEST_F(EditCommands, FindGoesColumnByColumnAndMarksTheHit) {
 TEST_F(EditCommands, FindWithoutHitSaysSoAndCancelSaysNothing) {
     start();
     grid().setCol(2);
-    prompts.inputAnswers = {"nothing", ""};
+    answerFind("nothing");
+    answerFind("");
     action("Find1")->trigger();
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.last().kind, "message");
@@ -160,7 +161,7 @@ TEST_F(EditCommands, FindCanMakeAHeadingCellCurrentAndPasteReplacesIt) {
     grid().setCell(2, 0, "Name");
     action("Label1")->trigger();
     ASSERT_EQ(grid().fixedRows(), 1);
-    prompts.inputAnswers = {"name"};
+    answerFind("name");
     action("Find1")->trigger();
     EXPECT_EQ(grid().row(), 0);
     EXPECT_EQ(grid().col(), 2);

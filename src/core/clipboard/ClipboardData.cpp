@@ -63,7 +63,15 @@ PasteData pasteData(const QByteArray* cells, const QString* text) {
             paste.text = *text;
             return paste;
         }
-        block = parseTabText(*text);
+        bool ragged = false;
+        block = parseTabText(*text, &ragged);
+        // Spreadsheets copy rectangles. Lines of different cell counts are no table: they go
+        // into the one cell as they stand, as Paste always put text.
+        if (ragged) {
+            paste.kind = PasteData::Kind::Text;
+            paste.text = *text;
+            return paste;
+        }
     }
     if (!block) return paste;
     if (block->cols == 1 && block->rowCount() == 1) {

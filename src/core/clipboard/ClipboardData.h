@@ -38,8 +38,9 @@ struct PasteData {
     QString problem;  // why the cells type, when offered, was not used
 };
 
-// Our cells type wins; otherwise text holding a tab or a line break is a block; otherwise the text
-// goes as it is. A block of one cell counts as one text.
+// Our cells type wins; otherwise text holding a tab or a line break is a block when all its rows
+// have the same number of cells; otherwise the text goes as it is. A block of one cell counts as
+// one text.
 PasteData pasteData(const QByteArray* cells, const QString* text);
 
 }  // namespace qg

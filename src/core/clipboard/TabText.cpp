@@ -75,7 +75,7 @@ bool isBlockText(QStringView text) {
     return false;
 }
 
-CellBlock parseTabText(QStringView text) {
+CellBlock parseTabText(QStringView text, bool* ragged) {
     if (text.endsWith(u"\r\n"))
         text.chop(2);
     else if (!text.isEmpty() && isRowEnd(text.back()))
@@ -110,6 +110,10 @@ CellBlock parseTabText(QStringView text) {
         pos = end + (text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n' ? 2 : 1);
     }
     rows.push_back(std::move(row));
+    if (ragged) {
+        *ragged = false;
+        for (const QStringList& r : rows) *ragged = *ragged || r.size() != rows.front().size();
+    }
     return CellBlock::fromRows(std::move(rows));
 }
 

@@ -22,7 +22,8 @@ bool isBlockText(QStringView text);
 // ignored. A cell that starts with a double quote runs to the closing quote (doubled quotes
 // inside stand for one, tabs and line breaks are kept) and anything after it up to the next tab
 // or line break is added as it stands; a quote that never closes is read as ordinary text. Short
-// rows are padded with empty cells. Any text gives cells, in time linear in its length.
-CellBlock parseTabText(QStringView text);
+// rows are padded with empty cells (ragged, when given, tells whether any was). Any text gives
+// cells, in time linear in its length.
+CellBlock parseTabText(QStringView text, bool* ragged = nullptr);
 
 }  // namespace qg

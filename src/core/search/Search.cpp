@@ -62,7 +62,7 @@ void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Wort
     const CellStore& store = grid_.store();
     const bool lineFilter = store.textIsUtf8();
     for (int r = top; r <= bottom; ++r) {
-        if (!worth.row(r)) continue;
+        if (!query_.rowTakesPart(r) || !worth.row(r)) continue;
         QByteArrayView line;
         if (lineFilter && !test.emptyMatches() && store.fileLine(r, line) &&
             !test.lineMayMatch(line))
@@ -203,6 +203,7 @@ std::vector<int> Search::matchingRows() const {
 bool Search::matchesCell(int col, int row) const {
     const Bounds b = bounds();
     if (col < b.left || col > b.right || row < b.top || row > b.bottom) return false;
+    if (!query_.rowTakesPart(row)) return false;
     return own_->matchesText(grid_.cell(col, row));
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "core/Grid.h"
 
@@ -34,6 +36,14 @@ struct SearchQuery {
     SearchScope scope = SearchScope::AllColumns;
     int column = 0;
     CellRange selection;
+    // When set, only the rows marked non-zero take part (the rows a filtered view shows); rows
+    // beyond its end do not.
+    std::shared_ptr<const std::vector<char>> onlyRows;
+
+    bool rowTakesPart(int row) const {
+        return !onlyRows || (row >= 0 && static_cast<std::size_t>(row) < onlyRows->size() &&
+                             (*onlyRows)[static_cast<std::size_t>(row)]);
+    }
 };
 
 }  // namespace qg

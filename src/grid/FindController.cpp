@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Find, Find next and previous, Replace and the row filter.
+#include "grid/FindController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/EditSteps.h"
+#include "core/UiTexts.h"
+#include "core/search/Search.h"
+#include "csv/Document.h"
+#include "grid/EditController.h"
+#include "grid/GridModel.h"
+#include "grid/GridView.h"
+#include "grid/SearchWidgets.h"
+#include "platform/Prompts.h"
+#include "platform/core/CollationSearch.h"
+
+namespace qg {
+
+namespace {
+
+// Up to this many rows the filter follows each key typed; beyond it, Enter applies it.
+constexpr int kLiveFilterRows = 200000;
+
+}  // namespace
+
+FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& texts,
+                               GridView& view, EditController& edits, FilterBar& bar)
+    : QObject(&view),
+      doc_(doc),
+      prompts_(prompts),
+      texts_(texts),
+      view_(view),
+      model_(*view.gridModel()),
+      edits_(edits),
+      bar_(bar) {
+    bar_.hide();
+    connect(&bar_, &FilterBar::changed, this, [this] {
+        if (doc_.grid().rowCount() <= kLiveFilterRows) applyFilter();
+    });
+    connect(&bar_, &FilterBar::submitted, this, &FindController::applyFilter);
+    // Enter in the text field: the rows are there, the keyboard goes to them.
+    connect(bar_.textEdit(), &QLineEdit::returnPressed, this, [this] { view_.setFocus(); });
+    connect(&bar_, &FilterBar::clearRequested, this, &FindController::clearFilter);
+    connect(&model_, &GridModel::shownRowsChanged, this, &FindController::onShownRowsChanged);
+    // The note of the last search belongs to the cell it went to: any move ends it.
+    connect(&doc_.grid(), &Grid::clicked, this, [this] { setSearchStatus(QString()); });
+    // A new content (a file read, New) ends the filter, and the bar goes with it.
+    connect(&doc_.grid(), &Grid::rowsReplaced, this, [this] {
+        bar_.setProblem(QString());
+        bar_.hide();
+    });
+    connect(&doc_.grid(), &Grid::structureChanged, this, [this] {
+        if (bar_.isVisible()) updateColumns();
+    });
+}
+
+SearchQuery FindController::completed(SearchQuery query) const {
+    const Grid& grid = doc_.grid();
+    if (query.scope == SearchScope::Column) query.column = grid.col();
+    if (query.scope == SearchScope::Selection) query.selection = grid.selection();
+    if (model_.filtered()) {
+        auto rows =
+            std::make_shared<std::vector<char>>(static_cast<std::size_t>(grid.rowCount()), 0);
+        // The heading stays in view, so it takes part as it does unfiltered.
+        for (int r = 0; r < grid.fixedRows(); ++r) (*rows)[static_cast<std::size_t>(r)] = 1;
+        for (const int r : model_.rowsShown()) (*rows)[static_cast<std::size_t>(r)] = 1;
+        query.onlyRows = std::move(rows);
+    }
+    return query;
+}
+
+bool FindController::acceptable(const Search& search) {
+    if (search.valid()) return true;
+    prompts_.message(
+        &view_, texts_.text("scr"),
+        texts_.text("badregex").arg(search.errorText()).arg(std::max(0, search.errorOffset()) + 1),
+        Prompts::Icon::Warning);
+    return false;
+}
+
+void FindController::goTo(int col, int row) {
+    Grid& grid = doc_.grid();
+    grid.setCol(col);
+    grid.setRow(row);
+    view_.setFocus();
+    edits_.setFindHighlight(true);
+}
+
+void FindController::setSearchStatus(const QString& text) {
+    if (searchStatus_ == text) return;
+    searchStatus_ = text;
+    emit searchStatusChanged(text);
+}
+
+void FindController::find() {
+    FindDialog dialog(FindDialog::Kind::Find, texts_, &view_);
+    if (last_) dialog.setOptions(*last_);
+    if (prompts_.execDialog(&dialog) != QDialog::Accepted) return;
+    const SearchQuery chosen = dialog.query();
+    if (chosen.text.isEmpty()) return;
+    last_ = completed(chosen);
+    const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
+    if (!acceptable(search)) return;
+    setSearchStatus(QString());
+    const SearchHit hit = search.first();
+    if (!hit.found()) {
+        prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
+                         Prompts::Icon::Information);
+        return;
+    }
+    goTo(hit.col, hit.row);
+}
+
+bool FindController::step(bool forward) {
+    if (!last_) {
+        find();
+        return false;
+    }
+    // The scope keeps the column and selection of its Find; the rows are the ones shown now.
+    SearchQuery query = *last_;
+    query.onlyRows = completed(SearchQuery()).onlyRows;
+    const Search search(doc_.grid(), query, collationSearchAids(query));
+    if (!acceptable(search)) return false;
+    const Grid& grid = doc_.grid();
+    const SearchHit hit = search.next(
+        grid.col(), grid.row(), forward ? SearchDirection::Forward : SearchDirection::Backward);
+    if (!hit.found()) {
+        setSearchStatus(QString());
+        prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
+                         Prompts::Icon::Information);
+        return false;
+    }
+    goTo(hit.col, hit.row);
+    setSearchStatus(hit.wrapped ? texts_.text(forward ? "wrapstart" : "wrapend") : QString());
+    return true;
+}
+
+void FindController::findNext() {
+    step(true);
+}
+
+void FindController::findPrevious() {
+    step(false);
+}
+
+void FindController::replaceCurrent(const FindDialog& dialog) {
+    last_ = completed(dialog.query());
+    if (last_->text.isEmpty()) return;
+    const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
+    if (!acceptable(search)) return;
+    const Grid& grid = doc_.grid();
+    if (search.matchesCell(grid.col(), grid.row())) {
+        if (auto after = search.replaced(grid.cell(grid.col(), grid.row()), dialog.replacement()))
+            doc_.pushStep(setCellStep(grid, grid.col(), grid.row(), *after));
+    }
+    step(true);
+}
+
+void FindController::replaceAll(const FindDialog& dialog) {
+    last_ = completed(dialog.query());
+    if (last_->text.isEmpty()) return;
+    const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
+    if (!acceptable(search)) return;
+    std::vector<CellEdit> edits = search.replaceAll(dialog.replacement());
+    const auto count = static_cast<qlonglong>(edits.size());
+    if (count == 0) {
+        prompts_.message(&view_, texts_.text("replacetitle"), texts_.text("norecords"),
+                         Prompts::Icon::Information);
+        return;
+    }
+    doc_.pushStep(setCellsStep(doc_.grid(), std::move(edits)));
+    prompts_.message(&view_, texts_.text("replacetitle"), texts_.text("replaced").arg(count),
+                     Prompts::Icon::Information);
+}
+
+void FindController::replace() {
+    FindDialog dialog(FindDialog::Kind::Replace, texts_, &view_);
+    if (last_) dialog.setOptions(*last_);
+    connect(&dialog, &FindDialog::findNextClicked, this, [this, &dialog] {
+        last_ = completed(dialog.query());
+        if (!last_->text.isEmpty()) step(true);
+    });
+    connect(&dialog, &FindDialog::replaceClicked, this,
+            [this, &dialog] { replaceCurrent(dialog); });
+    connect(&dialog, &FindDialog::replaceAllClicked, this, [this, &dialog] { replaceAll(dialog); });
+    prompts_.execDialog(&dialog);
+}
+
+void FindController::updateColumns() {
+    const Grid& grid = doc_.grid();
+    QStringList names;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        const QString heading = grid.fixedRows() > 0 ? grid.cell(c, 0) : QString();
+        names << (heading.isEmpty() ? texts_.text("columnn").arg(c + 1) : heading);
+    }
+    bar_.setColumns(names);
+}
+
+void FindController::showFilter() {
+    updateColumns();
+    bar_.show();
+    bar_.textEdit()->setFocus();
+    bar_.textEdit()->selectAll();
+}
+
+void FindController::applyFilter() {
+    const SearchQuery query = bar_.query();
+    if (query.text.isEmpty()) {
+        bar_.setProblem(QString());
+        model_.showAll();
+        return;
+    }
+    const Search search(doc_.grid(), query, collationSearchAids(query));
+    if (!search.valid()) {
+        // Typing a pattern passes through invalid ones: say so in the bar, keep the rows.
+        bar_.setProblem(texts_.text("badregex")
+                            .arg(search.errorText())
+                            .arg(std::max(0, search.errorOffset()) + 1));
+        return;
+    }
+    bar_.setProblem(QString());
+    const Grid& grid = doc_.grid();
+    std::vector<int> rows = search.matchingRows();
+    // The heading row always stays; it is not one of the rows filtered.
+    rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), grid.fixedRows()));
+    model_.showOnly(std::move(rows));
+}
+
+void FindController::clearFilter() {
+    model_.showAll();
+    bar_.setProblem(QString());
+    const bool hadFocus = bar_.isAncestorOf(QApplication::focusWidget());
+    bar_.hide();
+    if (hadFocus || !view_.hasFocus()) view_.setFocus();
+}
+
+QString FindController::rowsStatus() const {
+    if (!model_.filtered()) return QString();
+    return texts_.text("shownrows").arg(model_.shownCount()).arg(model_.dataRowCount());
+}
+
+void FindController::onShownRowsChanged() {
+    const bool on = model_.filtered();
+    if (on) {
+        // The current cell goes to a row in view when its own is hidden.
+        Grid& grid = doc_.grid();
+        if (grid.row() >= grid.fixedRows() && model_.viewRow(grid.row()) < 0 &&
+            model_.shownCount() > 0)
+            grid.setRow(model_.gridRow(0));
+    }
+    emit rowsStatusChanged(rowsStatus());
+    if (on != filterWasOn_) {
+        filterWasOn_ = on;
+        emit filterActiveChanged(on);
+    }
+}
+
+void FindController::applyTexts() {
+    bar_.applyTexts();
+    if (bar_.isVisible()) updateColumns();
+    emit rowsStatusChanged(rowsStatus());
+}
+
+}  // namespace qg

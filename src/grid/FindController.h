@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "core/search/SearchQuery.h"
+
+namespace qg {
+
+class Document;
+class EditController;
+class FilterBar;
+class FindDialog;
+class GridModel;
+class GridView;
+class Prompts;
+class Search;
+class UiTexts;
+
+// Find, Find next and previous, Replace and the row filter: one search core behind three
+// commands. The filter's row map lives in the grid model, where every command can ask for it.
+class FindController : public QObject {
+    Q_OBJECT
+  public:
+    FindController(Document& doc, Prompts& prompts, const UiTexts& texts, GridView& view,
+                   EditController& edits, FilterBar& bar);
+
+    // The Find dialog: the first match from the top-left corner, column by column.
+    void find();
+    // From the current cell on (or back), coming round at the end with a note in the status.
+    void findNext();
+    void findPrevious();
+    // The Replace dialog; its buttons act while it is up.
+    void replace();
+    // Shows the filter bar and puts the keyboard in it.
+    void showFilter();
+    // Applies the bar's text and options to the rows.
+    void applyFilter();
+    // Every row comes back and the bar goes.
+    void clearFilter();
+
+    // What Find next uses; set by Find and Replace.
+    const std::optional<SearchQuery>& lastQuery() const { return last_; }
+    // The status texts: the last search's note and the filter's "n of m rows".
+    QString searchStatus() const { return searchStatus_; }
+    QString rowsStatus() const;
+    void applyTexts();
+
+  signals:
+    void searchStatusChanged(const QString& text);
+    void rowsStatusChanged(const QString& text);
+    void filterActiveChanged(bool on);
+
+  private:
+    // The query with the scope's column and selection taken from the grid now, and limited to
+    // the rows the view shows.
+    SearchQuery completed(SearchQuery query) const;
+    // False (after saying why) when the query's regular expression is not valid.
+    bool acceptable(const Search& search);
+    bool step(bool forward);
+    void goTo(int col, int row);
+    void setSearchStatus(const QString& text);
+    void replaceCurrent(const FindDialog& dialog);
+    void replaceAll(const FindDialog& dialog);
+    void updateColumns();
+    void onShownRowsChanged();
+
+    Document& doc_;
+    Prompts& prompts_;
+    const UiTexts& texts_;
+    GridView& view_;
+    GridModel& model_;
+    EditController& edits_;
+    FilterBar& bar_;
+    std::optional<SearchQuery> last_;
+    QString searchStatus_;
+    bool filterWasOn_ = false;
+};
+
+}  // namespace qg
