@@ -61,6 +61,7 @@ void TForm1::applySettings(const qg::Settings& s) {
     if (s.alwaysOnTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         applyAlwaysOnTop(s.alwaysOnTop);
     edits_->setColors({s.line1, s.line2, s.font});
+    edits_->setGridFont(s.gridFont);
     searches_->EngineIndex = s.engineIndex;
     languages_->LanguageIndex = s.languageIndex;
     languages_->CurrentLanguage = s.language;

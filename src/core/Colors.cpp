@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Colors.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/Error.h"
 
@@ -145,6 +147,30 @@ QString ColorToHtml(Color value, Color (*resolveSystem)(Color)) {
         return rgbHex(plain || !resolveSystem ? value : resolveSystem(value));
     }
     return rgbHex(value);
+}
+
+double relativeLuminance(Color value) {
+    auto channel = [](Color byte) {
+        const double v = static_cast<double>(byte & 0xFF) / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(value) + 0.7152 * channel(value >> 8) + 0.0722 * channel(value >> 16);
+}
+
+double contrastRatio(Color a, Color b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color mixColors(Color from, Color to, double share) {
+    share = std::clamp(share, 0.0, 1.0);
+    Color out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double a = static_cast<double>((from >> shift) & 0xFF);
+        const double b = static_cast<double>((to >> shift) & 0xFF);
+        out |= static_cast<Color>(std::lround(a + (b - a) * share)) << shift;
+    }
+    return out;
 }
 
 }  // namespace qg

@@ -31,6 +31,13 @@ Color StringToColor(const QString& text);
 // browsers do not know are resolved through resolveSystem (0x00BBGGRR) when it is given.
 QString ColorToHtml(Color value, Color (*resolveSystem)(Color) = nullptr);
 
+// Relative luminance (0 black .. 1 white) and the contrast ratio of two colours (1 .. 21), as the
+// WCAG define them; both colours 0x00BBGGRR, the high byte ignored. Text needs 4.5:1 to be read.
+double relativeLuminance(Color value);
+double contrastRatio(Color a, Color b);
+// The colour that lies the given share (0 .. 1) of the way from one colour to another.
+Color mixColors(Color from, Color to, double share);
+
 // The integer forms that colour texts and settings accept: leading blanks, an optional sign,
 // decimal digits or hexadecimal digits after "$", "x", "X", "0x" or "0X"; 32 bits at most.
 std::optional<qint32> parseInteger(const QString& text);

@@ -49,20 +49,23 @@ void PrintController::printGrid(const Grid& grid) {
     metrics.printerDpiX = device.logicalDpiX();
     metrics.printerDpiY = device.logicalDpiY();
     metrics.pageHeight = device.height();
+    metrics.pageWidth = device.width();
     const PrintLayout layout = layoutPrint(grid, metrics);
 
     const QString path = doc_.path();
     const int slash = path.lastIndexOf(QLatin1Char('/'));
-    device.setDocName(path.mid(slash + 1));
+    const QString name = path.mid(slash + 1);
+    device.setDocName(name);
 
     QPainter painter;
     if (!painter.begin(&device)) throw Error(QStringLiteral("The printer refused the print job"));
-    const QColor textColor = window_->palette().color(QPalette::WindowText);
+    const QColor textColor = paperTextColor(window_->palette().color(QPalette::WindowText));
     for (int page = 0; page < static_cast<int>(layout.pages.size()); ++page) {
         if (page > 0 && !device.newPage()) {
             painter.end();
             throw Error(QStringLiteral("The printer refused a new page"));
         }
+        paintPageHeading(painter, layout, page, name, window_->font(), textColor);
         paintPrintPage(painter, layout, grid, page, window_->font(), textColor);
     }
     if (!painter.end()) throw Error(QStringLiteral("The printer could not finish the job"));

@@ -13,6 +13,15 @@ namespace {
 
 constexpr Color kFoundYellow = 0x0000FFFF;
 
+GridTheme gridTheme(const QPalette& palette) {
+    GridTheme theme;
+    theme.base = fromQColor(palette.color(QPalette::Active, QPalette::Base));
+    theme.text = fromQColor(palette.color(QPalette::Active, QPalette::Text));
+    theme.window = fromQColor(palette.color(QPalette::Active, QPalette::Window));
+    theme.windowText = fromQColor(palette.color(QPalette::Active, QPalette::WindowText));
+    return theme;
+}
+
 CellStyle styleFor(const GridView* view, int col, int row) {
     const Grid* g = view->grid();
     CellStyleInput in;
@@ -27,6 +36,7 @@ CellStyle styleFor(const GridView* view, int col, int row) {
     in.line1 = view->line1();
     in.line2 = view->line2();
     in.font = view->fontColor();
+    in.theme = gridTheme(view->palette());
     return cellStyle(in);
 }
 

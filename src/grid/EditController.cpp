@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolTip>
@@ -248,6 +249,14 @@ bool EditController::setHeadingMark(bool on) {
     const int wanted = on ? 1 : 0;
     if (grid.fixedRows() != wanted) grid.setFixedRows(wanted);
     return on;
+}
+
+void EditController::setGridFont(const QString& description) {
+    QFont font;
+    if (!description.trimmed().isEmpty() && font.fromString(description.trimmed()))
+        view_.setChosenFont(font);
+    else
+        view_.setChosenFont(std::nullopt);
 }
 
 void EditController::setColors(const GridColors& colors) {

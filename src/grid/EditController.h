@@ -65,6 +65,9 @@ class EditController : public QObject {
 
     const GridColors& colors() const { return colors_; }
     void setColors(const GridColors& colors);
+    // A font in QFont's text form for the grid; an empty or unreadable one leaves the grid on the
+    // system font.
+    void setGridFont(const QString& description);
     void chooseLine1Color();
     void chooseLine2Color();
     void chooseFontColor();

@@ -31,9 +31,7 @@ GridView::GridView(Grid* grid, QWidget* parent)
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(Grid::DefaultRowHeight);
     horizontalHeader()->setDefaultSectionSize(Grid::DefaultColWidth);
-    horizontalHeader()->setFixedHeight(Grid::DefaultRowHeight + 1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // As in spreadsheets, a click only makes a cell current; a double click, F2 or typing edits.
@@ -44,6 +42,10 @@ GridView::GridView(Grid* grid, QWidget* parent)
     setCornerButtonEnabled(false);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("StringGrid1"));
+    followSystemFont();
+    // A new system font is announced to the windows only; the grid's own font is set, so it
+    // hears of it from its window.
+    if (parent) parent->window()->installEventFilter(this);
 
     connect(grid_, &Grid::structureChanged, this, &GridView::syncStructure);
     connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
@@ -81,6 +83,33 @@ void GridView::setColors(Color line1, Color line2, Color font) {
 void GridView::setRowNumbers(bool on) {
     rowNumbers_ = on;
     verticalHeader()->setVisible(on);
+}
+
+int GridView::rowHeightForFont() const {
+    // Cell text starts two pixels below the row's top.
+    return std::max(Grid::DefaultRowHeight, fontMetrics().height() + 2);
+}
+
+void GridView::setChosenFont(const std::optional<QFont>& font) {
+    chosenFont_ = font;
+    followSystemFont();
+}
+
+void GridView::followSystemFont() {
+    setFont(chosenFont_ ? *chosenFont_ : QApplication::font());
+    const int height = rowHeightForFont();
+    verticalHeader()->setDefaultSectionSize(height);
+    horizontalHeader()->setFixedHeight(height + 1);
+}
+
+void GridView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange) followSystemFont();
+    QTableView::changeEvent(event);
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationFontChange && watched != this) followSystemFont();
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::setFindHighlight(bool on) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QTableView>
+#include <optional>
 
 #include "core/Colors.h"
 #include "core/Grid.h"
@@ -34,6 +36,10 @@ class GridView : public QTableView {
     QPoint cellAt(const QPoint& viewportPos) const;
 
     using QTableView::edit;
+    // A font the user chose for the grid; without one it follows the system font.
+    void setChosenFont(const std::optional<QFont>& font);
+    // The row height the grid's font needs: the classic 15 pixels unless its text is taller.
+    int rowHeightForFont() const;
 
   signals:
     // A mouse move over the viewport, for the cell tooltip.
@@ -42,6 +48,8 @@ class GridView : public QTableView {
     void contextMenuWanted(const QPoint& globalPos);
 
   protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +62,9 @@ class GridView : public QTableView {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // The grid shows its text in the chosen font or else the desktop's, not in the window's fixed
+    // one, and keeps following the desktop's when it changes.
+    void followSystemFont();
     void syncStructure();
     void syncWidths();
     void syncCurrent();
@@ -68,6 +79,7 @@ class GridView : public QTableView {
     Grid* grid_;
     GridModel* model_;
     Color line1_ = DefaultLine1Color, line2_ = DefaultLine2Color, font_ = DefaultFontColor;
+    std::optional<QFont> chosenFont_;
     bool findHighlight_ = false;
     bool rowNumbers_ = true;
     bool syncing_ = false;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+#include <ostream>
+
 #include "core/Grid.h"
 #include "core/print/PrintLayout.h"
 
@@ -141,6 +145,142 @@ TEST(PrintLayout, CellsCarryBoxesTextsAndTheHeadingStyle) {
     EXPECT_EQ(second[3].box, (PrintBox{246, 216, 588, 306}));
     EXPECT_TRUE(layout.cells(grid, 2).empty());
     EXPECT_TRUE(layout.cells(grid, -1).empty());
+}
+
+// One page as the split makes it: its columns, their shift and its rows.
+struct Sheet {
+    int firstCol, endCol, shift;
+    std::vector<int> rows;
+    bool operator==(const Sheet& o) const {
+        return firstCol == o.firstCol && endCol == o.endCol && shift == o.shift && rows == o.rows;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Sheet& s) {
+    os << "cols " << s.firstCol << ".." << s.endCol << " shift " << s.shift << " rows";
+    for (int r : s.rows) os << " " << r;
+    return os;
+}
+
+std::vector<Sheet> sheets(const PrintLayout& layout) {
+    std::vector<Sheet> out;
+    for (const qg::PrintPage& page : layout.pages) {
+        Sheet sheet{page.firstCol, page.endCol, page.shift, {}};
+        for (const qg::PrintRow& row : page.rows) sheet.rows.push_back(row.gridRow);
+        out.push_back(sheet);
+    }
+    return out;
+}
+
+struct SplitCase {
+    const char* name;
+    std::vector<int> widths;
+    int pageWidth;
+    int rowCount;
+    int pageHeight;
+    std::vector<Sheet> pages;
+};
+
+TEST(PrintLayout, ColumnsPastThePageWidthGoOnFurtherPages) {
+    // At 600 dpi three columns of 100 end at 582, 1188 and 1794 dots; they start at 0, 606, 1212.
+    const std::vector<SplitCase> cases{
+        {"no width known",
+         {100, 100, 100},
+         std::numeric_limits<int>::max(),
+         3,
+         978,
+         {{0, 3, 0, {0, 1, 2}}}},
+        {"exactly as wide as the page", {100, 100, 100}, 1794, 3, 978, {{0, 3, 0, {0, 1, 2}}}},
+        {"one dot short",
+         {100, 100, 100},
+         1793,
+         3,
+         978,
+         {{0, 2, 0, {0, 1, 2}}, {2, 3, 1212, {0, 1, 2}}}},
+        {"one column a page",
+         {100, 100, 100},
+         1187,
+         2,
+         978,
+         {{0, 1, 0, {0, 1}}, {1, 2, 606, {0, 1}}, {2, 3, 1212, {0, 1}}}},
+        {"a column wider than the page prints alone",
+         {100, 400, 100},
+         1000,
+         1,
+         978,
+         {{0, 1, 0, {0}}, {1, 2, 606, {0}}, {2, 3, 3012, {0}}}},
+        {"all rows of the first columns, then the rest",
+         {100, 100},
+         1000,
+         12,
+         978,
+         {{0, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+          {0, 1, 0, {0, 9, 10, 11}},
+          {1, 2, 606, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+          {1, 2, 606, {0, 9, 10, 11}}}},
+        {"page narrower than any column",
+         {100, 100},
+         10,
+         1,
+         978,
+         {{0, 1, 0, {0}}, {1, 2, 606, {0}}}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintMetrics metrics = at600(c.pageHeight);
+        metrics.pageWidth = c.pageWidth;
+        const PrintLayout layout = qg::layoutPrint(c.widths, c.rowCount, 15, metrics);
+        EXPECT_EQ(sheets(layout), c.pages);
+    }
+}
+
+TEST(PrintLayout, EveryCellIsPrintedOnceAndTheHeadingOnEveryPage) {
+    qg::Grid grid;
+    grid.setColCount(7);
+    grid.setRowCount(30);
+    const std::vector<int> widths{120, 40, 300, 90, 90, 200, 10};
+    for (int c = 0; c < 7; ++c) grid.setColWidth(c, widths[static_cast<size_t>(c)]);
+    for (int pageWidth : {700, 1900, 2500, 5000, 100000}) {
+        SCOPED_TRACE(pageWidth);
+        PrintMetrics metrics = at600(1500);
+        metrics.pageWidth = pageWidth;
+        const PrintLayout layout = qg::layoutPrint(grid, metrics);
+        std::map<std::pair<int, int>, int> printed;
+        for (int p = 0; p < static_cast<int>(layout.pages.size()); ++p) {
+            for (const qg::PrintCell& cell : layout.cells(grid, p)) {
+                ++printed[{cell.col, cell.row}];
+                // A cell starts on the paper; only a column wider than the page passes its edge.
+                EXPECT_GE(cell.box.left, 0);
+                const qg::PrintPage& page = layout.pages[static_cast<size_t>(p)];
+                if (page.endCol - page.firstCol > 1) {
+                    EXPECT_LE(cell.box.right, pageWidth);
+                }
+            }
+        }
+        EXPECT_EQ(printed.size(), 7u * 30u);
+        const int rowPages = static_cast<int>(qg::layoutPrint(grid, at600(1500)).pages.size());
+        ASSERT_GT(rowPages, 1);
+        for (const auto& [cell, times] : printed)
+            EXPECT_EQ(times, cell.second == 0 ? rowPages : 1) << cell.first << "," << cell.second;
+    }
+}
+
+TEST(PrintLayout, PageHeadingsSpanThePageInTheTopMarginAndCountThePages) {
+    PrintMetrics metrics = at600(978);
+    metrics.pageWidth = 1000;
+    const PrintLayout layout = qg::layoutPrint({100, 100}, 12, 15, metrics);
+    ASSERT_EQ(layout.pages.size(), 4u);
+    const std::vector<QString> numbers{"1 / 4", "2 / 4", "3 / 4", "4 / 4"};
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(layout.pageNumberText(p), numbers[static_cast<size_t>(p)]);
+        // Above the first row, which starts at 120 dots.
+        EXPECT_EQ(layout.headingBox(p), (PrintBox{0, 0, 1000, 120}));
+    }
+    // Without a known page width the heading is as wide as the page's columns.
+    const PrintLayout unbounded = qg::layoutPrint({100, 50}, 2, 15, at600(978));
+    EXPECT_EQ(unbounded.headingBox(0), (PrintBox{0, 0, 888, 120}));
+    EXPECT_EQ(unbounded.pageNumberText(0), "1 / 1");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <map>
 
 #include "core/print/PrintLayout.h"
 #include "export/PrintPainter.h"
@@ -222,6 +223,57 @@ TEST_F(Printing, TheSetUpStaysInForceForLaterJobs) {
     // The second job goes to the same file: the new grid needs two pages.
     const QString info = run("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Printing, AWideGridPrintsEveryColumnOnFurtherPagesUnderNumberedHeadings) {
+    start();
+    fill(12, 3);
+    for (int c = 0; c < 12; ++c) grid().setColWidth(c, 160);
+    doc().setPath(tempPath("wide.csv"));
+    const QString pdf = toPdf("wide.pdf");
+    prompts.printerAnswers = {true};
+    action("Print1")->trigger();
+
+    const QString info = run("pdfinfo", {pdf});
+    // A4 at 600 dpi is about 720 grid units wide within its margins: four columns of 161 a page.
+    const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)\\n").match(info);
+    ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+    const int count = pages.captured(1).toInt();
+    ASSERT_GE(count, 2);
+    ASSERT_LE(count, 6);
+
+    // In reading order the heading is one line: the name, then the number.
+    const QStringList texts = run("pdftotext", {"-raw", pdf, "-"}).split('\f');
+    ASSERT_GE(texts.size(), count);
+    static const QRegularExpression token("r(\\d+)c(\\d+)");
+    std::map<std::pair<int, int>, int> printed;
+    for (int p = 0; p < count; ++p) {
+        SCOPED_TRACE(p);
+        const QString& page = texts[p];
+        const QStringList lines = page.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2);
+        // The heading is the first line: the document's name and the page's number.
+        EXPECT_EQ(lines[0], QString("wide.csv %1 / %2").arg(p + 1).arg(count));
+        // The heading row opens every page.
+        EXPECT_TRUE(lines[1].startsWith("r0c")) << lines[1].toStdString();
+        for (const auto& m : token.globalMatch(page))
+            ++printed[{m.captured(1).toInt(), m.captured(2).toInt()}];
+    }
+    // Every cell is on paper once: three rows make one page for each run of columns.
+    ASSERT_EQ(printed.size(), 12u * 3u);
+    for (const auto& [cell, times] : printed)
+        EXPECT_EQ(times, 1) << cell.first << "," << cell.second;
+}
+
+TEST(PaperText, PaleWindowTextPrintsBlack) {
+    EXPECT_EQ(qg::paperTextColor(Qt::black), QColor(Qt::black));
+    EXPECT_EQ(qg::paperTextColor(QColor(0, 0, 128)), QColor(0, 0, 128));
+    EXPECT_EQ(qg::paperTextColor(QColor(240, 240, 240)), QColor(Qt::black));
+    EXPECT_EQ(qg::paperTextColor(QColor(0x77, 0x77, 0x77)), QColor(Qt::black));
 }
 
 }  // namespace

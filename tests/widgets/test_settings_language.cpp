@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // settings.cfg at start-up and close, and the languages: files, menu entries and marks.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -163,6 +166,58 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     EXPECT_EQ(menu("File1")->title(), "Datei");
     EXPECT_TRUE(menu("Language1")->actions().at(1)->isChecked());
     EXPECT_FALSE(action("English1")->isChecked());
+}
+
+TEST_F(SettingsStore, DefaultColoursAreStoredAsTheyWereUnderADarkPalette) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    const QByteArray stored =
+        "[Settings]\r\nAutoResize=0\r\nLabel=0\r\nLine1=$00EEEEEE\r\nLine2=clWhite\r\n"
+        "Font=clBlack\r\n";
+    writeSettings(stored);
+    start();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->close());
+    QApplication::setPalette(before);
+    EXPECT_TRUE(settingsBytes().startsWith(stored)) << settingsBytes().constData();
+}
+
+TEST_F(SettingsStore, AGridFontSetByHandIsUsedAndKept) {
+    struct Case {
+        QByteArray value;
+        bool chosen;
+    };
+    const std::vector<Case> cases{
+        {"DejaVu Sans,17", true},
+        {" DejaVu Sans,17 ", true},
+        {"", false},
+        {"DejaVu Sans,17,x,y", false},  // not a font description
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.constData());
+        const QByteArray bytes = "[Settings]\r\nGridFont=" + c.value + "\r\n";
+        writeSettings(bytes);
+        start();
+        if (c.chosen) {
+            EXPECT_EQ(view()->font().family(), "DejaVu Sans");
+            EXPECT_EQ(view()->font().pointSize(), 17);
+            EXPECT_GE(view()->rowHeight(0), QFontMetrics(view()->font()).height() + 2);
+        } else {
+            EXPECT_EQ(view()->font(), QApplication::font());
+        }
+        // The window's own font stays; the key is left as it was written.
+        EXPECT_EQ(form->font().pointSize(), 8);
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(settingsBytes().contains("GridFont=" + c.value + "\r\n"))
+            << settingsBytes().constData();
+        form.reset();
+    }
 }
 
 TEST_F(SettingsStore, CloseWithSaveOffChangesOnlyThatByte) {

@@ -54,6 +54,7 @@ void readSettings(const ProfileFile& f, Settings& s) {
         if (!path.isEmpty() && !recent.contains(path)) recent << path;
     }
     s.recentFiles = recent;
+    s.gridFont = f.readString(kSettings, QStringLiteral("GridFont"), s.gridFont);
 }
 
 void writeSettings(ProfileFile& f, const Settings& s) {

@@ -33,6 +33,9 @@ struct Settings {
     // Added later: written after all the others (writeLaterSettings).
     bool rowNumbers = true;
     QStringList recentFiles;
+    // The grid's font as the user chose it, in QFont's text form ("DejaVu Sans,11"); empty: the
+    // grid follows the system font. Only read: the key is set by hand and kept as it stands.
+    QString gridFont;
 };
 
 constexpr int MinWindowWidth = 650;

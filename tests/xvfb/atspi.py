@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What a screen reader sees of the editor, through AT-SPI.
+
+  atspi.py buttons TITLE [SECONDS]   waits for a window of the editor titled TITLE (a regular
+                                     expression matched against the whole title) and prints the
+                                     names of its push buttons, one a line
+  atspi.py press BUTTON [SECONDS]    waits for a window of the editor with a push button named
+                                     BUTTON, prints the window's title and presses the button
+  atspi.py windows                   prints the titles of the editor's windows
+
+Only windows on screen count. Exits 1 when the window or the button does not turn up in time.
+"""
+import re
+import sys
+import time
+
+import pyatspi
+
+
+def editor_windows():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None or "quillgrid" not in (app.name or "").lower():
+            continue
+        for window in app:
+            if window is not None and window.getState().contains(pyatspi.STATE_SHOWING):
+                yield window
+
+
+def find_window(title, seconds):
+    pattern = re.compile(title)
+    deadline = time.monotonic() + seconds
+    while True:
+        for window in editor_windows():
+            if pattern.fullmatch(window.name or ""):
+                return window
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.2)
+
+
+def buttons(node, depth=0):
+    if node is None or depth > 40:
+        return
+    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        yield node
+    for child in node:
+        yield from buttons(child, depth + 1)
+
+
+def press(name, seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        for window in editor_windows():
+            for button in buttons(window):
+                if button.name == name:
+                    print(window.name)
+                    button.queryAction().doAction(0)
+                    return True
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.2)
+
+
+def main(argv):
+    command = argv[1] if len(argv) > 1 else ""
+    if command == "windows":
+        for window in editor_windows():
+            print(window.name)
+        return 0
+    if command not in ("buttons", "press") or len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    seconds = float(argv[3]) if len(argv) > 3 else 10
+    if command == "press":
+        if press(argv[2], seconds):
+            return 0
+        print("no button " + argv[2] + " in: " +
+              ", ".join(repr(w.name) for w in editor_windows()), file=sys.stderr)
+        return 1
+    window = find_window(argv[2], seconds)
+    if window is None:
+        print("no window titled " + argv[2] + "; there are: " +
+              ", ".join(repr(w.name) for w in editor_windows()), file=sys.stderr)
+        return 1
+    for button in buttons(window):
+        print(button.name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
