@@ -132,7 +132,10 @@ TEST_F(RowNumbers, ChangeNoCellWidthSaveExportOrPrint) {
     EXPECT_EQ(on.xls, off.xls);
     EXPECT_EQ(QByteArray(on.html).replace("on.csv", "off.csv"), off.html);
     EXPECT_EQ(on.xml, off.xml);
-    EXPECT_EQ(on.print, off.print);
+    // Below the page heading, which names the document.
+    const auto belowHeading = [](const QString& page) { return page.mid(page.indexOf('\n') + 1); };
+    EXPECT_TRUE(on.print.startsWith("on.csv")) << on.print.toStdString();
+    EXPECT_EQ(belowHeading(on.print), belowHeading(off.print));
     EXPECT_TRUE(on.print.contains("r3 c2")) << on.print.toStdString();
 }
 
