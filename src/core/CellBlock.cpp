@@ -14,6 +14,13 @@ CellBlock CellBlock::fromRows(std::vector<QStringList> rows) {
     return block;
 }
 
+qsizetype blockTextSize(const CellBlock& block) {
+    qsizetype size = 0;
+    for (const QStringList& row : block.rows)
+        for (const QString& cell : row) size += cell.size() + 1;
+    return size;
+}
+
 CellBlock blockFromGrid(const Grid& grid, CellRange range) {
     const int left = std::max(0, range.left), top = std::max(0, range.top);
     const int right = std::min(range.right, grid.colCount() - 1);
@@ -26,6 +33,19 @@ CellBlock blockFromGrid(const Grid& grid, CellRange range) {
         const QStringList row = grid.row(r);
         block.rows.push_back(row.mid(left, block.cols));
     }
+    return block;
+}
+
+CellBlock blockFromRows(const Grid& grid, CellRange columns, const std::vector<int>& rows) {
+    const int left = std::max(0, columns.left);
+    const int right = std::min(columns.right, grid.colCount() - 1);
+    CellBlock block;
+    if (left > right) return block;
+    block.cols = right - left + 1;
+    block.rows.reserve(rows.size());
+    for (const int r : rows)
+        if (r >= 0 && r < grid.rowCount()) block.rows.push_back(grid.row(r).mid(left, block.cols));
+    if (block.rows.empty()) block.cols = 0;
     return block;
 }
 

@@ -3,18 +3,13 @@
 
 #include <QtEndian>
 #include <climits>
+#include <cstring>
 
 namespace qg {
 
 namespace {
 
 constexpr QByteArrayView kMagic = "QGCELLS1";
-
-void appendU32(QByteArray& out, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 std::optional<CellBlock> refuse(QString* why, const char* reason) {
     if (why) *why = QString::fromLatin1(reason);
@@ -24,18 +19,26 @@ std::optional<CellBlock> refuse(QString* why, const char* reason) {
 }  // namespace
 
 QByteArray encodeCells(const CellBlock& block) {
-    QByteArray out(kMagic.data(), kMagic.size());
-    appendU32(out, static_cast<quint32>(block.cols));
-    appendU32(out, static_cast<quint32>(block.rows.size()));
+    // Sized once and written in place: a million rows are hundreds of megabytes.
+    qsizetype size = kMagic.size() + 8;
+    for (const QStringList& row : block.rows)
+        for (int c = 0; c < block.cols; ++c)
+            size += 4 + 2 * (c < row.size() ? row.at(c).size() : 0);
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    std::memcpy(p, kMagic.data(), static_cast<std::size_t>(kMagic.size()));
+    p += kMagic.size();
+    qToLittleEndian(static_cast<quint32>(block.cols), p);
+    qToLittleEndian(static_cast<quint32>(block.rows.size()), p + 4);
+    p += 8;
     for (const QStringList& row : block.rows)
         for (int c = 0; c < block.cols; ++c) {
-            const QString cell = c < row.size() ? row.at(c) : QString();
-            appendU32(out, static_cast<quint32>(cell.size()));
-            for (const QChar ch : cell) {
-                char b[2];
-                qToLittleEndian(ch.unicode(), b);
-                out.append(b, 2);
-            }
+            const qsizetype units = c < row.size() ? row.at(c).size() : 0;
+            qToLittleEndian(static_cast<quint32>(units), p);
+            p += 4;
+            if (units == 0) continue;
+            qToLittleEndian<quint16>(row.at(c).utf16(), units, p);
+            p += 2 * units;
         }
     return out;
 }
@@ -64,9 +67,12 @@ std::optional<CellBlock> decodeCells(QByteArrayView data, QString* why) {
             const quint32 units = qFromLittleEndian<quint32>(p);
             p += 4;
             if (quint64(units) * 2 > quint64(end - p)) return refuse(why, "cut short");
-            QString cell(static_cast<qsizetype>(units), Qt::Uninitialized);
-            for (quint32 i = 0; i < units; ++i, p += 2)
-                cell[static_cast<qsizetype>(i)] = QChar(qFromLittleEndian<quint16>(p));
+            QString cell;
+            if (units > 0) {
+                cell.resize(static_cast<qsizetype>(units));
+                qFromLittleEndian<quint16>(p, units, cell.data());
+                p += 2 * qsizetype(units);
+            }
             row.append(std::move(cell));
         }
         block.rows.push_back(std::move(row));

@@ -10,6 +10,7 @@ namespace qg {
 
 QString toClipboardCsv(const CellBlock& block, QChar separator) {
     QString out;
+    out.reserve(blockTextSize(block) + 2 * block.rowCount());
     for (const QStringList& row : block.rows) {
         for (int c = 0; c < row.size(); ++c) {
             if (c > 0) out.append(separator);
@@ -20,27 +21,53 @@ QString toClipboardCsv(const CellBlock& block, QChar separator) {
     return out;
 }
 
-QByteArray toHtmlTable(const CellBlock& block) {
-    QByteArray out =
-        "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-        "</head><body><table>\r\n";
-    for (const QStringList& row : block.rows) {
-        out += "<tr>";
-        for (const QString& cell : row) {
-            out += "<td>";
-            // markupText writes every line break as CR LF; in a table cell that must be <br>.
-            out += markupText(cell).replace("\r\n", "<br>");
-            out += "</td>";
-        }
-        out += "</tr>\r\n";
+namespace {
+
+// True when markupText gives the text back as it is: no markup or control characters, no
+// surrogates and no non-characters it would replace.
+bool isPlainMarkup(const QString& text) {
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == 0xFFFE || u == 0xFFFF ||
+            QChar::isSurrogate(u))
+            return false;
     }
-    out += "</table></body></html>\r\n";
-    return out;
+    return true;
+}
+
+}  // namespace
+
+QByteArray toHtmlTable(const CellBlock& block) {
+    // Built as one text and converted once: most cells go in as they are.
+    QString out = QStringLiteral(
+        "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+        "</head><body><table>\r\n");
+    out.reserve(out.size() + blockTextSize(block) + 9 * block.cols * block.rowCount() +
+                16 * block.rowCount() + 32);
+    for (const QStringList& row : block.rows) {
+        out += QLatin1String("<tr>");
+        for (const QString& cell : row) {
+            out += QLatin1String("<td>");
+            if (isPlainMarkup(cell)) {
+                out += cell;
+            } else {
+                // markupText writes every line break as CR LF; in a table cell that must be <br>.
+                out += QString::fromUtf8(markupText(cell).replace("\r\n", "<br>"));
+            }
+            out += QLatin1String("</td>");
+        }
+        out += QLatin1String("</tr>\r\n");
+    }
+    out += QLatin1String("</table></body></html>\r\n");
+    return out.toUtf8();
 }
 
 ClipboardData copyData(const Grid& grid, CellRange range, QChar separator) {
+    return copyData(blockFromGrid(grid, range), separator);
+}
+
+ClipboardData copyData(const CellBlock& block, QChar separator) {
     ClipboardData data;
-    const CellBlock block = blockFromGrid(grid, range);
     if (block.isEmpty()) return data;
     data.cells = encodeCells(block);
     if (block.cols == 1 && block.rowCount() == 1) {

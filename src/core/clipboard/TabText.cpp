@@ -49,6 +49,7 @@ class ClosingQuotes {
 
 QString toTabText(const CellBlock& block) {
     QString out;
+    out.reserve(blockTextSize(block));
     for (const QStringList& row : block.rows) {
         for (int c = 0; c < row.size(); ++c) {
             if (c > 0) out.append(u'\t');
