@@ -36,17 +36,4 @@ CellBlock blockFromGrid(const Grid& grid, CellRange range) {
     return block;
 }
 
-CellBlock blockFromRows(const Grid& grid, CellRange columns, const std::vector<int>& rows) {
-    const int left = std::max(0, columns.left);
-    const int right = std::min(columns.right, grid.colCount() - 1);
-    CellBlock block;
-    if (left > right) return block;
-    block.cols = right - left + 1;
-    block.rows.reserve(rows.size());
-    for (const int r : rows)
-        if (r >= 0 && r < grid.rowCount()) block.rows.push_back(grid.row(r).mid(left, block.cols));
-    if (block.rows.empty()) block.cols = 0;
-    return block;
-}
-
 }  // namespace qg

@@ -26,8 +26,5 @@ qsizetype blockTextSize(const CellBlock& block);
 
 // The cells of range, clipped to the grid.
 CellBlock blockFromGrid(const Grid& grid, CellRange range);
-// The cells of the given rows between the columns of columns (its rows are not used), clipped to
-// the grid: the rows a filtered view shows, as one block.
-CellBlock blockFromRows(const Grid& grid, CellRange columns, const std::vector<int>& rows);
 
 }  // namespace qg

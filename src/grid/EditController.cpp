@@ -112,9 +112,9 @@ void EditController::copy() {
                                 ? CellRange{grid.col(), grid.row(), grid.col(), grid.row()}
                                 : grid.selection();
     // A filtered view copies the rows it shows, as one block.
-    const ClipboardData data =
-        filtered() ? copyData(blockFromRows(grid, range, shownRowsOf(range)), doc_.separator())
-                   : copyData(grid, range, doc_.separator());
+    const ClipboardData data = filtered()
+                                   ? copyData(grid, range, shownRowsOf(range), doc_.separator())
+                                   : copyData(grid, range, doc_.separator());
     auto* mime = new QMimeData;
     // One cell goes as its text alone, even when that is empty.
     mime->setText(data.text);

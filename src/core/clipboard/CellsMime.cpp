@@ -2,6 +2,7 @@
 #include "core/clipboard/CellsMime.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -18,28 +19,40 @@ std::optional<CellBlock> refuse(QString* why, const char* reason) {
 
 }  // namespace
 
+QByteArray cellsHeader(int cols, int rows) {
+    QByteArray out(kMagic.size() + 8, Qt::Uninitialized);
+    std::memcpy(out.data(), kMagic.data(), static_cast<std::size_t>(kMagic.size()));
+    qToLittleEndian(static_cast<quint32>(cols), out.data() + kMagic.size());
+    qToLittleEndian(static_cast<quint32>(rows), out.data() + kMagic.size() + 4);
+    return out;
+}
+
+void appendCellsRow(QByteArray& out, const QStringList& row, int cols) {
+    qsizetype size = 0;
+    for (int c = 0; c < cols; ++c) size += 4 + 2 * (c < row.size() ? row.at(c).size() : 0);
+    // Grown by doubling and written in place: a million rows are hundreds of megabytes.
+    const qsizetype at = out.size();
+    if (out.capacity() < at + size) out.reserve(std::max(at + size, 2 * out.capacity()));
+    out.resize(at + size);
+    char* p = out.data() + at;
+    for (int c = 0; c < cols; ++c) {
+        const qsizetype units = c < row.size() ? row.at(c).size() : 0;
+        qToLittleEndian(static_cast<quint32>(units), p);
+        p += 4;
+        if (units == 0) continue;
+        qToLittleEndian<quint16>(row.at(c).utf16(), units, p);
+        p += 2 * units;
+    }
+}
+
 QByteArray encodeCells(const CellBlock& block) {
-    // Sized once and written in place: a million rows are hundreds of megabytes.
-    qsizetype size = kMagic.size() + 8;
+    QByteArray out = cellsHeader(block.cols, static_cast<int>(block.rows.size()));
+    qsizetype size = out.size();
     for (const QStringList& row : block.rows)
         for (int c = 0; c < block.cols; ++c)
             size += 4 + 2 * (c < row.size() ? row.at(c).size() : 0);
-    QByteArray out(size, Qt::Uninitialized);
-    char* p = out.data();
-    std::memcpy(p, kMagic.data(), static_cast<std::size_t>(kMagic.size()));
-    p += kMagic.size();
-    qToLittleEndian(static_cast<quint32>(block.cols), p);
-    qToLittleEndian(static_cast<quint32>(block.rows.size()), p + 4);
-    p += 8;
-    for (const QStringList& row : block.rows)
-        for (int c = 0; c < block.cols; ++c) {
-            const qsizetype units = c < row.size() ? row.at(c).size() : 0;
-            qToLittleEndian(static_cast<quint32>(units), p);
-            p += 4;
-            if (units == 0) continue;
-            qToLittleEndian<quint16>(row.at(c).utf16(), units, p);
-            p += 2 * units;
-        }
+    out.reserve(size);
+    for (const QStringList& row : block.rows) appendCellsRow(out, row, block.cols);
     return out;
 }
 
