@@ -46,6 +46,7 @@
 #include "core/Grid.h"
 #include "core/Sort.h"
 #include "core/TextCodec.h"
+#include "core/clipboard/ClipboardData.h"
 #include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
 #include "core/search/Search.h"
@@ -446,6 +447,38 @@ void phaseEdit(const QString& path, const Options& o) {
               [&] { return qg::removeColumnsStep(grid, {midCol}); });
 }
 
+// Copy of every cell (all four clipboard formats) and Paste of them back, one column to the right
+// so that every cell changes; the paste is undone between runs.
+void phaseClipboard(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    const qg::CellRange all{0, 0, grid.colCount() - 1, grid.rowCount() - 1};
+    std::vector<double> copy, paste, pasteText;
+    qg::ClipboardData data;
+    for (int i = 0; i < o.runs; ++i)
+        copy.push_back(timed([&] { data = qg::copyData(grid, all, QLatin1Char(',')); }));
+    result("core.copy_range", copy, statusKb("VmHWM"), heldKb(),
+           "every cell as tab text, CSV, HTML and exact cells");
+    const auto pasteTimes = [&](std::vector<double>& times, const QByteArray* cells,
+                                const QString* text) {
+        for (int i = 0; i < o.runs; ++i) {
+            std::unique_ptr<qg::GridStep> step;
+            times.push_back(timed([&] {
+                const qg::PasteData pasted = qg::pasteData(cells, text);
+                step = qg::pasteBlockStep(grid, 1, 0, pasted.block);
+                if (step) step->redo(grid);
+            }));
+            if (!step) throw qg::Error("the paste changed nothing");
+            step->undo(grid);
+        }
+    };
+    pasteTimes(paste, &data.cells, &data.text);
+    result("core.paste_range", paste, statusKb("VmHWM"), heldKb(),
+           "the copied cells one column to the right");
+    pasteTimes(pasteText, nullptr, &data.text);
+    result("core.paste_range_text", pasteText, -1, -1, "the same from tab text");
+}
+
 void phaseExport(const QString& path, const Options& o) {
 #ifdef QG_BENCH_HAVE_EXPORTERS
     QTemporaryDir dir;
@@ -485,7 +518,8 @@ const std::map<std::string, void (*)(const QString&, const Options&)>& phases() 
     static const std::map<std::string, void (*)(const QString&, const Options&)> all = {
         {"open", phaseOpen},          {"sort", phaseSort}, {"sort.distinct", phaseSortDistinct},
         {"sort.text", phaseSortText}, {"save", phaseSave}, {"find", phaseFind},
-        {"search", phaseSearch},      {"edit", phaseEdit}, {"export", phaseExport}};
+        {"search", phaseSearch},      {"edit", phaseEdit}, {"export", phaseExport},
+        {"clipboard", phaseClipboard}};
     return all;
 }
 
@@ -953,8 +987,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: qg_bench run FILE [--runs N] [--column C]\n"
-        "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|search|edit|export "
-        "FILE\n"
+        "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|search|edit|export|"
+        "clipboard FILE\n"
         "                [--runs N] [--column C]\n"
         "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"
         "       qg_bench report FILE RESULTS...\n");

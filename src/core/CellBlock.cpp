@@ -14,6 +14,13 @@ CellBlock CellBlock::fromRows(std::vector<QStringList> rows) {
     return block;
 }
 
+qsizetype blockTextSize(const CellBlock& block) {
+    qsizetype size = 0;
+    for (const QStringList& row : block.rows)
+        for (const QString& cell : row) size += cell.size() + 1;
+    return size;
+}
+
 CellBlock blockFromGrid(const Grid& grid, CellRange range) {
     const int left = std::max(0, range.left), top = std::max(0, range.top);
     const int right = std::min(range.right, grid.colCount() - 1);

@@ -20,6 +20,10 @@ struct CellBlock {
     static CellBlock fromRows(std::vector<QStringList> rows);
 };
 
+// The length of the cells' texts with one separator after each: what a text of the block
+// holds at least, to reserve before writing it.
+qsizetype blockTextSize(const CellBlock& block);
+
 // The cells of range, clipped to the grid.
 CellBlock blockFromGrid(const Grid& grid, CellRange range);
 

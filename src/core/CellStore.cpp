@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CellStore.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -216,6 +217,30 @@ void CellStore::setRow(int r, QStringList cells) {
     if (r < 0 || r >= rows()) return;
     if (cells.size() > cols_) cells.resize(cols_);
     overlayRow(r) = std::move(cells);
+}
+
+void CellStore::writeRow(int c, int r, const QStringList& texts) {
+    if (r < 0 || r >= rows() || c < 0 || c >= cols_ || texts.isEmpty()) return;
+    const int n = std::min<int>(texts.size(), cols_ - c);
+    quint32& h = order_[static_cast<std::size_t>(r)];
+    if (c == 0 && n == cols_ && (h == kEmptyRow || !(h & kOverlay))) {
+        // The whole row is new: its old texts need not be read.
+        origin_.push_back(h == kEmptyRow ? -1 : static_cast<qint64>(h));
+        h = static_cast<quint32>(edited_.size()) | kOverlay;
+        edited_.push_back(n == texts.size() ? texts : texts.mid(0, n));
+        return;
+    }
+    bool anyText = false;
+    for (int j = 0; j < n && !anyText; ++j) anyText = !texts.at(j).isEmpty();
+    if (!anyText) {
+        // Empty texts over empty cells leave the row as it is.
+        bool empty = true;
+        for (int j = 0; j < n && empty; ++j) empty = cellIsEmpty(c + j, r);
+        if (empty) return;
+    }
+    QStringList& row = overlayRow(r);
+    if (row.size() < c + n) row.resize(c + n);
+    for (int j = 0; j < n; ++j) row[c + j] = texts.at(j);
 }
 
 void CellStore::appendRow(QStringList cells) {

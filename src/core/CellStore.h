@@ -106,6 +106,9 @@ class CellStore {
 
     QStringList row(int r) const;
     void setRow(int r, QStringList cells);
+    // Texts from column c rightwards in row r (within the columns): one row made editable, not
+    // one look-up per cell; texts covering the whole row replace it without reading it first.
+    void writeRow(int c, int r, const QStringList& texts);
     void appendRow(QStringList cells);
     void removeRow(int r);
     void insertRow(int r, QStringList cells);

@@ -223,34 +223,18 @@ std::size_t rowsBytes(const std::vector<QStringList>& rows) {
     return bytes;
 }
 
-// Texts written over a rectangle, the counts grown first when it reaches past them; undo writes
-// the old texts back and shrinks the counts again.
+// Texts written over a rectangle, or over rows spread out (the rows a filtered view shows), the
+// counts grown first when it reaches past them; undo writes the old texts back and shrinks the
+// counts again.
 class WriteCellsStep : public GridStep {
   public:
     WriteCellsStep(const Grid& grid, int col, int row, std::vector<QStringList> texts)
-        : GridStep(grid),
-          col_(col),
-          row_(row),
-          oldCols_(grid.colCount()),
-          oldRows_(grid.rowCount()),
-          new_(std::move(texts)) {
-        int width = 0;
-        for (const QStringList& r : new_) width = std::max(width, int(r.size()));
-        newCols_ = std::max(oldCols_, col + width);
-        newRows_ = std::max(oldRows_, row + static_cast<int>(new_.size()));
-        // Only the cells that were there can have had a text.
-        for (std::size_t i = 0; i < new_.size(); ++i) {
-            const int r = row + static_cast<int>(i);
-            QStringList old;
-            if (r < oldRows_) {
-                const QStringList cells = grid.row(r);
-                old = cells.mid(col, std::min<int>(new_[i].size(), oldCols_ - col));
-            }
-            old_.push_back(std::move(old));
-        }
-    }
+        : WriteCellsStep(grid, col, row, {}, std::move(texts)) {}
+    // texts[i] goes to row rows[i] (ascending); rows past the end are added.
+    WriteCellsStep(const Grid& grid, int col, std::vector<int> rows, std::vector<QStringList> texts)
+        : WriteCellsStep(grid, col, 0, std::move(rows), std::move(texts)) {}
     std::size_t memoryBytes() const override {
-        return sizeof(*this) + rowsBytes(old_) + rowsBytes(new_);
+        return sizeof(*this) + rows_.capacity() * sizeof(int) + rowsBytes(old_) + rowsBytes(new_);
     }
     bool changesAnything() const {
         if (newCols_ != oldCols_ || newRows_ != oldRows_) return true;
@@ -263,16 +247,51 @@ class WriteCellsStep : public GridStep {
     void apply(Grid& grid) override {
         if (newCols_ != oldCols_) grid.setColCount(newCols_);
         if (newRows_ != oldRows_) grid.setRowCount(newRows_);
-        grid.writeBlock(col_, row_, new_);
+        write(grid, new_);
     }
     void revert(Grid& grid) override {
-        grid.writeBlock(col_, row_, old_);
+        write(grid, old_);
         if (newRows_ != oldRows_) grid.setRowCount(oldRows_);
         if (newCols_ != oldCols_) grid.setColCount(oldCols_);
     }
 
   private:
+    WriteCellsStep(const Grid& grid, int col, int row, std::vector<int> rows,
+                   std::vector<QStringList> texts)
+        : GridStep(grid),
+          col_(col),
+          row_(row),
+          oldCols_(grid.colCount()),
+          oldRows_(grid.rowCount()),
+          rows_(std::move(rows)),
+          new_(std::move(texts)) {
+        int width = 0;
+        for (const QStringList& r : new_) width = std::max(width, int(r.size()));
+        newCols_ = std::max(oldCols_, col + width);
+        newRows_ = new_.empty() ? oldRows_ : std::max(oldRows_, target(new_.size() - 1) + 1);
+        // Only the cells that were there can have had a text.
+        for (std::size_t i = 0; i < new_.size(); ++i) {
+            const int r = target(i);
+            QStringList old;
+            if (r < oldRows_) {
+                const QStringList cells = grid.row(r);
+                old = cells.mid(col, std::min<int>(new_[i].size(), oldCols_ - col));
+            }
+            old_.push_back(std::move(old));
+        }
+    }
+    int target(std::size_t i) const {
+        return rows_.empty() ? row_ + static_cast<int>(i) : rows_[i];
+    }
+    void write(Grid& grid, const std::vector<QStringList>& texts) const {
+        if (rows_.empty())
+            grid.writeBlock(col_, row_, texts);
+        else
+            grid.writeRows(col_, rows_, texts);
+    }
+
     int col_, row_, oldCols_, oldRows_, newCols_ = 0, newRows_ = 0;
+    std::vector<int> rows_;  // empty: the rows from row_ down
     std::vector<QStringList> old_, new_;
 };
 
@@ -514,6 +533,21 @@ std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,
     return unlessUnchanged(std::make_unique<WriteCellsStep>(grid, col, row, block.rows));
 }
 
+std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, std::vector<int> rows,
+                                         const CellBlock& block) {
+    if (block.isEmpty() || col < 0 || col >= grid.colCount() || rows.size() != block.rows.size() ||
+        !std::is_sorted(rows.begin(), rows.end()) ||
+        std::adjacent_find(rows.begin(), rows.end()) != rows.end() || rows.front() < 0)
+        return nullptr;
+    // Rows past the end follow one another from the end, so that growing the count makes them.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] >= grid.rowCount() &&
+            rows[i] != std::max(grid.rowCount(), i > 0 ? rows[i - 1] + 1 : 0))
+            return nullptr;
+    return unlessUnchanged(
+        std::make_unique<WriteCellsStep>(grid, col, std::move(rows), block.rows));
+}
+
 std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const QString& text) {
     const CellRange r = clipped(grid, range);
     if (r.left > r.right || r.top > r.bottom) return nullptr;
@@ -525,11 +559,33 @@ std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const
         std::vector<QStringList>(static_cast<std::size_t>(r.bottom - r.top + 1), row)));
 }
 
+std::unique_ptr<GridStep> fillRowsStep(const Grid& grid, CellRange columns, std::vector<int> rows,
+                                       const QString& text) {
+    const CellRange r = clipped(grid, columns);
+    rows = cleanPositions(std::move(rows), grid.rowCount());
+    if (r.left > r.right || rows.empty()) return nullptr;
+    QStringList row;
+    for (int c = r.left; c <= r.right; ++c) row.append(text);
+    std::vector<QStringList> texts(rows.size(), row);
+    return unlessUnchanged(
+        std::make_unique<WriteCellsStep>(grid, r.left, std::move(rows), std::move(texts)));
+}
+
 std::unique_ptr<GridStep> clearRangeStep(const Grid& grid, CellRange range) {
     const CellRange r = clipped(grid, range);
     if (r.left > r.right || r.top > r.bottom) return nullptr;
+    std::vector<int> rows(static_cast<std::size_t>(r.bottom - r.top + 1));
+    std::iota(rows.begin(), rows.end(), r.top);
+    return clearRowsStep(grid, r, std::move(rows));
+}
+
+std::unique_ptr<GridStep> clearRowsStep(const Grid& grid, CellRange columns,
+                                        std::vector<int> rows) {
+    const CellRange r = clipped(grid, columns);
+    rows = cleanPositions(std::move(rows), grid.rowCount());
+    if (r.left > r.right || rows.empty()) return nullptr;
     std::vector<int> filled;
-    for (int y = r.top; y <= r.bottom; ++y)
+    for (const int y : rows)
         for (int x = r.left; x <= r.right; ++x)
             if (!grid.cellIsEmpty(x, y)) {
                 filled.push_back(y);
@@ -538,7 +594,9 @@ std::unique_ptr<GridStep> clearRangeStep(const Grid& grid, CellRange range) {
     if (filled.empty()) return nullptr;
     if (r.left == 0 && r.right == grid.colCount() - 1)
         return std::make_unique<ClearRowsStep>(grid, std::move(filled));
-    return fillRangeStep(grid, r, QString());
+    const bool together = filled.back() - filled.front() + 1 == static_cast<int>(filled.size());
+    if (together) return fillRangeStep(grid, {r.left, filled.front(), r.right, filled.back()}, {});
+    return fillRowsStep(grid, r, std::move(filled), QString());
 }
 
 std::unique_ptr<GridStep> insertRowsStep(const Grid& grid, int row, int count) {

@@ -77,11 +77,20 @@ std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vec
 // hold it. Undo puts back the overwritten texts and the old counts.
 std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,
                                          const CellBlock& block);
+// The same with block row i going to row rows[i] (ascending, no repeats): the rows a filtered
+// view shows. Rows from rowCount() on must follow one another; the count grows to hold them.
+std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, std::vector<int> rows,
+                                         const CellBlock& block);
 // Every cell of range (clipped to the grid) gets text: a single text pasted over a selection.
 std::unique_ptr<GridStep> fillRangeStep(const Grid& grid, CellRange range, const QString& text);
+// The same over the given rows only, between the columns of columns (its rows are not used).
+std::unique_ptr<GridStep> fillRowsStep(const Grid& grid, CellRange columns, std::vector<int> rows,
+                                       const QString& text);
 // Every cell of range becomes empty (Cut, Delete). Ranges as wide as the grid swap the rows for
 // empty ones and keep the old rows' handles, so clearing a million rows copies no text.
 std::unique_ptr<GridStep> clearRangeStep(const Grid& grid, CellRange range);
+// The same over the given rows only, between the columns of columns.
+std::unique_ptr<GridStep> clearRowsStep(const Grid& grid, CellRange columns, std::vector<int> rows);
 // count empty rows before row (0 to rowCount()): above the current row is insertRowsStep(g, r),
 // below it insertRowsStep(g, r + 1).
 std::unique_ptr<GridStep> insertRowsStep(const Grid& grid, int row, int count = 1);

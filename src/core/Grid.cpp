@@ -226,10 +226,21 @@ void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
 }
 
 void Grid::writeBlock(int c, int r, const std::vector<QStringList>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int y = r + static_cast<int>(i);
+    std::vector<int> at(rows.size());
+    std::iota(at.begin(), at.end(), r);
+    writeRows(c, at, rows);
+}
+
+void Grid::writeRows(int c, const std::vector<int>& rows, const std::vector<QStringList>& texts) {
+    const std::size_t n = std::min(rows.size(), texts.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int y = rows[i];
         if (y < 0 || y >= rowCount()) continue;
-        const QStringList& cells = rows[i];
+        if (c >= 0) {
+            store_.writeRow(c, y, texts[i]);
+            continue;
+        }
+        const QStringList& cells = texts[i];
         for (int j = 0; j < cells.size(); ++j) {
             const int x = c + j;
             if (x >= 0 && x < colCount()) store_.setCell(x, y, cells.at(j));

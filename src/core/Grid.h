@@ -98,6 +98,8 @@ class Grid : public QObject {
     // costs little even on a million rows.
     // Writes rows of texts from (c, r) rightwards and downwards, inside the current counts.
     void writeBlock(int c, int r, const std::vector<QStringList>& rows);
+    // The same for rows spread out: texts[i] goes to row rows[i] (rows inside the counts).
+    void writeRows(int c, const std::vector<int>& rows, const std::vector<QStringList>& texts);
     // count empty rows before row r (0 to rowCount()).
     void insertRows(int r, int count);
     // Takes the rows out (ascending, no repeats); taking every row leaves one empty row.

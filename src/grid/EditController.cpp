@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QToolTip>
 #include <QUndoStack>
+#include <algorithm>
 
 #include "core/EditSteps.h"
 #include "core/Sort.h"
@@ -45,6 +46,28 @@ EditController::EditController(Document& doc, Prompts& prompts, const UiTexts& t
 
 void EditController::commitEdit(int col, int row, const QString& text) {
     doc_.pushStep(setCellStep(doc_.grid(), col, row, text));
+}
+
+bool EditController::filtered() const {
+    return view_.gridModel()->filtered();
+}
+
+std::vector<int> EditController::shownRowsOf(CellRange range) const {
+    if (!filtered()) return rowsOf(range);
+    const std::vector<int> shown = view_.gridModel()->rowsShown();
+    return std::vector<int>(std::lower_bound(shown.begin(), shown.end(), range.top),
+                            std::upper_bound(shown.begin(), shown.end(), range.bottom));
+}
+
+std::vector<int> EditController::pasteRows(int n) const {
+    const GridModel& model = *view_.gridModel();
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(n));
+    const int first = model.viewRow(doc_.grid().row());
+    for (int v = first; v >= 0 && v < model.shownCount() && int(rows.size()) < n; ++v)
+        rows.push_back(model.gridRow(v));
+    for (int next = doc_.grid().rowCount(); int(rows.size()) < n; ++next) rows.push_back(next);
+    return rows;
 }
 
 void EditController::addColumn() {
@@ -89,7 +112,10 @@ void EditController::copy() {
     const CellRange range = view_.isEditing()
                                 ? CellRange{grid.col(), grid.row(), grid.col(), grid.row()}
                                 : grid.selection();
-    const ClipboardData data = copyData(grid, range, doc_.separator());
+    // A filtered view copies the rows it shows, as one block.
+    const ClipboardData data = filtered()
+                                   ? copyData(grid, range, shownRowsOf(range), doc_.separator())
+                                   : copyData(grid, range, doc_.separator());
     auto* mime = new QMimeData;
     // One cell goes as its text alone, even when that is empty.
     mime->setText(data.text);
@@ -107,27 +133,43 @@ void EditController::paste() {
     const QString text = mime->hasText() ? mime->text() : QString();
     const PasteData paste =
         pasteData(mime->hasFormat(cellsType) ? &cells : nullptr, mime->hasText() ? &text : nullptr);
-    Grid& grid = doc_.grid();
+    const Grid& grid = doc_.grid();
     const int col = grid.col(), row = grid.row();
-    QString shown;
     if (paste.kind == PasteData::Kind::Nothing) return;
+    // A current cell the filter hides (nothing shown at all) takes no paste.
+    if (filtered() && view_.gridModel()->viewRow(row) < 0) return;
+    QString shown;
     if (paste.kind == PasteData::Kind::Text) {
         shown = paste.text;
         if (grid.hasRange() && !view_.isEditing())
-            doc_.pushStep(fillRangeStep(grid, grid.selection(), paste.text));
+            doc_.pushStep(filtered() ? fillRowsStep(grid, grid.selection(),
+                                                    shownRowsOf(grid.selection()), paste.text)
+                                     : fillRangeStep(grid, grid.selection(), paste.text));
         else
             doc_.pushStep(setCellStep(grid, col, row, paste.text));
     } else {
         shown = paste.block.rows.front().front();
-        const int cols = grid.colCount(), rows = grid.rowCount();
-        doc_.pushStep(pasteBlockStep(grid, col, row, paste.block));
-        // The pasted cells stay selected, so that they can be copied or cleared at once.
-        grid.select({col, row, col + paste.block.cols - 1, row + paste.block.rowCount() - 1}, col,
-                    row);
-        if (grid.colCount() != cols || grid.rowCount() != rows) fitColumns();
+        pasteBlock(paste.block);
     }
     // An open editor shows the pasted text, so that closing it keeps it.
     if (QLineEdit* editor = openEditor(view_)) editor->setText(shown);
+}
+
+void EditController::pasteBlock(const CellBlock& block) {
+    Grid& grid = doc_.grid();
+    const int col = grid.col(), row = grid.row();
+    const int cols = grid.colCount(), rows = grid.rowCount();
+    int last = row + block.rowCount() - 1;
+    if (filtered()) {
+        std::vector<int> at = pasteRows(block.rowCount());
+        last = at.back();
+        doc_.pushStep(pasteBlockStep(grid, col, std::move(at), block));
+    } else {
+        doc_.pushStep(pasteBlockStep(grid, col, row, block));
+    }
+    // The pasted cells stay selected, so that they can be copied or cleared at once.
+    grid.select({col, row, col + block.cols - 1, last}, col, row);
+    if (grid.colCount() != cols || grid.rowCount() != rows) fitColumns();
 }
 
 void EditController::cut() {
@@ -137,7 +179,10 @@ void EditController::cut() {
 
 void EditController::clearCells() {
     const Grid& grid = doc_.grid();
-    doc_.pushStep(clearRangeStep(grid, grid.selection()));
+    if (filtered())
+        doc_.pushStep(clearRowsStep(grid, grid.selection(), shownRowsOf(grid.selection())));
+    else
+        doc_.pushStep(clearRangeStep(grid, grid.selection()));
 }
 
 void EditController::selectAll() {
@@ -159,20 +204,32 @@ void EditController::selectColumns() {
 
 void EditController::insertRowAbove() {
     const Grid& grid = doc_.grid();
+    // In a filtered view the new row goes next to the first shown row of the selection (a new
+    // row is always shown); with none shown it goes at the end.
+    int top = grid.selection().top;
+    if (filtered()) {
+        const std::vector<int> rows = shownRowsOf(grid.selection());
+        top = rows.empty() ? grid.rowCount() : rows.front();
+    }
     // Never above the heading row: the new row belongs to the body.
-    doc_.pushStep(insertRowsStep(grid, std::max(grid.selection().top, grid.fixedRows())));
+    doc_.pushStep(insertRowsStep(grid, std::max(top, grid.fixedRows())));
     fitColumns();
 }
 
 void EditController::insertRowBelow() {
     const Grid& grid = doc_.grid();
-    doc_.pushStep(insertRowsStep(grid, grid.selection().bottom + 1));
+    int bottom = grid.selection().bottom;
+    if (filtered()) {
+        const std::vector<int> rows = shownRowsOf(grid.selection());
+        bottom = rows.empty() ? grid.rowCount() - 1 : rows.back();
+    }
+    doc_.pushStep(insertRowsStep(grid, bottom + 1));
     fitColumns();
 }
 
 void EditController::deleteSelectedRows() {
     const Grid& grid = doc_.grid();
-    doc_.pushStep(removeRowsStep(grid, rowsOf(grid.selection())));
+    doc_.pushStep(removeRowsStep(grid, shownRowsOf(grid.selection())));
     fitColumns();
 }
 
@@ -203,7 +260,12 @@ void EditController::sortByColumn() {
 
 void EditController::sortDescending() {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
-    doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get(), SortDirection::Descending));
+    const Grid& grid = doc_.grid();
+    if (filtered())
+        doc_.pushStep(sortRowsStep(grid, grid.col(), view_.gridModel()->rowsShown(), keys.get(),
+                                   SortDirection::Descending));
+    else
+        doc_.pushStep(sortStep(grid, grid.col(), keys.get(), SortDirection::Descending));
 }
 
 void EditController::undo() {

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPoint>
 
+#include <vector>
+
+#include "core/CellBlock.h"
 #include "core/Colors.h"
 
 namespace qg {
@@ -83,6 +86,14 @@ class EditController : public QObject {
 
   private:
     void commitEdit(int col, int row, const QString& text);
+    // A filtered view's commands act on the rows it shows, never on the hidden ones.
+    bool filtered() const;
+    // The shown rows between range's top and bottom (every row of it unfiltered).
+    std::vector<int> shownRowsOf(CellRange range) const;
+    // Where a block of n rows pasted at the current row goes: consecutive shown rows, then new
+    // rows at the end.
+    std::vector<int> pasteRows(int n) const;
+    void pasteBlock(const CellBlock& block);
 
     Document& doc_;
     Prompts& prompts_;

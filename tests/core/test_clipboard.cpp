@@ -9,6 +9,7 @@
 #include "core/clipboard/CellsMime.h"
 #include "core/clipboard/ClipboardData.h"
 #include "core/clipboard/TabText.h"
+#include "core/export/MarkupText.h"
 
 namespace {
 
@@ -198,6 +199,39 @@ TEST(ClipboardData, HtmlTableEscapesTextsAndBreaksLines) {
     EXPECT_TRUE(html.contains("<tr><td>&lt;b&gt;&amp;</td><td>1<br>2</td></tr>"));
     EXPECT_TRUE(html.contains(QString::fromUtf8("<tr><td>\xC3\xA9</td><td></td></tr>").toUtf8()));
     EXPECT_EQ(html.count("<tr>"), 2);
+}
+
+TEST(CellsMime, WritesTheDocumentedLayout) {
+    // "QGCELLS1", 2 columns, 1 row, then each cell's length and UTF-16 units, little-endian.
+    const QByteArray expected(
+        "QGCELLS1\x02\0\0\0\x01\0\0\0"
+        "\x02\0\0\0a\0\xAC\x20"
+        "\0\0\0\0",
+        8 + 8 + 8 + 4);
+    EXPECT_EQ(qg::encodeCells(qg::CellBlock::fromRows({{QString::fromUtf8("a\xE2\x82\xAC"), ""}})),
+              expected);
+}
+
+TEST(ClipboardData, HtmlCellsReadTheSameWhetherPlainOrEscaped) {
+    // Every cell goes in exactly as markupText writes it, line breaks as <br>.
+    const QStringList cells = {"plain",
+                               "",
+                               "a&b",
+                               "x<y>z",
+                               "tab\there",
+                               "cr\rlf\n",
+                               "say \"hi\"",
+                               QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"),
+                               QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               QString(QChar(0xD800)) + "lone",
+                               QString(QChar(0xFFFE)),
+                               QString(QChar(0x01))};
+    for (const QString& cell : cells) {
+        const QByteArray html = qg::toHtmlTable(qg::CellBlock::fromRows({{cell}}));
+        const QByteArray td = "<td>" + qg::markupText(cell).replace("\r\n", "<br>") + "</td>";
+        EXPECT_TRUE(html.contains("<tr>" + td + "</tr>\r\n"))
+            << cell.toStdString() << " in " << html.toStdString();
+    }
 }
 
 TEST(ClipboardData, CsvUsesTheDocumentSeparatorAndItsQuoting) {

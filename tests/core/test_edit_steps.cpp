@@ -201,6 +201,47 @@ TEST(EditSteps, EachKindUndoesAndRedoesCellsCountsWidthsAndCurrentCell) {
              for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.row(r).join('|'), "|||");
              EXPECT_EQ(g.cell(0, 4), "date");
          }},
+        {"paste a block into rows spread out, growing at the end", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::pasteBlockStep(g, 2, {1, 3, 5},
+                                       qg::CellBlock::fromRows({{"p", "q"}, {"r"}, {"s", "t"}}));
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.rowCount(), 6);
+             EXPECT_EQ(g.row(1).join('|'), "apple|1.1|p|q");
+             EXPECT_EQ(g.row(2).join('|'), "Fig|1.2|2.2|3.2");
+             EXPECT_EQ(g.row(3).join('|'), "kiwi|1.3|r|");
+             EXPECT_EQ(g.row(4).join('|'), "date|1.4|2.4|3.4");
+             EXPECT_EQ(g.row(5).join('|'), "||s|t");
+         }},
+        {"fill some rows only", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::fillRowsStep(g, {1, 0, 1, 0}, {0, 2, 4}, "same");
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(0).join('|'), "pear|same|2.0|3.0");
+             EXPECT_EQ(g.row(1).join('|'), "apple|1.1|2.1|3.1");
+             EXPECT_EQ(g.row(2).join('|'), "Fig|same|2.2|3.2");
+             EXPECT_EQ(g.row(4).join('|'), "date|same|2.4|3.4");
+         }},
+        {"clear part of rows spread out", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::clearRowsStep(g, {2, 0, 3, 0}, {1, 3});
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(1).join('|'), "apple|1.1||");
+             EXPECT_EQ(g.row(2).join('|'), "Fig|1.2|2.2|3.2");
+             EXPECT_EQ(g.row(3).join('|'), "kiwi|1.3||");
+         }},
+        {"clear whole rows spread out", [](qg::Grid&) {},
+         [](const qg::Grid& g) {
+             return qg::clearRowsStep(g, {0, 0, 3, 0}, {4, 0});
+         },
+         [](const qg::Grid& g) {
+             EXPECT_EQ(g.row(0).join('|'), "|||");
+             EXPECT_EQ(g.row(1).join('|'), "apple|1.1|2.1|3.1");
+             EXPECT_EQ(g.row(4).join('|'), "|||");
+         }},
         {"insert a row above the current one", [](qg::Grid&) {},
          [](const qg::Grid& g) { return qg::insertRowsStep(g, g.row()); },
          [](const qg::Grid& g) {
@@ -389,6 +430,16 @@ TEST(EditSteps, CommandsThatChangeNothingMakeNoStep) {
     EXPECT_FALSE(qg::pasteBlockStep(g, 1, 0, qg::CellBlock::fromRows({{"x"}})));  // outside
     EXPECT_FALSE(qg::pasteBlockStep(g, 0, 0, qg::CellBlock::fromRows({{""}})));   // same text
     EXPECT_FALSE(qg::fillRangeStep(g, {0, 0, 0, 0}, QString()));
+    // Rows for a block must be one per block row, ascending, and follow on past the end.
+    const qg::CellBlock two = qg::CellBlock::fromRows({{"x"}, {"y"}});
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, std::vector<int>{0}, two));
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, std::vector<int>{0, 0}, two));
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, std::vector<int>{1, 0}, two));
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, std::vector<int>{0, 2}, two));  // a gap past the end
+    EXPECT_FALSE(qg::pasteBlockStep(g, 0, std::vector<int>{-1, 0}, two));
+    EXPECT_TRUE(qg::pasteBlockStep(g, 0, std::vector<int>{0, 1}, two));
+    EXPECT_FALSE(qg::clearRowsStep(g, {0, 0, 0, 0}, {0, 3}));  // empty, and out of the grid
+    EXPECT_FALSE(qg::fillRowsStep(g, {0, 0, 0, 0}, {}, "x"));
     EXPECT_FALSE(qg::insertRowsStep(g, 2));
     EXPECT_FALSE(qg::insertColumnStep(g, 2));
 }

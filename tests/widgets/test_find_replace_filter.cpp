@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <array>
 #include <functional>
 
 #include "grid/FindController.h"
@@ -391,6 +393,128 @@ TEST_F(FindReplaceFilter, CommandsInTheFilteredViewLeaveHiddenRowsAlone) {
         // Undo takes every step back, hidden rows untouched throughout.
         while (doc().history().canUndo()) action("Undo1")->trigger();
         EXPECT_EQ(column(1), kWords) << c.name;
+    }
+}
+
+TEST_F(FindReplaceFilter, RangeCommandsInTheFilteredViewActOnShownRowsOnly) {
+    // Rows 0, 2 and 4 hold an "x" and are shown; 1, 3 and 5 are hidden. Sorting every row, or
+    // acting on every row a selection spans, would move or change the hidden ones.
+    const QStringList words = {"fig x", "zeta", "pear x", "beta", "apple x", "alpha"};
+    const QStringList all = {"a0|fig x", "a1|zeta",    "a2|pear x",
+                             "a3|beta",  "a4|apple x", "a5|alpha"};
+    using Command = std::function<void(FindReplaceFilter&)>;
+    const auto paste = [](const QString& text) -> Command {
+        return [text](FindReplaceFilter& t) {
+            QApplication::clipboard()->setText(text);
+            t.action("Paste1")->trigger();
+        };
+    };
+    const auto run = [](const char* name) -> Command {
+        return [name](FindReplaceFilter& t) { t.action(name)->trigger(); };
+    };
+    const struct {
+        const char* name;
+        std::array<int, 4> selection;  // in grid rows; the current cell is its top-left corner
+        Command command;
+        QStringList after;       // every row once the filter is cleared
+        QStringList shownAfter;  // column 1 of the rows in view
+        QString clipboard;       // what lands there, when the command copies
+    } cases[] = {
+        {"copy gives the shown rows as one block",
+         {0, 0, 1, 4},
+         run("Copy1"),
+         all,
+         {"fig x", "pear x", "apple x"},
+         "a0\tfig x\na2\tpear x\na4\tapple x\n"},
+        {"cut clears only the shown rows",
+         {0, 0, 1, 4},
+         run("Cut1"),
+         {"|", "a1|zeta", "|", "a3|beta", "|", "a5|alpha"},
+         {"", "", ""},
+         "a0\tfig x\na2\tpear x\na4\tapple x\n"},
+        {"delete clears part of the shown rows",
+         {1, 0, 1, 2},
+         run("Clear1"),
+         {"a0|", "a1|zeta", "a2|", "a3|beta", "a4|apple x", "a5|alpha"},
+         {"", "", "apple x"},
+         {}},
+        {"one text fills the shown cells",
+         {1, 2, 1, 5},
+         paste("z"),
+         {"a0|fig x", "a1|zeta", "a2|z", "a3|beta", "a4|z", "a5|alpha"},
+         {"fig x", "z", "z"},
+         {}},
+        {"a block goes into consecutive shown rows",
+         {0, 2, 0, 2},
+         paste("p\tq\nr\ts\n"),
+         {"a0|fig x", "a1|zeta", "p|q", "a3|beta", "r|s", "a5|alpha"},
+         {"fig x", "q", "s"},
+         {}},
+        {"a longer block adds shown rows at the end",
+         {1, 2, 1, 2},
+         paste("p\nq\nr\n"),
+         {"a0|fig x", "a1|zeta", "a2|p", "a3|beta", "a4|q", "a5|alpha", "|r"},
+         {"fig x", "p", "q", "r"},
+         {}},
+        {"delete rows takes only the shown ones",
+         {0, 2, 1, 5},
+         run("DeleteRows1"),
+         {"a0|fig x", "a1|zeta", "a3|beta", "a5|alpha"},
+         {"fig x"},
+         {}},
+        {"insert above the first shown row of the selection",
+         {0, 1, 1, 2},
+         run("InsertRowAbove1"),
+         {"a0|fig x", "a1|zeta", "|", "a2|pear x", "a3|beta", "a4|apple x", "a5|alpha"},
+         {"fig x", "", "pear x", "apple x"},
+         {}},
+        {"insert below the last shown row of the selection",
+         {0, 0, 1, 3},
+         run("InsertRowBelow1"),
+         {"a0|fig x", "a1|zeta", "a2|pear x", "|", "a3|beta", "a4|apple x", "a5|alpha"},
+         {"fig x", "pear x", "", "apple x"},
+         {}},
+        {"sort descending among the shown rows' places",
+         {1, 0, 1, 0},
+         run("SortDescending1"),
+         {"a2|pear x", "a1|zeta", "a0|fig x", "a3|beta", "a4|apple x", "a5|alpha"},
+         {"pear x", "fig x", "apple x"},
+         {}},
+        {"sort ascending among the shown rows' places",
+         {1, 0, 1, 0},
+         run("SortAscending1"),
+         {"a4|apple x", "a1|zeta", "a0|fig x", "a3|beta", "a2|pear x", "a5|alpha"},
+         {"apple x", "fig x", "pear x"},
+         {}},
+    };
+    start();
+    form->show();
+    const auto rows = [this] {
+        QStringList out;
+        for (int r = 0; r < grid().rowCount(); ++r) out << grid().row(r).join('|');
+        return out;
+    };
+    for (const auto& c : cases) {
+        fill(words);
+        filter("x");
+        ASSERT_EQ(shown(), (QStringList{"fig x", "pear x", "apple x"})) << c.name;
+        const auto& s = c.selection;
+        grid().select({s[0], s[1], s[2], s[3]}, s[0], s[1]);
+        QApplication::clipboard()->setText("untouched");
+        c.command(*this);
+        EXPECT_EQ(shown(), c.shownAfter) << c.name;
+        if (!c.clipboard.isEmpty()) {
+            EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard) << c.name;
+        }
+        EXPECT_EQ(doc().history().count(), c.after == all ? 0 : 1) << c.name;
+        // Undo in the filtered view brings back every row as it was.
+        action("Undo1")->trigger();
+        EXPECT_EQ(rows(), all) << c.name;
+        action("Redo1")->trigger();
+        QTest::keyClick(bar()->textEdit(), Qt::Key_Escape);
+        EXPECT_EQ(rows(), c.after) << c.name;
+        while (doc().history().canUndo()) action("Undo1")->trigger();
+        EXPECT_EQ(rows(), all) << c.name;
     }
 }
 

@@ -2,19 +2,15 @@
 #include "core/clipboard/CellsMime.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace qg {
 
 namespace {
 
 constexpr QByteArrayView kMagic = "QGCELLS1";
-
-void appendU32(QByteArray& out, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 std::optional<CellBlock> refuse(QString* why, const char* reason) {
     if (why) *why = QString::fromLatin1(reason);
@@ -23,20 +19,40 @@ std::optional<CellBlock> refuse(QString* why, const char* reason) {
 
 }  // namespace
 
+QByteArray cellsHeader(int cols, int rows) {
+    QByteArray out(kMagic.size() + 8, Qt::Uninitialized);
+    std::memcpy(out.data(), kMagic.data(), static_cast<std::size_t>(kMagic.size()));
+    qToLittleEndian(static_cast<quint32>(cols), out.data() + kMagic.size());
+    qToLittleEndian(static_cast<quint32>(rows), out.data() + kMagic.size() + 4);
+    return out;
+}
+
+void appendCellsRow(QByteArray& out, const QStringList& row, int cols) {
+    qsizetype size = 0;
+    for (int c = 0; c < cols; ++c) size += 4 + 2 * (c < row.size() ? row.at(c).size() : 0);
+    // Grown by doubling and written in place: a million rows are hundreds of megabytes.
+    const qsizetype at = out.size();
+    if (out.capacity() < at + size) out.reserve(std::max(at + size, 2 * out.capacity()));
+    out.resize(at + size);
+    char* p = out.data() + at;
+    for (int c = 0; c < cols; ++c) {
+        const qsizetype units = c < row.size() ? row.at(c).size() : 0;
+        qToLittleEndian(static_cast<quint32>(units), p);
+        p += 4;
+        if (units == 0) continue;
+        qToLittleEndian<quint16>(row.at(c).utf16(), units, p);
+        p += 2 * units;
+    }
+}
+
 QByteArray encodeCells(const CellBlock& block) {
-    QByteArray out(kMagic.data(), kMagic.size());
-    appendU32(out, static_cast<quint32>(block.cols));
-    appendU32(out, static_cast<quint32>(block.rows.size()));
+    QByteArray out = cellsHeader(block.cols, static_cast<int>(block.rows.size()));
+    qsizetype size = out.size();
     for (const QStringList& row : block.rows)
-        for (int c = 0; c < block.cols; ++c) {
-            const QString cell = c < row.size() ? row.at(c) : QString();
-            appendU32(out, static_cast<quint32>(cell.size()));
-            for (const QChar ch : cell) {
-                char b[2];
-                qToLittleEndian(ch.unicode(), b);
-                out.append(b, 2);
-            }
-        }
+        for (int c = 0; c < block.cols; ++c)
+            size += 4 + 2 * (c < row.size() ? row.at(c).size() : 0);
+    out.reserve(size);
+    for (const QStringList& row : block.rows) appendCellsRow(out, row, block.cols);
     return out;
 }
 
@@ -64,9 +80,12 @@ std::optional<CellBlock> decodeCells(QByteArrayView data, QString* why) {
             const quint32 units = qFromLittleEndian<quint32>(p);
             p += 4;
             if (quint64(units) * 2 > quint64(end - p)) return refuse(why, "cut short");
-            QString cell(static_cast<qsizetype>(units), Qt::Uninitialized);
-            for (quint32 i = 0; i < units; ++i, p += 2)
-                cell[static_cast<qsizetype>(i)] = QChar(qFromLittleEndian<quint16>(p));
+            QString cell;
+            if (units > 0) {
+                cell.resize(static_cast<qsizetype>(units));
+                qFromLittleEndian<quint16>(p, units, cell.data());
+                p += 2 * qsizetype(units);
+            }
             row.append(std::move(cell));
         }
         block.rows.push_back(std::move(row));

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <vector>
 
 #include "core/CellBlock.h"
 #include "core/Grid.h"
@@ -22,6 +23,12 @@ struct ClipboardData {
 // One cell gives its text exactly as stored (no quoting, no line end) and the cells type; a
 // larger range adds tab text, CSV with the document's separator and an HTML table.
 ClipboardData copyData(const Grid& grid, CellRange range, QChar separator);
+// The same for the given rows only (ascending), between the columns of columns: the rows a
+// filtered view shows, as one block.
+ClipboardData copyData(const Grid& grid, CellRange columns, const std::vector<int>& rows,
+                       QChar separator);
+// The same for cells already taken out of the grid.
+ClipboardData copyData(const CellBlock& block, QChar separator);
 
 // The range as CSV lines with the program's own quoting, each line ended by CR LF.
 QString toClipboardCsv(const CellBlock& block, QChar separator);

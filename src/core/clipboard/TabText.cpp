@@ -47,25 +47,28 @@ class ClosingQuotes {
 
 }  // namespace
 
+void appendTabRow(QString& out, const QStringList& row) {
+    for (int c = 0; c < row.size(); ++c) {
+        if (c > 0) out.append(u'\t');
+        const QString& cell = row.at(c);
+        if (!needsQuotes(cell)) {
+            out.append(cell);
+            continue;
+        }
+        out.append(u'"');
+        for (const QChar ch : cell) {
+            if (ch == u'"') out.append(u'"');
+            out.append(ch);
+        }
+        out.append(u'"');
+    }
+    out.append(u'\n');
+}
+
 QString toTabText(const CellBlock& block) {
     QString out;
-    for (const QStringList& row : block.rows) {
-        for (int c = 0; c < row.size(); ++c) {
-            if (c > 0) out.append(u'\t');
-            const QString& cell = row.at(c);
-            if (!needsQuotes(cell)) {
-                out.append(cell);
-                continue;
-            }
-            out.append(u'"');
-            for (const QChar ch : cell) {
-                if (ch == u'"') out.append(u'"');
-                out.append(ch);
-            }
-            out.append(u'"');
-        }
-        out.append(u'\n');
-    }
+    out.reserve(blockTextSize(block));
+    for (const QStringList& row : block.rows) appendTabRow(out, row);
     return out;
 }
 

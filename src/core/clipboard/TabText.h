@@ -13,6 +13,8 @@ namespace qg {
 // a tab, a line break or a double quote goes in double quotes with its quotes doubled; an empty
 // cell is nothing between two tabs.
 QString toTabText(const CellBlock& block);
+// One row of it, line break included.
+void appendTabRow(QString& out, const QStringList& row);
 
 // True when pasted text is a block of cells rather than one cell's text: it holds a tab or a
 // line break.
