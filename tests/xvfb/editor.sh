@@ -69,3 +69,19 @@ expect_file_bytes() {
   od -c <"$file"
   exit 1
 }
+
+# Prints with Ctrl+P and accepts the print dialog; without printers it writes a PDF file into the
+# current folder. Sets pdf to that file once it is complete; fails when none comes.
+print_to_pdf() {
+  xdotool key ctrl+p
+  timeout 20 xdotool search --sync --onlyvisible --name '^Print' >/dev/null || fail "no print dialog"
+  sleep 0.5
+  xdotool key Return
+  pdf=
+  for _ in $(seq 100); do
+    pdf=$(find "$tmp" -name '*.pdf' | head -n 1)
+    [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  [ -n "$pdf" ] || fail "no PDF written"
+}

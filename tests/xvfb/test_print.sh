@@ -22,17 +22,7 @@ sleep 1
 [ -z "$(find "$tmp" -name '*.pdf')" ] || fail "cancel printed: $(find "$tmp" -name '*.pdf')"
 
 xdotool windowfocus --sync "$wid"
-xdotool key ctrl+p
-timeout 20 xdotool search --sync --onlyvisible --name '^Print' >/dev/null || fail "no print dialog"
-sleep 0.5
-xdotool key Return
-pdf=
-for _ in $(seq 100); do
-  pdf=$(find "$tmp" -name '*.pdf' | head -n 1)
-  [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
-  sleep 0.2
-done
-[ -n "$pdf" ] || fail "no PDF written"
+print_to_pdf
 info=$(pdfinfo "$pdf")
 grep -qE '^Title: +people\.csv$' <<<"$info" || fail "document name: $(grep Title <<<"$info")"
 pages=$(awk '/^Pages:/ {print $2}' <<<"$info")

@@ -20,17 +20,7 @@ done >"$tmp/wide.csv"
 # Without printers the dialog prints to a PDF file in the current folder.
 cd "$tmp"
 HOME=$tmp start_editor "$bin" "$tmp/wide.csv"
-xdotool key ctrl+p
-timeout 20 xdotool search --sync --onlyvisible --name '^Print' >/dev/null || fail "no print dialog"
-sleep 0.5
-xdotool key Return
-pdf=
-for _ in $(seq 100); do
-  pdf=$(find "$tmp" -name '*.pdf' | head -n 1)
-  [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
-  sleep 0.2
-done
-[ -n "$pdf" ] || fail "no PDF written"
+print_to_pdf
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 2 ] || fail "$pages pages, not 2"
 # In reading order the heading is one line: the name, then the number.
