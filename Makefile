@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FILE ?=
-# CI builds with warnings as errors: make test WERROR=ON
-WERROR ?= OFF
+# CI builds with warnings as errors: make test WERROR=ON. Unset, the build folder keeps what it
+# was configured with, so a later `make bench` does not rebuild everything with other flags.
+WERROR ?=
 # Files for clang-tidy (default: the C++ files changed against main)
 FILES ?= $(shell git diff --name-only --diff-filter=AM main -- '*.cpp' 2>/dev/null)
 
@@ -14,7 +15,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQG_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(WERROR),-DQG_WERROR=$(WERROR)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -26,3 +26,31 @@ function(qg_compile_settings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+# Precompiled headers: most of a file's compile time here is spent parsing Qt and GoogleTest
+# headers, the same in every file of a target. Each file still includes what it uses, so a build
+# with QG_PCH=OFF must compile too.
+# A compiler cache (ccache) does better on its own and caches nothing that uses a precompiled
+# header unless told to be sloppy, so with a compiler launcher the default is off.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(qg_pch_default OFF)
+else()
+  set(qg_pch_default ON)
+endif()
+option(QG_PCH "Precompile the Qt, standard library and GoogleTest headers most files use"
+       ${qg_pch_default})
+set(QG_PCH_CORE <QByteArray> <QByteArrayView> <QString> <QStringList> <QStringView> <algorithm>
+                <functional> <memory> <optional> <vector>)
+set(QG_PCH_WIDGETS ${QG_PCH_CORE} <QAction> <QApplication> <QDialog> <QFileInfo> <QLabel>
+                   <QLineEdit> <QMenu> <QObject> <QWidget>)
+function(qg_precompile target)
+  if(QG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+# Small libraries built with the same flags share a bigger one's header instead of making their own.
+function(qg_precompile_like target other)
+  if(QG_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${other})
+  endif()
+endfunction()
