@@ -151,6 +151,9 @@ class TForm1 : public QMainWindow {
     void buildControllers();
     void connectCommands();
     void connectDocument();
+    // While a long command runs: its panel in the status bar, and no command that would change
+    // the document (or start another long one).
+    void followJobs();
     // Puts the texts of the language in use into every caption and hint (WindowTexts.cpp).
     void applyTexts();
     void setStatusDocument();

@@ -10,6 +10,7 @@
 namespace qg {
 
 class Grid;
+class JobControl;
 
 // The name and version that the exported files carry.
 inline constexpr const char* kExportCreator = "Quillgrid v2.3";
@@ -53,6 +54,9 @@ class Exporter {
 
 // Writes through a temporary file renamed over the target at the end: a refused or failed export
 // leaves no partial file and never damages an existing one. Errors are thrown as qg::Error.
-void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path);
+// With a job, every chunk is a checkpoint: a cancel ends the export before the rename, leaving the
+// target as it was.
+void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path,
+                  JobControl* job = nullptr);
 
 }  // namespace qg
