@@ -43,6 +43,10 @@ EditController::EditController(Document& doc, Prompts& prompts, const UiTexts& t
         [this](int c, int r, const QString&, const QString& after) { commitEdit(c, r, after); });
     connect(&doc_.grid(), &Grid::clicked, this, &EditController::cellClicked);
     connect(&view_, &GridView::mouseMovedOverCells, this, &EditController::showCellHint);
+    // Widths are not changed under a job that reads them; the window's size is caught up after.
+    connect(&doc_.jobs(), &JobRunner::busyChanged, this, [this](bool busy) {
+        if (!busy) fitColumns();
+    });
 }
 
 void EditController::commitEdit(int col, int row, const QString& text) {
@@ -292,7 +296,7 @@ void EditController::redo() {
 }
 
 void EditController::fitColumns() {
-    if (!autoResize_) return;
+    if (!autoResize_ || doc_.jobs().busy()) return;
     Grid& grid = doc_.grid();
     const int n = grid.colCount();
     const int w = view_.width();

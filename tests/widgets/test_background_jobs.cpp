@@ -5,7 +5,6 @@
 // The work is held at its first checkpoint by a hook, so nothing here depends on timing.
 #include <QAction>
 #include <QApplication>
-#include <QSignalBlocker>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QUndoStack>
 #include <functional>
@@ -40,8 +40,8 @@ class BackgroundJobs : public FormFixture {
     using FormFixture::action;
     using FormFixture::doc;
     using FormFixture::grid;
-    using FormFixture::tempPath;
     using FormFixture::prompts;
+    using FormFixture::tempPath;
     using FormFixture::writeFile;
 
     void SetUp() override {
@@ -220,9 +220,9 @@ const Command kCommands[] = {
 };
 
 // Commands that change the document or start another long one are off while a job runs.
-const char* const kHeldActions[] = {"Save1",  "Saveas1", "Export1", "Print1",         "New1",
-                                    "Open1",  "Paste1",  "Cut1",    "SortAscending1", "Replace1",
-                                    "Find1",  "Label1",  "Add1",    "DeleteRows1"};
+const char* const kHeldActions[] = {"Save1", "Saveas1", "Export1", "Print1",         "New1",
+                                    "Open1", "Paste1",  "Cut1",    "SortAscending1", "Replace1",
+                                    "Find1", "Label1",  "Add1",    "DeleteRows1"};
 
 }  // namespace
 
@@ -267,8 +267,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
         }
         EXPECT_NE(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
         // No error box and no "replaced" note.
-        for (const auto& box : prompts.shown) EXPECT_NE(box.kind, "message") << box.text.toStdString();
-        if (QFile::exists(docPath) && c.effect == Command::Effect::File) writeFile("doc.csv", kDocument);
+        for (const auto& box : prompts.shown)
+            EXPECT_NE(box.kind, "message") << box.text.toStdString();
+        if (QFile::exists(docPath) && c.effect == Command::Effect::File)
+            writeFile("doc.csv", kDocument);
         form->documents().openCommandLineFile(docPath);
     }
 }
