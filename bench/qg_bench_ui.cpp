@@ -1,29 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the editor's user-interface thread is blocked while it sorts, exports and saves a
-// large file. The real main window runs offscreen; a timer in its event loop ticks every
-// millisecond, and the longest gap between two ticks while a command runs is the longest time the
-// window could not repaint or answer.
+// large file. The document, its grid view and the controllers of the commands run offscreen, as
+// the window wires them; a timer in the event loop ticks every millisecond, and the longest gap
+// between two ticks while a command runs is the longest time the window could not repaint or
+// answer.
 //
 //   qg_bench_ui FILE.csv [--runs N]
 //
-// Prints one line per command: "ui-block <command> <longest ms> <whole command s>".
-#include <QAction>
+// The sort is by the second column. Prints one line per command and run: "ui-block <command>
+// <longest ms> <whole command s>".
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 
-#include "app/TForm1.h"
+#include "core/Colors.h"
+#include "core/Grid.h"
+#include "core/Maker.h"
+#include "core/UiTexts.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/JobRunner.h"
+#include "export/ExportController.h"
+#include "grid/EditController.h"
+#include "grid/GridView.h"
 #include "platform/Prompts.h"
-#include "platform/Shell.h"
 
 namespace {
 
@@ -48,11 +57,6 @@ class BenchPrompts : public qg::Prompts {
     std::optional<qg::Color> chooseColor(QWidget*) override { return std::nullopt; }
     bool printerSetup(QWidget*, QPrinter*) override { return false; }
     int execDialog(QDialog*) override { return 0; }
-};
-
-class NoShell : public qg::Shell {
-  public:
-    void open(const QString&) override {}
 };
 
 // Runs command from the event loop and measures the longest gap between ticks of a 1 ms timer.
@@ -102,46 +106,49 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
-    QDir(dir.path()).mkpath(QStringLiteral("config"));
     BenchPrompts prompts;
-    NoShell shell;
-    TForm1Services services;
-    services.prompts = &prompts;
-    services.shell = &shell;
-    services.folders = qg::AppFolders(dir.filePath(QStringLiteral("config")), {},
-                                      dir.filePath(QStringLiteral("downloads")));
-    TForm1 form(services);
-    form.FormCreate();
-    form.FormShow();
-    form.FormActivate();
-    form.show();
-    form.documents().progressDialogBytes = qint64(1) << 62;  // the open is not measured
-    form.documents().openCommandLineFile(QString::fromLocal8Bit(argv[1]));
-    std::fprintf(stderr, "%d rows read\n", form.document().grid().rowCount());
+    qg::UiTexts texts;
+    qg::GridColors colors;
+    qg::MakerAddresses maker;
+    QMainWindow window;
+    qg::Document doc;
+    auto* view = new qg::GridView(&doc.grid(), &window);
+    window.setCentralWidget(view);
+    doc.jobs().attach(window.statusBar(), &window, texts);
+    qg::DocumentController documents(doc, prompts, texts, &window);
+    qg::EditController edits(doc, prompts, texts, *view, colors);
+    qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
+    window.resize(1000, 700);
+    window.show();
+    documents.progressDialogBytes = qint64(1) << 62;  // the open is not measured
+    documents.openCommandLineFile(QString::fromLocal8Bit(argv[1]));
+    std::fprintf(stderr, "%d rows read\n", doc.grid().rowCount());
 
-    const auto trigger = [&form](const char* name) {
-        form.findChild<QAction*>(QString::fromLatin1(name))->trigger();
-    };
     const struct {
         const char* name;
         std::function<void()> command;
     } commands[] = {
-        {"sort", [&] { trigger("SortAscending1"); }},
-        {"sort-undo", [&] { trigger("Undo1"); }},
+        {"sort",
+         [&] {
+             doc.grid().setCol(std::min(1, doc.grid().colCount() - 1));
+             edits.sortByColumn();
+         }},
+        {"sort-undo", [&] { doc.history().undo(); }},
         {"export-html",
          [&] {
              prompts.nextPath = dir.filePath(QStringLiteral("out.html"));
              prompts.nextFilter = 2;
-             trigger("Export1");
+             exports.exportFile();
          }},
         {"save",
          [&] {
-             form.document().setPath(dir.filePath(QStringLiteral("saved.csv")));
-             trigger("Save1");
+             doc.setPath(dir.filePath(QStringLiteral("saved.csv")));
+             documents.save();
          }},
     };
-    for (const auto& c : commands) {
-        for (int run = 0; run < runs; ++run) {
+    // Each run sorts the file's order again, since the undo puts it back.
+    for (int run = 0; run < runs; ++run) {
+        for (const auto& c : commands) {
             const Blocked b = measure(c.command);
             std::printf("ui-block %s %.1f %.3f\n", c.name, b.longestMs, b.wholeSeconds);
             std::fflush(stdout);
