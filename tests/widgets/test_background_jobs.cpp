@@ -392,3 +392,21 @@ TEST_F(BackgroundJobs, AnErrorOfTheWorkIsShownAndLeavesNoFile) {
     EXPECT_FALSE(doc().jobs().busy());
     EXPECT_TRUE(action("Save1")->isEnabled());
 }
+
+TEST_F(BackgroundJobs, TypingWhileTheFilterRunsFiltersByTheNewerText) {
+    action("Filter1")->trigger();
+    auto* bar = form->findChild<qg::FilterBar*>("FilterBar");
+    bar->modeBox()->setCurrentIndex(1);  // contains
+    int runs = 0;
+    doc().jobs().atFirstCheckpoint = [&] {
+        // The first run gives way: the text typed meanwhile is the one applied.
+        if (++runs == 1) bar->textEdit()->setText("Rome");
+    };
+    bar->textEdit()->setText("x");
+    doc().jobs().atFirstCheckpoint = nullptr;
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(view()->gridModel()->rowCount(), 1);
+    EXPECT_EQ(
+        view()->gridModel()->data(view()->gridModel()->index(0, 1), Qt::DisplayRole).toString(),
+        "Rome");
+}
