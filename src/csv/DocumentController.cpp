@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/FileIO.h"
 #include "core/Grid.h"
@@ -108,13 +109,18 @@ bool DocumentController::saveTo(const QString& path) {
     const Grid& grid = doc_.grid();
     const QString label =
         texts_.text("jobsaving").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+    // The file last read or written is about as long as the one written now: the progress
+    // measures against it (none without a file).
+    const qint64 estimate = doc_.path().isEmpty() ? 0 : QFileInfo(doc_.path()).size();
     // A cancelled write ends before the rename: the temporary file goes, the target stays.
     const bool done = doc_.jobs().run(label, [&](JobControl& job) {
         AtomicFile file(path);
+        qint64 written = 0;
         writeCsv(
             grid, separator, encoding,
             [&](const char* data, qsizetype size) {
-                job.step();
+                written += size;
+                job.step(std::min(written, estimate - 1), estimate);
                 file.write(data, size);
             },
             breaks);
