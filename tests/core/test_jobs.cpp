@@ -13,10 +13,10 @@ TEST(JobControl, ProgressIsKeptInThousandthsAndUnknownUntilTold) {
         qint64 done, total;
         int permille;
     } cases[] = {
-        {0, 0, -1},      // nothing known yet
-        {5, 0, -1},      // no total: still unknown
-        {0, 10, 0},      {1, 3, 333}, {10, 10, 1000},
-        {20, 10, 1000},  // an estimate passed is shown as full
+        {0, 0, -1},  // nothing known yet
+        {5, 0, -1},  // no total: still unknown
+        {0, 10, 0},     {1, 3, 333},
+        {10, 10, 1000}, {20, 10, 1000},  // an estimate passed is shown as full
         {-5, 10, 0},
     };
     for (const auto& c : cases) {

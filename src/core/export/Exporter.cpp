@@ -33,10 +33,12 @@ void exportToFile(const Exporter& exporter, const Grid& grid, const QString& pat
                   JobControl* job) {
     exporter.check(grid);
     AtomicFile file(path);
-    ByteSink sink([&file, job](const char* data, qsizetype size) {
-        if (job) job->step();
+    const ByteSink* progress = nullptr;
+    ByteSink sink([&file, job, &progress](const char* data, qsizetype size) {
+        if (job) job->step(progress->progressDone(), progress->progressTotal());
         file.write(data, size);
     });
+    progress = &sink;
     exporter.write(grid, sink);
     sink.flush();
     if (job) job->pastReturn();
