@@ -60,8 +60,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // A long command still running is cancelled; the window stays until it has ended.
+    // A long command still running is cancelled first; the window closes once it has ended.
     if (document_->jobs().busy()) {
+        closeAfterJob_ = true;
         document_->jobs().cancel();
         event->ignore();
         return;

@@ -179,6 +179,7 @@ class TForm1 : public QMainWindow {
     QStringList arguments_;
     bool activated_ = false;
     bool exiting_ = false;
+    bool closeAfterJob_ = false;
     qg::UiTexts texts_;
     qg::MakerAddresses Maker;
     qg::GridColors colors_;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -339,5 +340,9 @@ void TForm1::followJobs() {
             }
         }
         StringGrid1->setReadOnly(busy);
+        if (!busy && closeAfterJob_) {
+            closeAfterJob_ = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
     });
 }

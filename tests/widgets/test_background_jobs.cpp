@@ -359,13 +359,15 @@ TEST_F(BackgroundJobs, ThePanelShowsTheCommandAndItsCancelButtonAndEscapeStopIt)
     }
 }
 
-TEST_F(BackgroundJobs, OneJobAtATimeAndTheWindowStaysWhileOneRuns) {
+TEST_F(BackgroundJobs, OneJobAtATimeAndClosingCancelsItBeforeTheWindowGoes) {
+    form->show();
     bool inner = true;
     bool closed = true;
     doc().jobs().atFirstCheckpoint = [&] {
         // A second job is refused while the first runs; closing the window cancels the first.
         inner = doc().jobs().run("other", [](qg::JobControl&) {});
         closed = form->close();
+        EXPECT_TRUE(form->isVisible());
     };
     const QString before = snapshot();
     action("SortAscending1")->trigger();
@@ -373,6 +375,9 @@ TEST_F(BackgroundJobs, OneJobAtATimeAndTheWindowStaysWhileOneRuns) {
     EXPECT_FALSE(inner);
     EXPECT_FALSE(closed);
     EXPECT_EQ(snapshot().toStdString(), before.toStdString());
+    // Then the window closes as asked.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(BackgroundJobs, AnErrorOfTheWorkIsShownAndLeavesNoFile) {
