@@ -155,4 +155,12 @@ fi
 
 cp "$results" "$build/bench/results.tsv"
 "$bench" report "$file" "$results" | tee "$build/bench/report.txt"
+# The editor's responsiveness: the longest time its event loop is blocked by a command.
+if [ -x "$build/bench/qg_bench_ui" ]; then
+  say "window responsiveness"
+  {
+    printf '\nLongest time the window is blocked (goal < 50 ms): command, ms, whole command s\n'
+    "$build/bench/qg_bench_ui" "$file" --runs "$([ "$quick" = 1 ] && echo 1 || echo 3)" 2>/dev/null
+  } | tee -a "$build/bench/report.txt"
+fi
 say "results kept in $build/bench/results.tsv and report.txt"

@@ -14,7 +14,8 @@ import re
 import sys
 
 SUBSYSTEMS = ("csv", "grid", "export", "lang", "online")
-DOCUMENT = ("csv/Document.h", "csv/Document.cpp")
+# The document with the runner of its long commands.
+DOCUMENT = ("csv/Document.h", "csv/Document.cpp", "csv/JobRunner.h", "csv/JobRunner.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -9,7 +9,9 @@
 
 #include "app/TForm1.h"
 #include "core/WinVersion.h"
+#include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/JobRunner.h"
 #include "grid/GridView.h"
 #include "lang/LanguageController.h"
 #include "online/SearchController.h"
@@ -58,6 +60,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // A long command still running is cancelled first; the window closes once it has ended.
+    if (document_->jobs().busy()) {
+        closeAfterJob_ = true;
+        document_->jobs().cancel();
+        event->ignore();
+        return;
+    }
     // Cancel keeps the window open, and no settings are written.
     if (!documents_->askSaveChanges()) {
         event->ignore();
@@ -90,6 +99,8 @@ void TForm1::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    // No file replaces the document while a long command reads it.
+    if (document_->jobs().busy()) return;
     event->acceptProposedAction();
     guarded([&] { documents_->openDroppedFiles(paths); });
 }

@@ -62,6 +62,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildControllers();
     connectCommands();
     connectDocument();
+    followJobs();
     qApp->installEventFilter(this);
 }
 
@@ -77,7 +78,7 @@ void TForm1::buildControllers() {
     finds_ =
         new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
     exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
-    printing_ = new qg::PrintController(*document_, prompts, this);
+    printing_ = new qg::PrintController(*document_, prompts, this, texts_);
     languages_ = new qg::LanguageController(texts_, folders_, *Language1, prompts, this);
     searches_ =
         new qg::SearchController(*document_, prompts, texts_, *shell_, folders_, *PopupMenu1, this);

@@ -151,6 +151,9 @@ class TForm1 : public QMainWindow {
     void buildControllers();
     void connectCommands();
     void connectDocument();
+    // While a long command runs: its panel in the status bar, and no command that would change
+    // the document (or start another long one).
+    void followJobs();
     // Puts the texts of the language in use into every caption and hint (WindowTexts.cpp).
     void applyTexts();
     void setStatusDocument();
@@ -176,6 +179,7 @@ class TForm1 : public QMainWindow {
     QStringList arguments_;
     bool activated_ = false;
     bool exiting_ = false;
+    bool closeAfterJob_ = false;
     qg::UiTexts texts_;
     qg::MakerAddresses Maker;
     qg::GridColors colors_;

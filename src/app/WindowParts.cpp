@@ -5,10 +5,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/TForm1.h"
+#include "csv/Document.h"
+#include "csv/JobRunner.h"
 #include "grid/GridView.h"
 
 namespace {
@@ -284,4 +287,62 @@ void TForm1::buildStatusBar() {
     StatusSearch = new QLabel(StatusBar1);
     StatusSearch->setObjectName(QStringLiteral("StatusSearch"));
     StatusBar1->addWidget(StatusSearch);
+}
+
+namespace {
+// An action's own enabled state, kept while a job holds it disabled.
+const char* const kEnabledBeforeJob = "qgEnabledBeforeJob";
+}  // namespace
+
+void TForm1::followJobs() {
+    qg::JobRunner& jobs = document_->jobs();
+    jobs.attach(StatusBar1, this, texts_);
+    const QList<QAction*> held = {New1,
+                                  Open1,
+                                  Save1,
+                                  Saveas1,
+                                  Export1,
+                                  Exportshown1,
+                                  Screenshot1,
+                                  Print1,
+                                  Exit1,
+                                  Paste1,
+                                  Cut1,
+                                  Clear1,
+                                  Add1,
+                                  Remove1,
+                                  Add2,
+                                  Remove2,
+                                  DeleteSelected1,
+                                  sort,
+                                  SortAscending1,
+                                  SortDescending1,
+                                  Undo1,
+                                  Redo1,
+                                  Find1,
+                                  Findnext1,
+                                  Findprev1,
+                                  Replace1,
+                                  Label1,
+                                  InsertRowAbove1,
+                                  InsertRowBelow1,
+                                  DeleteRows1,
+                                  InsertColumnLeft1,
+                                  InsertColumnRight1,
+                                  DeleteColumns1};
+    connect(&jobs, &qg::JobRunner::busyChanged, this, [this, held](bool busy) {
+        for (QAction* action : held) {
+            if (busy) {
+                action->setProperty(kEnabledBeforeJob, action->isEnabled());
+                action->setEnabled(false);
+            } else {
+                action->setEnabled(action->property(kEnabledBeforeJob).toBool());
+            }
+        }
+        StringGrid1->setReadOnly(busy);
+        if (!busy && closeAfterJob_) {
+            closeAfterJob_ = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
 }

@@ -498,20 +498,14 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
     return std::make_unique<ClearRowStep>(grid, row);
 }
 
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys,
-                                   SortDirection direction) {
-    std::vector<int> order = sortOrderByColumn(grid, col, keys, direction);
-    if (std::is_sorted(order.begin(), order.end())) return nullptr;
-    return std::make_unique<SortStep>(grid, std::move(order));
-}
-
-std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vector<int>& rows,
-                                       const CollationKeys* keys, SortDirection direction) {
+std::vector<int> sortedRowsOrder(const Grid& grid, int col, const std::vector<int>* rows,
+                                 const CollationKeys* keys, SortDirection direction) {
+    std::vector<int> all = sortOrderByColumn(grid, col, keys, direction);
+    if (!rows) return all;
     const int first = grid.fixedRows();
-    const std::vector<int> all = sortOrderByColumn(grid, col, keys, direction);
     // The sorted order of every row, kept to the chosen ones, fills the chosen places.
     std::vector<char> chosen(all.size(), 0);
-    for (const int r : rows)
+    for (const int r : *rows)
         if (r >= first && r - first < static_cast<int>(all.size()))
             chosen[static_cast<std::size_t>(r - first)] = 1;
     std::vector<int> order(all.size());
@@ -522,8 +516,23 @@ std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vec
         while (!chosen[place]) ++place;
         order[place++] = old;
     }
+    return order;
+}
+
+std::unique_ptr<GridStep> permuteRowsStep(const Grid& grid, std::vector<int> order) {
     if (std::is_sorted(order.begin(), order.end())) return nullptr;
+    if (grid.fixedRows() + static_cast<long long>(order.size()) != grid.rowCount()) return nullptr;
     return std::make_unique<SortStep>(grid, std::move(order));
+}
+
+std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys,
+                                   SortDirection direction) {
+    return permuteRowsStep(grid, sortedRowsOrder(grid, col, nullptr, keys, direction));
+}
+
+std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vector<int>& rows,
+                                       const CollationKeys* keys, SortDirection direction) {
+    return permuteRowsStep(grid, sortedRowsOrder(grid, col, &rows, keys, direction));
 }
 
 std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,

@@ -144,6 +144,15 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"statusrows", "Rows shown"},
         // The switch of the row numbers beside the grid.
         {"rownumbers", "&Row numbers"},
+        // The status bar while a long command runs beside the window.
+        {"jobsorting", "Sorting..."},
+        {"jobsaving", "Saving %s..."},
+        {"jobexporting", "Exporting %s..."},
+        {"jobsearching", "Searching..."},
+        {"jobreplacing", "Replacing..."},
+        {"jobfiltering", "Filtering..."},
+        {"jobprinting", "Printing..."},
+        {"jobprogress", "Progress"},
     };
     return entries;
 }

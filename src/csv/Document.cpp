@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "core/EditSteps.h"
+#include "csv/JobRunner.h"
 
 namespace qg {
 
@@ -68,7 +69,8 @@ class Document::NewCommand : public QUndoCommand {
     bool freshBefore_ = false;
 };
 
-Document::Document(QObject* parent) : QObject(parent), history_(new QUndoStack(this)) {
+Document::Document(QObject* parent)
+    : QObject(parent), history_(new QUndoStack(this)), jobs_(new JobRunner(this)) {
     connect(history_, &QUndoStack::cleanChanged, this, &Document::updateModified);
     connect(history_, &QUndoStack::indexChanged, this, &Document::updateModified);
     connect(&grid_, &Grid::structureChanged, this, &Document::cellsChanged);

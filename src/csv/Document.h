@@ -15,6 +15,7 @@ class QUndoStack;
 namespace qg {
 
 class GridStep;
+class JobRunner;
 
 // The open document: its cells, the file they came from (path, separator, encoding, line breaks),
 // the heading mark and the history of changes. Every change of the cells goes through the history,
@@ -44,6 +45,8 @@ class Document : public QObject {
     void setHeadingMark(bool on);
 
     QUndoStack& history() { return *history_; }
+    // Runs the document's long commands, one at a time, beside the window.
+    JobRunner& jobs() { return *jobs_; }
     // Applies a change as one step of the history (none: no change, nothing recorded).
     void pushStep(std::unique_ptr<GridStep> step);
     // New as one step of the history: an empty grid without file or heading mark; undo gives
@@ -78,6 +81,7 @@ class Document : public QObject {
     LineBreaks lineBreaks_;
     bool headingMark_ = false;
     QUndoStack* history_;
+    JobRunner* jobs_;
     // The last step done is New.
     bool fresh_ = false;
     bool modified_ = false;

@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/FileIO.h"
+#include "core/Grid.h"
 #include "core/UiTexts.h"
 #include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
 #include "csv/Document.h"
+#include "csv/JobRunner.h"
 #include "csv/ReadWithProgress.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
@@ -99,14 +102,33 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
     noteRecent(doc_.path());
 }
 
-void DocumentController::saveTo(const QString& path) {
+bool DocumentController::saveTo(const QString& path) {
     TextEncoding encoding = doc_.encoding();
-    AtomicFile file(path);
-    writeCsv(
-        doc_.grid(), doc_.separator(), encoding,
-        [&file](const char* data, qsizetype size) { file.write(data, size); }, doc_.lineBreaks());
-    file.commit();
-    doc_.setEncoding(encoding);
+    const QChar separator = doc_.separator();
+    const LineBreaks breaks = doc_.lineBreaks();
+    const Grid& grid = doc_.grid();
+    const QString label =
+        texts_.text("jobsaving").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+    // The file last read or written is about as long as the one written now: the progress
+    // measures against it (none without a file).
+    const qint64 estimate = doc_.path().isEmpty() ? 0 : QFileInfo(doc_.path()).size();
+    // A cancelled write ends before the rename: the temporary file goes, the target stays.
+    const bool done = doc_.jobs().run(label, [&](JobControl& job) {
+        AtomicFile file(path);
+        qint64 written = 0;
+        writeCsv(
+            grid, separator, encoding,
+            [&](const char* data, qsizetype size) {
+                written += size;
+                job.step(std::min(written, estimate - 1), estimate);
+                file.write(data, size);
+            },
+            breaks);
+        job.pastReturn();
+        file.commit();
+    });
+    if (done) doc_.setEncoding(encoding);
+    return done;
 }
 
 void DocumentController::newDocument() {
@@ -128,7 +150,7 @@ void DocumentController::save() {
         saveAs();
         return;
     }
-    saveTo(doc_.path());
+    if (!saveTo(doc_.path())) return;
     doc_.markSaved();
     noteRecent(doc_.path());
 }
@@ -138,13 +160,17 @@ void DocumentController::saveAs() {
         prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters), SID);
     if (!choice.accepted) return;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
+    const QChar oldSeparator = doc_.separator();
     doc_.setSeparator(separator);
     SID = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
     if (!target) return;
-    saveTo(*target);
+    if (!saveTo(*target)) {
+        doc_.setSeparator(oldSeparator);
+        return;
+    }
     doc_.setPath(QFileInfo(*target).absoluteFilePath());
     doc_.markSaved();
     noteRecent(doc_.path());
@@ -246,7 +272,7 @@ void DocumentController::rebuildRecentMenu() {
 }
 
 void DocumentController::openRecent(const QString& path) {
-    if (!askSaveChanges()) return;
+    if (doc_.jobs().busy() || !askSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         // Gone: it leaves the list, and the reader reports it as Open would.
         QStringList list = recentFiles_;

@@ -34,8 +34,9 @@ class DocumentController : public QObject {
     // Before a command discards the document: offers to save unsaved changes. False when the
     // user cancels (or saving did not happen): the command must leave everything as it is.
     bool askSaveChanges();
-    // Writes the document's cells to a file in its separator and encoding.
-    void saveTo(const QString& path);
+    // Writes the document's cells to a file in its separator and encoding, beside the window;
+    // false when the user cancelled (the file is then as it was).
+    bool saveTo(const QString& path);
 
     // The documents last opened or saved, newest first; at most MaxRecentFiles.
     static constexpr int MaxRecentFiles = 8;

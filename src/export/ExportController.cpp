@@ -5,13 +5,16 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
+#include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
 #include "core/export/ExportHtml.h"
 #include "core/export/ExportXls.h"
 #include "core/export/ExportXml.h"
 #include "csv/Document.h"
+#include "csv/JobRunner.h"
 #include "platform/ImageWriters.h"
 #include "platform/Prompts.h"
 #include "platform/SaveTarget.h"
@@ -65,8 +68,9 @@ void ExportController::exportGrid(const Grid& source) {
             resolveSaveTarget(prompts_, window_, texts_, choice.path,
                               QLatin1String(extensions[index - 1]), texts_.plain("saveas"));
         if (target) {
+            std::unique_ptr<Exporter> exporter;
             if (index == 1) {
-                if (acceptXlsTextLoss(source)) ExportXls(source, *target);
+                if (acceptXlsTextLoss(source)) exporter = std::make_unique<XlsExporter>();
             } else if (index == 2) {
                 HtmlPageValues page;
                 page.fontColor = colors_.font;
@@ -76,9 +80,17 @@ void ExportController::exportGrid(const Grid& source) {
                 page.resolveSystem = &resolveSystemColor;
                 page.documentName = QFileInfo(doc_.path()).fileName();
                 page.homepage = maker_.homepage;
-                ExportHtml(source, *target, page);
+                exporter = std::make_unique<HtmlExporter>(page);
             } else {
-                ExportXml(source, *target);
+                exporter = std::make_unique<XmlExporter>(todayShortDate());
+            }
+            if (exporter) {
+                const QString label =
+                    texts_.text("jobexporting")
+                        .replace(QStringLiteral("%s"), QFileInfo(*target).fileName());
+                doc_.jobs().run(label, [&](JobControl& job) {
+                    exportToFile(*exporter, source, *target, &job);
+                });
             }
         }
     }
@@ -86,7 +98,12 @@ void ExportController::exportGrid(const Grid& source) {
 }
 
 bool ExportController::acceptXlsTextLoss(const Grid& source) {
-    const XlsTextLoss loss = findXlsTextLoss(source);
+    XlsTextLoss loss;
+    const bool looked = doc_.jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
+        job.step();
+        loss = findXlsTextLoss(source);
+    });
+    if (!looked) return false;
     if (loss.cells == 0) return true;
     const QString question =
         texts_.text("xlsloss").arg(loss.cells).arg(loss.firstCol + 1).arg(loss.firstRow + 1);
@@ -107,10 +124,17 @@ void ExportController::screenshot() {
         resolveSaveTarget(prompts_, window_, texts_, choice.path,
                           jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"), title);
     if (!target) return;
-    if (jpeg)
-        writeJpeg(picture.image, *target);
-    else
-        writeBmp(picture.image, *target);
+    const QString label =
+        texts_.text("jobsaving").replace(QStringLiteral("%s"), QFileInfo(*target).fileName());
+    const QImage& image = picture.image;
+    doc_.jobs().run(label, [&](JobControl& job) {
+        const QByteArray bytes = jpeg ? encodeJpeg(image) : encodeBmp(image);
+        AtomicFile file(*target);
+        job.step();
+        file.write(bytes);
+        job.pastReturn();
+        file.commit();
+    });
 }
 
 }  // namespace qg

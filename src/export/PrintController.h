@@ -12,13 +12,14 @@ namespace qg {
 class Document;
 class Grid;
 class Prompts;
+class UiTexts;
 
 // Printing: the printer set-up dialog and the pages of the whole grid.
 class PrintController : public QObject {
     Q_OBJECT
   public:
     // window gives the dialogs their owner and the print its font, colours and screen scale.
-    PrintController(Document& doc, Prompts& prompts, QWidget* window);
+    PrintController(Document& doc, Prompts& prompts, QWidget* window, const UiTexts& texts);
 
     // The set-up dialog, then the grid on the chosen printer.
     void print();
@@ -31,6 +32,7 @@ class PrintController : public QObject {
     Document& doc_;
     Prompts& prompts_;
     QWidget* window_;
+    const UiTexts& texts_;
     std::shared_ptr<QPrinter> printer_;
 };
 

@@ -17,6 +17,7 @@
 #include "core/clipboard/CellsMime.h"
 #include "core/clipboard/ClipboardData.h"
 #include "csv/Document.h"
+#include "csv/JobRunner.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
@@ -42,6 +43,10 @@ EditController::EditController(Document& doc, Prompts& prompts, const UiTexts& t
         [this](int c, int r, const QString&, const QString& after) { commitEdit(c, r, after); });
     connect(&doc_.grid(), &Grid::clicked, this, &EditController::cellClicked);
     connect(&view_, &GridView::mouseMovedOverCells, this, &EditController::showCellHint);
+    // Widths are not changed under a job that reads them; the window's size is caught up after.
+    connect(&doc_.jobs(), &JobRunner::busyChanged, this, [this](bool busy) {
+        if (!busy) fitColumns();
+    });
 }
 
 void EditController::commitEdit(int col, int row, const QString& text) {
@@ -248,24 +253,30 @@ void EditController::deleteSelectedColumns() {
     doc_.pushStep(removeColumnsStep(grid, colsOf(grid.selection())));
 }
 
-void EditController::sortByColumn() {
+void EditController::sortRows(SortDirection direction) {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
-    const GridModel& model = *view_.gridModel();
+    const Grid& grid = doc_.grid();
+    const int col = grid.col();
     // A filtered view sorts the rows it shows among their own places.
-    if (model.filtered())
-        doc_.pushStep(sortRowsStep(doc_.grid(), doc_.grid().col(), model.rowsShown(), keys.get()));
-    else
-        doc_.pushStep(sortStep(doc_.grid(), doc_.grid().col(), keys.get()));
+    const bool onlyShown = filtered();
+    std::vector<int> shown;
+    if (onlyShown) shown = view_.gridModel()->rowsShown();
+    // The order is found beside the window; the rows move here, as one step.
+    std::vector<int> order;
+    const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {
+        job.step();
+        order = sortedRowsOrder(grid, col, onlyShown ? &shown : nullptr, keys.get(), direction);
+        job.step();
+    });
+    if (done) doc_.pushStep(permuteRowsStep(grid, std::move(order)));
+}
+
+void EditController::sortByColumn() {
+    sortRows(SortDirection::Ascending);
 }
 
 void EditController::sortDescending() {
-    const std::unique_ptr<CollationKeys> keys = userCollationKeys();
-    const Grid& grid = doc_.grid();
-    if (filtered())
-        doc_.pushStep(sortRowsStep(grid, grid.col(), view_.gridModel()->rowsShown(), keys.get(),
-                                   SortDirection::Descending));
-    else
-        doc_.pushStep(sortStep(grid, grid.col(), keys.get(), SortDirection::Descending));
+    sortRows(SortDirection::Descending);
 }
 
 void EditController::undo() {
@@ -285,7 +296,7 @@ void EditController::redo() {
 }
 
 void EditController::fitColumns() {
-    if (!autoResize_) return;
+    if (!autoResize_ || doc_.jobs().busy()) return;
     Grid& grid = doc_.grid();
     const int n = grid.colCount();
     const int w = view_.width();

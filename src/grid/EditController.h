@@ -8,6 +8,7 @@
 
 #include "core/CellBlock.h"
 #include "core/Colors.h"
+#include "core/Sort.h"
 
 namespace qg {
 
@@ -85,6 +86,7 @@ class EditController : public QObject {
     void showCellHint(int x, int y);
 
   private:
+    void sortRows(SortDirection direction);
     void commitEdit(int col, int row, const QString& text);
     // A filtered view's commands act on the rows it shows, never on the hidden ones.
     bool filtered() const;

@@ -13,6 +13,7 @@
 #include "core/UiTexts.h"
 #include "core/search/Search.h"
 #include "csv/Document.h"
+#include "csv/JobRunner.h"
 #include "grid/EditController.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
@@ -84,6 +85,14 @@ bool FindController::acceptable(const Search& search) {
     return false;
 }
 
+bool FindController::searchAside(const std::function<void()>& work) {
+    return doc_.jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
+        job.step();
+        work();
+        job.step();
+    });
+}
+
 void FindController::goTo(int col, int row) {
     Grid& grid = doc_.grid();
     grid.setCol(col);
@@ -108,7 +117,8 @@ void FindController::find() {
     const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
     if (!acceptable(search)) return;
     setSearchStatus(QString());
-    const SearchHit hit = search.first();
+    SearchHit hit;
+    if (!searchAside([&] { hit = search.first(); })) return;
     if (!hit.found()) {
         prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
                          Prompts::Icon::Information);
@@ -128,8 +138,14 @@ bool FindController::step(bool forward) {
     const Search search(doc_.grid(), query, collationSearchAids(query));
     if (!acceptable(search)) return false;
     const Grid& grid = doc_.grid();
-    const SearchHit hit = search.next(
-        grid.col(), grid.row(), forward ? SearchDirection::Forward : SearchDirection::Backward);
+    const int col = grid.col();
+    const int row = grid.row();
+    SearchHit hit;
+    if (!searchAside([&] {
+            hit = search.next(col, row,
+                              forward ? SearchDirection::Forward : SearchDirection::Backward);
+        }))
+        return false;
     if (!hit.found()) {
         setSearchStatus(QString());
         prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
@@ -167,7 +183,15 @@ void FindController::replaceAll(const FindDialog& dialog) {
     if (last_->text.isEmpty()) return;
     const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
     if (!acceptable(search)) return;
-    std::vector<CellEdit> edits = search.replaceAll(dialog.replacement());
+    const QString replacement = dialog.replacement();
+    std::vector<CellEdit> edits;
+    // The new texts are found beside the window; the cells change here, as one step.
+    if (!doc_.jobs().run(texts_.text("jobreplacing"), [&](JobControl& job) {
+            job.step();
+            edits = search.replaceAll(replacement);
+            job.step();
+        }))
+        return;
     const auto count = static_cast<qlonglong>(edits.size());
     if (count == 0) {
         prompts_.message(&view_, texts_.text("replacetitle"), texts_.text("norecords"),
@@ -210,6 +234,19 @@ void FindController::showFilter() {
 }
 
 void FindController::applyFilter() {
+    // Typing while a filter runs: that one gives way to the newer text.
+    if (filtering_) {
+        refilter_ = true;
+        doc_.jobs().cancel();
+        return;
+    }
+    do {
+        refilter_ = false;
+        filterOnce();
+    } while (refilter_);
+}
+
+void FindController::filterOnce() {
     const SearchQuery query = bar_.query();
     if (query.text.isEmpty()) {
         bar_.setProblem(QString());
@@ -226,7 +263,15 @@ void FindController::applyFilter() {
     }
     bar_.setProblem(QString());
     const Grid& grid = doc_.grid();
-    std::vector<int> rows = search.matchingRows();
+    std::vector<int> rows;
+    filtering_ = true;
+    const bool done = doc_.jobs().run(texts_.text("jobfiltering"), [&](JobControl& job) {
+        job.step();
+        rows = search.matchingRows();
+        job.step();
+    });
+    filtering_ = false;
+    if (!done) return;
     // The heading row always stays; it is not one of the rows filtered.
     rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), grid.fixedRows()));
     model_.showOnly(std::move(rows));

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/search/SearchQuery.h"
@@ -60,6 +61,9 @@ class FindController : public QObject {
     // False (after saying why) when the query's regular expression is not valid.
     bool acceptable(const Search& search);
     bool step(bool forward);
+    // Runs a search beside the window; false when it was cancelled.
+    bool searchAside(const std::function<void()>& work);
+    void filterOnce();
     void goTo(int col, int row);
     void setSearchStatus(const QString& text);
     void replaceCurrent(const FindDialog& dialog);
@@ -77,6 +81,8 @@ class FindController : public QObject {
     std::optional<SearchQuery> last_;
     QString searchStatus_;
     bool filterWasOn_ = false;
+    bool filtering_ = false;
+    bool refilter_ = false;
 };
 
 }  // namespace qg

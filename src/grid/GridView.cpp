@@ -35,8 +35,7 @@ GridView::GridView(Grid* grid, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // As in spreadsheets, a click only makes a cell current; a double click, F2 or typing edits.
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setReadOnly(false);
     setTabKeyNavigation(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -204,6 +203,12 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 void GridView::moveBelow() {
     const int below = grid_->row() + 1;
     if (below < grid_->rowCount()) grid_->moveCurrent(grid_->col(), below, false);
+}
+
+void GridView::setReadOnly(bool on) {
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

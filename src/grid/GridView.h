@@ -29,6 +29,8 @@ class GridView : public QTableView {
     void setFindHighlight(bool on);
     bool findHighlight() const { return findHighlight_; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Cells can be read and walked but not edited (while a long command reads the document).
+    void setReadOnly(bool on);
     // The row numbers beside the rows (the heading row counts, as in the status bar).
     void setRowNumbers(bool on);
     bool rowNumbers() const { return rowNumbers_; }

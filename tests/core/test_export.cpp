@@ -8,11 +8,13 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/Grid.h"
+#include "core/Job.h"
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
 #include "core/export/ExportHtml.h"
@@ -479,4 +481,66 @@ TEST(Export, ReplacesAnExistingFileWhole) {
               "<Grid cols=\"1\" rows=\"1\">\r\n"
               " <Cell col=\"1\" row=\"1\" />\r\n"
               "</Grid>\r\n");
+}
+
+// Each exporter says how far it has come while it streams (rows for the page, columns for the
+// worksheet and the XML file), so that a long export can show its progress.
+TEST(ExportProgress, EachChunkKnowsHowFarTheWriterHasCome) {
+    Grid g;
+    g.setColCount(4);
+    g.setRowCount(3000);
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c)
+            g.setCell(c, r, QStringLiteral("row %1 column %2").arg(r).arg(c));
+    const qg::HtmlExporter html{qg::HtmlPageValues()};
+    const qg::XmlExporter xml(QStringLiteral("1/2/03"));
+    const qg::XlsExporter xls;
+    const struct {
+        const char* name;
+        const qg::Exporter& exporter;
+        qint64 total;
+    } cases[] = {{"html", html, 3000}, {"xml", xml, 4}, {"xls", xls, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qg::ByteSink* watched = nullptr;
+        std::vector<qint64> done;
+        qg::ByteSink sink(
+            [&](const char*, qsizetype) {
+                EXPECT_EQ(watched->progressTotal(), c.total);
+                done.push_back(watched->progressDone());
+            },
+            1 << 12);
+        watched = &sink;
+        c.exporter.write(g, sink);
+        sink.flush();
+        ASSERT_GE(done.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+        EXPECT_EQ(done.back(), c.total - 1);  // the last row or column is being written
+        EXPECT_LT(done.front(), c.total / 2);
+    }
+}
+
+// A cancelled export stops at a chunk: the old file stays and nothing is left beside it.
+TEST(ExportProgress, ACancelledExportLeavesTheOldFile) {
+    Grid g;
+    g.setColCount(2);
+    g.setRowCount(200000);
+    for (int r = 0; r < g.rowCount(); ++r) g.setCell(0, r, QStringLiteral("cell %1").arg(r));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.html");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    qg::JobControl job;
+    bool tempSeen = false;
+    job.firstCheckpoint = [&] {
+        tempSeen = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 2;
+        job.requestCancel();
+    };
+    EXPECT_THROW(qg::exportToFile(qg::HtmlExporter(qg::HtmlPageValues()), g, path, &job),
+                 qg::JobCancelled);
+    EXPECT_TRUE(tempSeen);
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.html"});
 }

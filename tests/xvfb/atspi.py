@@ -5,6 +5,8 @@
   atspi.py buttons TITLE [SECONDS]   waits for a window of the editor titled TITLE (a regular
                                      expression matched against the whole title) and prints the
                                      names of its push buttons, one a line
+  atspi.py showing TITLE [SECONDS]   the same for the push buttons on screen only (a hidden
+                                     panel's buttons stay in the tree)
   atspi.py press BUTTON [SECONDS]    waits for a window of the editor with a push button named
                                      BUTTON, prints the window's title and presses the button
   atspi.py windows                   prints the titles of the editor's windows
@@ -45,6 +47,9 @@ def buttons(node, depth=0):
         return
     if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
         yield node
+    # A table's children are its cells, a million of them in a large file: no buttons there.
+    if node.getRole() == pyatspi.ROLE_TABLE:
+        return
     for child in node:
         yield from buttons(child, depth + 1)
 
@@ -69,7 +74,7 @@ def main(argv):
         for window in editor_windows():
             print(window.name)
         return 0
-    if command not in ("buttons", "press") or len(argv) < 3:
+    if command not in ("buttons", "showing", "press") or len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
     seconds = float(argv[3]) if len(argv) > 3 else 10
@@ -85,7 +90,8 @@ def main(argv):
               ", ".join(repr(w.name) for w in editor_windows()), file=sys.stderr)
         return 1
     for button in buttons(window):
-        print(button.name)
+        if command == "buttons" or button.getState().contains(pyatspi.STATE_SHOWING):
+            print(button.name)
     return 0
 
 

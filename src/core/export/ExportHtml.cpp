@@ -99,6 +99,7 @@ void HtmlExporter::write(const Grid& grid, ByteSink& sink) const {
         filledCell.push_back("   <td style=\"height: 15px; width: " +
                              QByteArray::number(grid.colWidth(c) + 50) + "px;\">");
     for (int r = 0; r < rows; ++r) {
+        sink.setProgress(r, rows);
         if (r % 2 == 1)
             sink.append("  <tr class=\"bg2\">\r\n");
         else if (r == 0 && grid.fixedRows() == 1)

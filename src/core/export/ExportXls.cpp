@@ -121,9 +121,11 @@ void XlsExporter::write(const Grid& grid, ByteSink& sink) const {
     sink.append(bof, sizeof bof);
     CellStore::ColumnWalker walker(grid.store());
     XlsText text;
-    for (int c = 0; c < grid.colCount(); ++c)
+    for (int c = 0; c < grid.colCount(); ++c) {
+        sink.setProgress(c, grid.colCount());
         walker.walk(c,
                     [&](int r, const CellRef* cell) { WriteXlsLabel(sink, c, r, text.of(cell)); });
+    }
     sink.append(eof, sizeof eof);
 }
 

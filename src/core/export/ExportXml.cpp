@@ -33,6 +33,7 @@ void XmlExporter::write(const Grid& grid, ByteSink& sink) const {
     QByteArray scratch;
     char number[16];
     for (int c = 0; c < cols; ++c) {
+        sink.setProgress(c, cols);
         const QByteArray open = " <Cell col=\"" + QByteArray::number(c + 1) + "\" row=\"";
         walker.walk(c, [&](int r, const CellRef* cell) {
             const QByteArrayView text = cell ? cellMarkup(*cell, scratch) : QByteArrayView();

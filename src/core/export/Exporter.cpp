@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/FileIO.h"
+#include "core/Job.h"
 
 namespace qg {
 
@@ -28,12 +29,19 @@ void ByteSink::flush() {
 
 void Exporter::check(const Grid&) const {}
 
-void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path) {
+void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path,
+                  JobControl* job) {
     exporter.check(grid);
     AtomicFile file(path);
-    ByteSink sink([&file](const char* data, qsizetype size) { file.write(data, size); });
+    const ByteSink* progress = nullptr;
+    ByteSink sink([&file, job, &progress](const char* data, qsizetype size) {
+        if (job) job->step(progress->progressDone(), progress->progressTotal());
+        file.write(data, size);
+    });
+    progress = &sink;
     exporter.write(grid, sink);
     sink.flush();
+    if (job) job->pastReturn();
     file.commit();
 }
 

@@ -10,6 +10,7 @@
 namespace qg {
 
 class Grid;
+class JobControl;
 
 // The name and version that the exported files carry.
 inline constexpr const char* kExportCreator = "Quillgrid v2.3";
@@ -32,6 +33,13 @@ class ByteSink {
     void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
     void append(const char* text) { append(text, static_cast<qsizetype>(qstrlen(text))); }
     void flush();
+    // How far the writer has come (rows or columns out of total), for a progress display.
+    void setProgress(qint64 done, qint64 total) {
+        progressDone_ = done;
+        progressTotal_ = total;
+    }
+    qint64 progressDone() const { return progressDone_; }
+    qint64 progressTotal() const { return progressTotal_; }
 
   private:
     void appendLong(const char* data, qsizetype size);
@@ -40,6 +48,8 @@ class ByteSink {
     qsizetype chunk_;
     std::unique_ptr<char[]> buffer_;
     qsizetype used_ = 0;
+    qint64 progressDone_ = 0;
+    qint64 progressTotal_ = 0;
 };
 
 // One export format. check() runs before any byte is written and throws qg::Error when the grid
@@ -53,6 +63,9 @@ class Exporter {
 
 // Writes through a temporary file renamed over the target at the end: a refused or failed export
 // leaves no partial file and never damages an existing one. Errors are thrown as qg::Error.
-void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path);
+// With a job, every chunk is a checkpoint: a cancel ends the export before the rename, leaving the
+// target as it was.
+void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path,
+                  JobControl* job = nullptr);
 
 }  // namespace qg

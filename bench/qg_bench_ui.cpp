@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How long the editor's user-interface thread is blocked while it sorts, exports and saves a
+// large file. The document, its grid view and the controllers of the commands run offscreen, as
+// the window wires them; a timer in the event loop ticks every millisecond, and the longest gap
+// between two ticks while a command runs is the longest time the window could not repaint or
+// answer.
+//
+//   qg_bench_ui FILE.csv [--runs N]
+//
+// The sort is by the second column. Prints one line per command and run: "ui-block <command>
+// <longest ms> <whole command s>".
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "core/Colors.h"
+#include "core/Grid.h"
+#include "core/Maker.h"
+#include "core/UiTexts.h"
+#include "csv/Document.h"
+#include "csv/DocumentController.h"
+#include "csv/JobRunner.h"
+#include "export/ExportController.h"
+#include "grid/EditController.h"
+#include "grid/GridView.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+// Answers every file dialog with the next path and every question with Yes.
+class BenchPrompts : public qg::Prompts {
+  public:
+    QString nextPath;
+    int nextFilter = 1;
+    FileChoice openFile(QWidget*, const QString&, const QString&, int) override { return {}; }
+    FileChoice saveFile(QWidget*, const QString&, const QString&, int) override {
+        return {true, nextPath, nextFilter};
+    }
+    void message(QWidget*, const QString& title, const QString& text, Icon) override {
+        std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    Answer question(QWidget*, const QString&, const QString&, Icon, bool) override {
+        return Answer::Yes;
+    }
+    QString inputBox(QWidget*, const QString&, const QString&, const QString& preset) override {
+        return preset;
+    }
+    std::optional<qg::Color> chooseColor(QWidget*) override { return std::nullopt; }
+    bool printerSetup(QWidget*, QPrinter*) override { return false; }
+    int execDialog(QDialog*) override { return 0; }
+};
+
+// Runs command from the event loop and measures the longest gap between ticks of a 1 ms timer.
+struct Blocked {
+    double longestMs = 0;
+    double wholeSeconds = 0;
+};
+
+Blocked measure(const std::function<void()>& command) {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    Blocked result;
+    QTimer::singleShot(20, [&] {
+        QElapsedTimer whole;
+        whole.start();
+        command();
+        result.wholeSeconds = static_cast<double>(whole.nsecsElapsed()) / 1e9;
+        // The tick after the command ends closes the last gap.
+        QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
+    });
+    clock.start();
+    tick.start();
+    QCoreApplication::exec();
+    result.longestMs = static_cast<double>(longest) / 1e6;
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: qg_bench_ui FILE.csv [--runs N]\n");
+        return 2;
+    }
+    int runs = 1;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    BenchPrompts prompts;
+    qg::UiTexts texts;
+    qg::GridColors colors;
+    qg::MakerAddresses maker;
+    QMainWindow window;
+    qg::Document doc;
+    auto* view = new qg::GridView(&doc.grid(), &window);
+    window.setCentralWidget(view);
+    doc.jobs().attach(window.statusBar(), &window, texts);
+    qg::DocumentController documents(doc, prompts, texts, &window);
+    qg::EditController edits(doc, prompts, texts, *view, colors);
+    qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
+    window.resize(1000, 700);
+    window.show();
+    documents.progressDialogBytes = qint64(1) << 62;  // the open is not measured
+    documents.openCommandLineFile(QString::fromLocal8Bit(argv[1]));
+    std::fprintf(stderr, "%d rows read\n", doc.grid().rowCount());
+
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"sort",
+         [&] {
+             doc.grid().setCol(std::min(1, doc.grid().colCount() - 1));
+             edits.sortByColumn();
+         }},
+        {"sort-undo", [&] { doc.history().undo(); }},
+        {"export-html",
+         [&] {
+             prompts.nextPath = dir.filePath(QStringLiteral("out.html"));
+             prompts.nextFilter = 2;
+             exports.exportFile();
+         }},
+        {"save",
+         [&] {
+             doc.setPath(dir.filePath(QStringLiteral("saved.csv")));
+             documents.save();
+         }},
+    };
+    // Each run sorts the file's order again, since the undo puts it back.
+    for (int run = 0; run < runs; ++run) {
+        for (const auto& c : commands) {
+            const Blocked b = measure(c.command);
+            std::printf("ui-block %s %.1f %.3f\n", c.name, b.longestMs, b.wholeSeconds);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+#include <atomic>
+#include <functional>
+
+namespace qg {
+
+// Thrown by a job's work at a checkpoint after the user cancelled it.
+struct JobCancelled {};
+
+// What a long command's work and the window share while the work runs on a worker thread: the
+// wish to cancel and how far the work has come. The work polls it at checkpoints; nothing else is
+// shared, so no locks are needed.
+class JobControl {
+  public:
+    // A checkpoint: records progress (total <= 0: unknown) and throws JobCancelled once a cancel
+    // was asked for.
+    void step(qint64 done = 0, qint64 total = 0);
+    // The last checkpoint before an effect that cannot be taken back (a file renamed over its
+    // target): throws when cancelled; from here on a cancel is too late and is ignored.
+    void pastReturn();
+    // From any thread. False when the work is already past its point of no return.
+    bool requestCancel();
+    bool cancelled() const { return state_.load() == Cancelled; }
+    // Progress in thousandths, -1 while unknown.
+    int permille() const { return permille_.load(); }
+    // Runs on the worker at the first checkpoint (tests hold the work there).
+    std::function<void()> firstCheckpoint;
+
+  private:
+    enum State { Running, Cancelled, Committed };
+    std::atomic<int> state_{Running};
+    std::atomic<int> permille_{-1};
+    bool reached_ = false;  // worker only
+};
+
+}  // namespace qg
