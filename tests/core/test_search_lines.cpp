@@ -53,7 +53,8 @@ TEST(CandidateLines, MarksTheLinesHoldingACharacterOfTheSet) {
              longLine,
          "x",
          {0, 1, 2}},
-        {"a hit beyond a long line counts for its own line", longLine + "\n" + longLine + "z",
+        {"a hit beyond a long line counts for its own line",
+         longLine + "\n" + longLine + "z",
          "z",
          {1}},
         {"line breaks between lines belong to none", "a\r\nb\r\n\r\nc", "\r\n", {}},
@@ -67,13 +68,16 @@ TEST(CandidateLines, MarksTheLinesHoldingACharacterOfTheSet) {
          QString::fromUtf8("\u4eac\n\u6771\u4eac\n\u6771").toUtf8(),
          QString::fromUtf8("\u6771"),
          {1, 2}},
-        {"a character above U+FFFF always counts", QString::fromUtf8("a\n\U0001F600\nb").toUtf8(),
+        {"a character above U+FFFF always counts",
+         QString::fromUtf8("a\n\U0001F600\nb").toUtf8(),
          "b",
          {1, 2}},
-        {"Windows-1252 bytes are read as their characters", QByteArray("caf\xe9\nna\xefve\n\x80 5"),
+        {"Windows-1252 bytes are read as their characters",
+         QByteArray("caf\xe9\nna\xefve\n\x80 5"),
          QString::fromUtf8("\u00e9\u20ac"),
          {0, 2}},
-        {"many characters: every byte is looked at", "abc\nklm\nuvw\n0,9\n.",
+        {"many characters: every byte is looked at",
+         "abc\nklm\nuvw\n0,9\n.",
          "acegikmoqsuwy02468",
          {0, 1, 2, 3}},
         {"an empty set marks nothing", "a\nb", "", {}},
@@ -144,8 +148,10 @@ const char* const kLines[] = {
     "4,NO SUCH TEXT,",
     "5,\xef\xbd\x8e\xef\xbd\x8f \xef\xbd\x93\xef\xbd\x95\xef\xbd\x83\xef\xbd\x88 text,w",
     "6,no such te\xc2\xadxt,v",
-    "7,caf\xc3\xa9 \xc3\x96" "deg\xc3\xa4rd,u",
-    "8,O\xcc\x88" "degard,caf\xc3\xa8",
+    "7,caf\xc3\xa9 \xc3\x96"
+    "deg\xc3\xa4rd,u",
+    "8,O\xcc\x88"
+    "degard,caf\xc3\xa8",
     "9,no such tex,t",
     "no such text,,",
 };
@@ -216,8 +222,8 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
                     query.onlyRows = std::make_shared<std::vector<char>>(
                         std::vector<char>{1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1});
                 const auto name = [&] {
-                    return std::string(latin ? "Windows-1252, " : "UTF-8, ") + state.name +
-                           ": " + q.text.toStdString();
+                    return std::string(latin ? "Windows-1252, " : "UTF-8, ") + state.name + ": " +
+                           q.text.toStdString();
                 };
                 const qg::Search s(g, query, qg::collationSearchAids(query));
                 const Expected want = cellByCell(g, s);  // asks nothing that rules lines out

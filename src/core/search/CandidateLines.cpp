@@ -28,7 +28,7 @@ bool AnchorChars::has(char32_t ch) const {
 
 bool AnchorChars::hasLead(unsigned char lead) const {
     if (lead >= 0xC0 && lead < 0xE0) return wide_[lead & 0x1F] != 0;  // 64 characters
-    if (lead >= 0xE0 && lead < 0xF0) {                                  // 4096 characters
+    if (lead >= 0xE0 && lead < 0xF0) {                                // 4096 characters
         const auto from = wide_.begin() + (lead & 0x0F) * 64;
         return std::any_of(from, from + 64, [](quint64 w) { return w != 0; });
     }
