@@ -76,6 +76,18 @@ TEST(CandidateLines, MarksTheLinesHoldingACharacterOfTheSet) {
          QByteArray("caf\xe9\nna\xefve\n\x80 5"),
          QString::fromUtf8("\u00e9\u20ac"),
          {0, 2}},
+        {"Windows-1252 bytes inside long lines",
+         longLine + "\xe8" + longLine + "\n" + longLine + "\xe9" + longLine + "\n" + longLine +
+             "\x80" + longLine,
+         QString::fromUtf8("\u00e9\u20ac"),
+         {1, 2}},
+        {"UTF-8 characters inside long lines",
+         longLine + QString::fromUtf8("\u00e8\u00e9").toUtf8() + longLine + "\n" + longLine +
+             QString::fromUtf8("\u00e8\u4eac").toUtf8() + longLine + "\n" + longLine +
+             QString::fromUtf8("\U0001F600").toUtf8() + longLine + "\n" + longLine +
+             QString::fromUtf8("\u00e8\u6771").toUtf8(),
+         QString::fromUtf8("\u00e9\u6771"),
+         {0, 2, 3}},
         {"many characters: every byte is looked at",
          "abc\nklm\nuvw\n0,9\n.",
          "acegikmoqsuwy02468",

@@ -133,27 +133,39 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
     if (c.runs.empty() && !c.highBytes) return count;  // an empty set
 #ifdef __SSE2__
     const bool probing = !c.scalar;
-    // A run [first, last] holds v when v - first, counted round, is at most last - first.
-    __m128i firstOf[8], spanOf[8];
-    const int runs = probing ? static_cast<int>(c.runs.size()) : 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto [first, last] = c.runs[static_cast<std::size_t>(i)];
-        firstOf[i] = _mm_set1_epi8(static_cast<char>(first));
-        spanOf[i] = _mm_set1_epi8(static_cast<char>(last - first));
+    // Single bytes are compared; a run [first, last] holds v when v - first, counted round, is
+    // at most last - first.
+    __m128i singles[8], firstOf[8], spanOf[8];
+    int singleCount = 0, runs = 0;
+    for (std::size_t i = 0; probing && i < c.runs.size(); ++i) {
+        const auto [first, last] = c.runs[i];
+        if (first == last) {
+            singles[singleCount++] = _mm_set1_epi8(static_cast<char>(first));
+        } else {
+            firstOf[runs] = _mm_set1_epi8(static_cast<char>(first));
+            spanOf[runs++] = _mm_set1_epi8(static_cast<char>(last - first));
+        }
     }
     const __m128i zero = _mm_setzero_si128();
+    // Signed, the bytes that start characters of two or more bytes are those above 0xC1.
+    const __m128i aboveC1 = _mm_set1_epi8(static_cast<char>(0xC1));
 #endif
     while (p < end) {
 #ifdef __SSE2__
         if (probing && p + 16 <= end) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
             __m128i any = zero;
+            for (int i = 0; i < singleCount; ++i)
+                any = _mm_or_si128(any, _mm_cmpeq_epi8(v, singles[i]));
             for (int i = 0; i < runs; ++i) {
                 const __m128i d = _mm_sub_epi8(v, firstOf[i]);
                 any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_subs_epu8(d, spanOf[i]), zero));
             }
+            // In UTF-8, lead bytes only: the rest of a character says nothing new.
+            if (c.highBytes)
+                any =
+                    _mm_or_si128(any, text.utf8 ? _mm_and_si128(v, _mm_cmpgt_epi8(v, aboveC1)) : v);
             unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(any));
-            if (c.highBytes) bits |= static_cast<unsigned>(_mm_movemask_epi8(v));
             qint64 go = p + 16;
             for (; bits; bits &= bits - 1) {
                 const qint64 q = p + __builtin_ctz(bits);
