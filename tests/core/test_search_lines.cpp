@@ -150,8 +150,8 @@ Expected cellByCell(const qg::Grid& g, const qg::Search& s) {
 }
 
 // Matches at the edges of lines and of the file, across a doubled quote, across a CR LF inside a
-// cell, in compatibility forms and with an ignorable character, and near misses split by a
-// separator.
+// cell, across a closing quote with text after it, in compatibility forms and with an ignorable
+// character, and near misses split by a separator.
 const char* const kLines[] = {
     "id,text,more",
     "1,no such text,x",
@@ -165,6 +165,7 @@ const char* const kLines[] = {
     "8,O\xcc\x88"
     "degard,caf\xc3\xa8",
     "9,no such tex,t",
+    "10,\"no su\"ch text,s",
     "no such text,,",
 };
 
@@ -191,7 +192,7 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
          false},
         {"rows reordered, removed and inserted",
          [](qg::Grid& g) {
-             g.permuteRows(1, {9, 3, 0, 5, 1, 8, 2, 7, 6, 4});
+             g.permuteRows(1, {9, 3, 0, 10, 5, 1, 8, 2, 7, 6, 4});
              g.removeRow(4);
              g.insertRows(2, 1);
              g.insertRow(6, {"x", "no such text"});
@@ -232,7 +233,7 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
                 query.matchCase = q.matchCase;
                 if (state.filtered)
                     query.onlyRows = std::make_shared<std::vector<char>>(
-                        std::vector<char>{1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1});
+                        std::vector<char>{1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1});
                 const auto name = [&] {
                     return std::string(latin ? "Windows-1252, " : "UTF-8, ") + state.name + ": " +
                            q.text.toStdString();

@@ -124,7 +124,11 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
         }
         const CsvText::Line& l = lines[at];
         if (q >= l.start + l.size) return q + 1;  // a line break between lines
-        if (check && !check(QByteArrayView(s + l.start, l.size), q - l.start)) return q + 1;
+        // Text after a closing quote joins the quoted text in the cell, so only lines without
+        // any read as their bytes stand.
+        if (check && (l.fields & CsvText::kCanonical) &&
+            !check(QByteArrayView(s + l.start, l.size), q - l.start))
+            return q + 1;
         out[at] = 1;
         ++count.lines;
         if (++at >= last) return end;

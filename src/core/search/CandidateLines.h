@@ -28,8 +28,9 @@ class AnchorChars {
     std::vector<quint64> wide_ = std::vector<quint64>(0x10000 / 64);  // a bit per character
 };
 
-// A closer look at a character of the set found at byte at of a line of a UTF-8 file: false
-// when no match can hold that character there.
+// A closer look at a character of the set found at byte at of a line of a UTF-8 file whose
+// fields stand as written (no text after a closing quote): false when no match can hold that
+// character there.
 using AnchorCheck = std::function<bool(QByteArrayView line, qsizetype at)>;
 
 // What a search looks for in a file's lines before reading their cells.
