@@ -2,7 +2,7 @@
 // The speed and memory harness behind `make bench`.
 //
 //   qg_bench run FILE [--runs N] [--column C]   every core phase, each in a fresh child process
-//   qg_bench phase NAME FILE [--runs N] [--column C]
+//   qg_bench phase NAME FILE [--runs N] [--column C] [--search-only 1]
 //   qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- COMMAND...
 //   qg_bench report FILE RESULTS...             the table of medians, memory, ratios, targets
 //
@@ -126,6 +126,7 @@ void skipped(const std::string& name, const std::string& reason) {
 struct Options {
     int runs = 5;
     int column = 2;
+    bool searchOnly = false;  // the search phase without the filtered view's steps
 };
 
 // The editor's way of opening a file: read the bytes, check their encoding, detect the separator,
@@ -370,6 +371,7 @@ void phaseSearch(const QString& path, const Options& o) {
     }
     result("core.replace_all", times, statusKb("VmHWM"), heldKb(),
            std::to_string(cells) + " cells changed");
+    if (o.searchOnly) return;
 
     // The filtered view: its row map follows a row deleted in the middle, and sorting sorts the
     // shown rows among their own places (undone, untimed, before the next run).
@@ -979,6 +981,8 @@ Options parseOptions(int argc, char** argv, int from) {
             o.runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--column") == 0)
             o.column = std::max(0, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--search-only") == 0)
+            o.searchOnly = std::strcmp(argv[i + 1], "1") == 0;
     }
     return o;
 }
@@ -989,7 +993,7 @@ int usage() {
         "usage: qg_bench run FILE [--runs N] [--column C]\n"
         "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|search|edit|export|"
         "clipboard FILE\n"
-        "                [--runs N] [--column C]\n"
+        "                [--runs N] [--column C] [--search-only 1]\n"
         "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"
         "       qg_bench report FILE RESULTS...\n");
     return 2;

@@ -192,6 +192,16 @@ class CellStore {
         return true;
     }
 
+    // The file the rows were read from (null for a new document), and the line of it that row
+    // r still stands as (false when the row was edited, added or left empty).
+    const CsvText* fileText() const { return text_.get(); }
+    bool fileLineIndex(int r, quint32& line) const {
+        const quint32 h = order_[static_cast<std::size_t>(r)];
+        if (h == kEmptyRow || (h & kOverlay)) return false;
+        line = h;
+        return true;
+    }
+
     // Rough count of the bytes the store holds, for memory accounting.
     std::size_t memoryBytes() const;
     // How many cell texts live in the overlay (edited or added rows).

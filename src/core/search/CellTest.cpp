@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/search/CellTest.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/search/Search.h"
@@ -70,6 +71,31 @@ bool CellTest::lineMayMatch(QByteArrayView line) {
     if (!lineFilter_) return true;
     if (query_.matchCase) return containsBytes(line, utf8_);
     return finder_->scanUtf8(line, false) != FoldedFinder::Verdict::No;
+}
+
+std::vector<LineProbe> CellTest::probes() const {
+    if (emptyMatches_ || query_.text.isEmpty()) return {};
+    if (query_.mode == SearchMode::RegularExpression) return {};
+    if (finder_) {
+        std::vector<LineProbe> out = finder_->probes();
+        // A quote stands doubled in the file, so a closer look at its bytes could miss it.
+        if (query_.text.contains(u'"'))
+            for (LineProbe& p : out) p.makeCheck = nullptr;
+        return out;
+    }
+    if (!query_.matchCase) return {};
+    // Compared character for character: each character of the text is in every match.
+    constexpr std::size_t kMost = 16;
+    std::vector<LineProbe> out;
+    std::vector<char16_t> seen;
+    for (const QChar ch : query_.text) {
+        const char16_t u = ch.unicode();
+        if (ch.isSurrogate() || std::find(seen.begin(), seen.end(), u) != seen.end()) continue;
+        seen.push_back(u);
+        out.emplace_back().chars.add(u);
+        if (out.size() == kMost) break;
+    }
+    return out;
 }
 
 bool CellTest::matches(const CellRef& cell) {

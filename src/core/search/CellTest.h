@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/CellStore.h"
 #include "core/search/FoldedFinder.h"
@@ -28,6 +29,9 @@ class CellTest {
     bool leadMayMatch(int lead) const;
     // A file line (UTF-8 bytes) that this says no to holds no matching cell.
     bool lineMayMatch(QByteArrayView line);
+    // Ways to rule out lines of a file that hold no matching cell (see candidateLines); none
+    // when not known or when an empty cell matches.
+    std::vector<LineProbe> probes() const;
     bool matches(const CellRef& cell);
     bool matchesText(const QString& text);
     std::optional<QString> replaced(const QString& text, const QString& replacement);

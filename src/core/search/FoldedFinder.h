@@ -4,6 +4,9 @@
 #include <QByteArrayView>
 #include <QStringView>
 #include <memory>
+#include <vector>
+
+#include "core/search/CandidateLines.h"
 
 namespace qg {
 
@@ -25,6 +28,10 @@ class FoldedFinder {
     // when there is none.
     virtual bool find(QStringView text, qsizetype from, bool atStart, qsizetype& start,
                       qsizetype& end) = 0;
+
+    // Ways to rule out lines of a file before reading their cells (any one will do; none: not
+    // known). Their checks, if any, need the text not to hold a quote.
+    virtual std::vector<LineProbe> probes() const { return {}; }
 };
 
 // The finder used when no collation rules are at hand: Unicode simple case folding, character

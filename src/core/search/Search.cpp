@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "core/search/CandidateLines.h"
 #include "core/search/CellTest.h"
 
 namespace qg {
@@ -52,6 +53,18 @@ Search::Bounds Search::bounds() const {
     return b;
 }
 
+void Search::findCandidates(const Bounds& b) const {
+    if (candidatesTried_) return;
+    candidatesTried_ = true;
+    const CsvText* text = grid_.store().fileText();
+    if (!text || text->lines.empty() || b.left > b.right || b.top > b.bottom) return;
+    // Not worth a pass over the whole file for a few of its rows.
+    if (static_cast<std::size_t>(b.bottom - b.top + 1) * 4 < text->lines.size()) return;
+    const std::vector<LineProbe> probes = own_->probes();
+    if (probes.empty()) return;
+    candidates_ = candidateLines(*text, probes[rarestProbe(*text, probes)]);
+}
+
 // Calls onCell(c, r) for the matching cells of rows top..bottom within the columns of b, row by
 // row and left to right; onCell returns false to leave the rest of its row. A search that
 // already knows a better answer than some cells skips them: rows where worth.row(r) is false,
@@ -61,8 +74,11 @@ void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Wort
                       OnCell&& onCell) const {
     const CellStore& store = grid_.store();
     const bool lineFilter = store.textIsUtf8();
+    const bool candidates = !candidates_.empty();
     for (int r = top; r <= bottom; ++r) {
         if (!query_.rowTakesPart(r) || !worth.row(r)) continue;
+        quint32 fileLine;
+        if (candidates && store.fileLineIndex(r, fileLine) && !candidates_[fileLine]) continue;
         QByteArrayView line;
         if (lineFilter && !test.emptyMatches() && store.fileLine(r, line) &&
             !test.lineMayMatch(line))
@@ -110,6 +126,7 @@ struct AllCells {
 template <typename Work>
 void Search::inHalves(const Bounds& b, Work&& work) const {
     if (b.left > b.right || b.top > b.bottom) return;
+    findCandidates(b);
     const int rows = b.bottom - b.top + 1;
     if (rows < kParallelRows) {
         work(*makeTest(), b.top, b.bottom, 0);

@@ -66,6 +66,9 @@ class Search {
         int left = 0, right = -1, top = 0, bottom = -1;
     };
     std::unique_ptr<CellTest> makeTest() const;
+    // Rules out, in one pass over the file's bytes, the rows read from it that cannot hold a
+    // match; done once, before the first search over many rows.
+    void findCandidates(const Bounds& b) const;
     Bounds bounds() const;
     template <typename Worth, typename OnCell>
     void scanRows(CellTest& test, int top, int bottom, const Bounds& b, Worth&& worth,
@@ -79,6 +82,8 @@ class Search {
     QString error_;
     int errorOffset_ = -1;
     std::unique_ptr<CellTest> own_;  // for the one-cell questions
+    mutable bool candidatesTried_ = false;
+    mutable std::vector<quint8> candidates_;  // per line of the file; empty: not known
 };
 
 }  // namespace qg

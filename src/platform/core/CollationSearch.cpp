@@ -33,6 +33,17 @@ std::vector<Unit> unitsOf(const UCollator* collator, const UChar* text, int32_t 
     return collationUnits(collator, text, size);
 }
 
+// What one character gives on its own.
+struct CharUnits {
+    static constexpr quint8 kUnknown = 0xFF;
+    quint8 count = kUnknown;
+    bool depends = false;  // its weights may change with its neighbours: ask the collator
+    bool mark = false;     // a combining mark: a match never ends before it
+    // Begins a contraction only when one of these follows (a combining mark may stand between).
+    const std::vector<UChar32>* followers = nullptr;
+    std::array<Unit, 3> units{};
+};
+
 // The collator of one locale and the characters whose weights depend on their neighbours: those
 // that begin a contraction (or give the context of a prefix rule), with the characters that may
 // follow them in one.
@@ -80,6 +91,34 @@ struct LocaleCollation {
         for (const UChar32 ch : anyFollower) followers.erase(ch);
         for (auto& [ch, next] : followers) std::sort(next.begin(), next.end());
     }
+    // What each character of U+0000..U+FFFF gives on its own, worked out once.
+    const std::vector<CharUnits>& bmp() const {
+        std::call_once(bmpOnce_, [this] {
+            bmp_.resize(0x10000);
+            for (UChar32 ch = 0; ch < 0x10000; ++ch)
+                bmp_[static_cast<std::size_t>(ch)] = charUnits(ch);
+        });
+        return bmp_;
+    }
+
+    CharUnits charUnits(UChar32 ch) const {
+        CharUnits out;
+        UChar buf[2];
+        int32_t len = 0;
+        U16_APPEND_UNSAFE(buf, len, ch);
+        const std::vector<Unit> units = unitsOf(collator, buf, len);
+        out.mark = u_getCombiningClass(ch) != 0;
+        out.depends = out.mark || units.size() > out.units.size();
+        const auto follow = followers.find(ch);
+        if (follow != followers.end())
+            out.followers = &follow->second;
+        else
+            out.depends = out.depends || dependsOnContext(ch);
+        out.count = static_cast<quint8>(std::min(units.size(), out.units.size()));
+        std::copy_n(units.begin(), out.count, out.units.begin());
+        return out;
+    }
+
     ~LocaleCollation() {
         if (collator) ucol_close(collator);
         if (contractionStarts) uset_close(contractionStarts);
@@ -88,7 +127,25 @@ struct LocaleCollation {
     LocaleCollation& operator=(const LocaleCollation&) = delete;
 
   private:
+    // Whether a character, or a piece of its canonical decomposition, may begin a contraction.
+    bool dependsOnContext(UChar32 ch) const {
+        if (uset_contains(contractionStarts, ch)) return true;
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+        UChar decomposed[32];
+        const int32_t size = unorm2_getDecomposition(nfd, ch, decomposed, 32, &status);
+        if (U_FAILURE(status) || size <= 0) return U_FAILURE(status);
+        for (int32_t i = 0; i < size;) {
+            UChar32 part;
+            U16_NEXT(decomposed, i, size, part);
+            if (uset_contains(contractionStarts, part)) return true;
+        }
+        return false;
+    }
+
     std::vector<UChar32> anyFollower;
+    mutable std::once_flag bmpOnce_;
+    mutable std::vector<CharUnits> bmp_;
 };
 
 std::shared_ptr<const LocaleCollation> collationFor(const QLocale& locale) {
@@ -99,17 +156,6 @@ std::shared_ptr<const LocaleCollation> collationFor(const QLocale& locale) {
     if (!c) c = std::make_shared<const LocaleCollation>(locale);
     return c;
 }
-
-// What one character gives on its own.
-struct CharUnits {
-    static constexpr quint8 kUnknown = 0xFF;
-    quint8 count = kUnknown;
-    bool depends = false;  // its weights may change with its neighbours: ask the collator
-    bool mark = false;     // a combining mark: a match never ends before it
-    // Begins a contraction only when one of these follows (a combining mark may stand between).
-    const std::vector<UChar32>* followers = nullptr;
-    std::array<Unit, 3> units{};
-};
 
 // One character of a text being walked.
 struct Char {
@@ -123,7 +169,7 @@ enum class Walk { No, Match, Maybe };
 class CollationFinder : public FoldedFinder {
   public:
     CollationFinder(std::shared_ptr<const LocaleCollation> locale, QString text)
-        : locale_(std::move(locale)), text_(std::move(text)), bmp_(0x10000) {
+        : locale_(std::move(locale)), text_(std::move(text)), bmp_(locale_->bmp()) {
         UErrorCode status = U_ZERO_ERROR;
         collator_ = ucol_clone(locale_->collator, &status);
         if (U_FAILURE(status)) collator_ = nullptr;
@@ -132,6 +178,11 @@ class CollationFinder : public FoldedFinder {
         for (int ch = 0; ch < 0x80; ++ch)
             asciiStart_[static_cast<std::size_t>(ch)] =
                 !needle_.empty() && startsMatch(unitsFor(ch));
+        for (int ch = 0; ch < 0x80; ++ch) {
+            const CharUnits& u = bmp_[static_cast<std::size_t>(ch)];
+            plain_[static_cast<std::size_t>(ch)] =
+                !u.depends && !u.mark && u.count == 1 && !u.followers;
+        }
         for (int ch = 0; ch < 0x80; ++ch)
             if (asciiStart_[ch] && startBytes_.size() < 6)
                 startBytes_.push_back(static_cast<char>(ch));
@@ -207,7 +258,88 @@ class CollationFinder : public FoldedFinder {
         return false;
     }
 
+    // A match holds each of the text's units, so it holds a character giving that unit, or one
+    // whose weights are not its own: a mark, a long expansion, or a contraction. A contraction
+    // holds its first character and one that may follow it (or a mark): either will do, and
+    // the one less likely in a file is taken (for "l" + middle dot, the dot).
+    std::vector<LineProbe> probes() const override {
+        constexpr std::size_t kMost = 16;
+        std::vector<Unit> units;
+        for (const Unit& u : needle_)
+            if (units.size() < kMost && std::find(units.begin(), units.end(), u) == units.end())
+                units.push_back(u);
+        std::vector<LineProbe> out(units.size());
+        const auto toAll = [&](UChar32 ch) {
+            for (LineProbe& p : out) p.chars.add(static_cast<char32_t>(ch));
+        };
+        for (UChar32 ch = 0; ch < 0x10000; ++ch) {
+            const CharUnits& c = bmp_[static_cast<std::size_t>(ch)];
+            if (c.depends || (c.followers && ch >= 0x80)) {
+                toAll(ch);
+                continue;
+            }
+            if (c.followers)
+                for (const UChar32 next : *c.followers) toAll(next);
+            for (int i = 0; i < c.count; ++i) {
+                const auto at = std::find(units.begin(), units.end(), c.units[i]);
+                if (at != units.end()) out[at - units.begin()].chars.add(static_cast<char32_t>(ch));
+            }
+        }
+        for (std::size_t a = 0; a < units.size(); ++a) {
+            std::vector<qsizetype> places;  // where the unit stands in the text's units
+            for (std::size_t k = 0; k < needle_.size(); ++k)
+                if (needle_[k] == units[a]) places.push_back(static_cast<qsizetype>(k));
+            const Unit unit = units[a];
+            out[a].makeCheck = [locale = locale_, text = text_, unit, places] {
+                auto finder = std::make_shared<CollationFinder>(locale, text);
+                return AnchorCheck([finder, unit, places](QByteArrayView line, qsizetype at) {
+                    return finder->mayHold(line, at, unit, places);
+                });
+            };
+        }
+        return out;
+    }
+
+    // Whether a match in line may hold the character at byte at as the unit standing at one of
+    // places in the text. Where that character and the bytes before it are plain ASCII (one
+    // unit each, whatever their neighbours), a match holding it as the k-th unit starts k bytes
+    // before it: that is the one place to try.
+    bool mayHold(QByteArrayView line, qsizetype at, const Unit& unit,
+                 const std::vector<qsizetype>& places) {
+        const auto* b = reinterpret_cast<const unsigned char*>(line.data());
+        const qsizetype n = line.size();
+        if (!plainAt(b, n, at) || bmp_[b[at]].units[0] != unit) return true;
+        for (const qsizetype k : places) {
+            const qsizetype start = at - k;
+            for (qsizetype i = at - 1; i >= 0 && i >= start; --i)
+                if (!plainAt(b, n, i)) return true;
+            if (start < 0) continue;
+            // Plain characters give their units one by one: compare until one is not plain.
+            qsizetype i = start;
+            std::size_t u = 0;
+            for (; u < needle_.size(); ++u, ++i) {
+                if (i >= n) break;
+                if (!plainAt(b, n, i)) return true;
+                if (bmp_[b[i]].units[0] != needle_[u]) break;
+            }
+            if (u == needle_.size()) return true;  // a match, or one followed by a mark
+        }
+        return false;
+    }
+
   private:
+    // An ASCII character giving one unit of its own where it stands.
+    bool plainAt(const unsigned char* b, qsizetype n, qsizetype i) const {
+        if (b[i] >= 0x80) return false;
+        if (plain_[b[i]]) return true;
+        const CharUnits& u = bmp_[b[i]];
+        // A character that may begin a contraction is plain unless one may follow it.
+        if (u.depends || u.mark || u.count != 1 || !u.followers) return false;
+        return i + 1 >= n ||
+               (b[i + 1] < 0x80 &&
+                !std::binary_search(u.followers->begin(), u.followers->end(), UChar32(b[i + 1])));
+    }
+
     static Verdict verdict(Walk w) {
         return w == Walk::Match ? Verdict::Yes : w == Walk::Maybe ? Verdict::Maybe : Verdict::No;
     }
@@ -230,43 +362,10 @@ class CollationFinder : public FoldedFinder {
     }
 
     const CharUnits& unitsFor(UChar32 ch) {
-        CharUnits* slot;
-        if (ch < 0x10000) {
-            slot = &bmp_[static_cast<std::size_t>(ch)];
-        } else {
-            slot = &others_[ch];
-        }
-        if (slot->count != CharUnits::kUnknown) return *slot;
-        UChar buf[2];
-        int32_t len = 0;
-        U16_APPEND_UNSAFE(buf, len, ch);
-        const std::vector<Unit> units = unitsOf(collator_, buf, len);
-        slot->mark = u_getCombiningClass(ch) != 0;
-        slot->depends = slot->mark || units.size() > slot->units.size();
-        const auto follow = locale_->followers.find(ch);
-        if (follow != locale_->followers.end())
-            slot->followers = &follow->second;
-        else
-            slot->depends = slot->depends || dependsOnContext(ch);
-        slot->count = static_cast<quint8>(std::min(units.size(), slot->units.size()));
-        std::copy_n(units.begin(), slot->count, slot->units.begin());
-        return *slot;
-    }
-
-    // Whether a character, or a piece of its canonical decomposition, may begin a contraction.
-    bool dependsOnContext(UChar32 ch) const {
-        if (uset_contains(locale_->contractionStarts, ch)) return true;
-        UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-        UChar decomposed[32];
-        const int32_t size = unorm2_getDecomposition(nfd, ch, decomposed, 32, &status);
-        if (U_FAILURE(status) || size <= 0) return U_FAILURE(status);
-        for (int32_t i = 0; i < size;) {
-            UChar32 part;
-            U16_NEXT(decomposed, i, size, part);
-            if (uset_contains(locale_->contractionStarts, part)) return true;
-        }
-        return false;
+        if (ch < 0x10000) return bmp_[static_cast<std::size_t>(ch)];
+        CharUnits& slot = others_[ch];
+        if (slot.count == CharUnits::kUnknown) slot = locale_->charUnits(ch);
+        return slot;
     }
 
     // The character starting at byte p; a broken sequence weighs as unknown.
@@ -342,10 +441,11 @@ class CollationFinder : public FoldedFinder {
     QString text_;
     UCollator* collator_ = nullptr;
     std::vector<Unit> needle_;
-    std::vector<CharUnits> bmp_;
+    const std::vector<CharUnits>& bmp_;
     std::unordered_map<UChar32, CharUnits> others_;
     CharUnits broken_{0, true, false, {}};
     std::array<bool, 0x80> asciiStart_{};
+    std::array<bool, 0x80> plain_{};  // one unit of its own, wherever it stands
     std::vector<char> startBytes_;
     bool manyStarts_ = false;
 };
