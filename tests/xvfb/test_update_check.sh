@@ -52,15 +52,16 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Updates$' | head -
 [ -n "$box" ] || { echo "no offer"; exit 1; }
 xdotool windowfocus --sync "$box"; sleep 0.3
 xdotool key alt+y
-# The report of where it went: No (nothing is opened).
-for _ in $(seq 100); do
-  done_box=$(xdotool search --onlyvisible --name '^Updates$' 2>/dev/null | head -n 1 || true)
-  [ -n "$done_box" ] && [ "$done_box" != "$box" ] && break
+# The download's progress window carries the same title as the report that follows it, so wait
+# for the file itself: in place under its name, no temporary file beside it.
+for _ in $(seq 200); do
+  [ -f "$tmp/home/Downloads/quillgrid-2.4.tar.gz" ] && [ "$(ls -A "$tmp/home/Downloads" 2>/dev/null | wc -l)" -eq 1 ] && break
   sleep 0.1
 done
 [ -f "$tmp/home/Downloads/quillgrid-2.4.tar.gz" ] || { ls -la "$tmp/home" "$tmp/home/Downloads" || true; echo "nothing downloaded"; exit 1; }
 cmp "$tmp/payload" "$tmp/home/Downloads/quillgrid-2.4.tar.gz"
 [ "$(ls -A "$tmp/home/Downloads" | wc -l)" -eq 1 ] || { ls -A "$tmp/home/Downloads"; exit 1; }
+# The report of where it went: No (nothing is opened).
 xdotool key alt+n || true
 kill "$pid" 2>/dev/null || true
 echo "update check passed"
