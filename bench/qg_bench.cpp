@@ -154,6 +154,7 @@ OpenTimes openDocument(qg::Grid& grid, const QString& path) {
                 t.detect = seconds;
                 break;
             case qg::OpenStage::Parse:
+                t.parse = seconds;
                 break;
         }
         start = Clock::now();
@@ -161,7 +162,7 @@ OpenTimes openDocument(qg::Grid& grid, const QString& path) {
     qg::OpenedCsv opened = qg::openCsvFile(path, options);
     if (opened.parsed)
         grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
-    t.parse = since(start);
+    t.parse += since(start);  // and the grid taking the cells over
     t.separator = opened.separator;
     t.encoding = opened.encoding;
     return t;
