@@ -312,10 +312,25 @@ CellStore::RowTake CellStore::emptyRows(std::vector<int> rows) {
 
 void CellStore::permuteRows(int first, const std::vector<int>& order) {
     assert(first >= 0 && first + static_cast<int>(order.size()) <= rows());
-    std::vector<quint32> moved;
-    moved.reserve(order.size());
-    for (int i : order) moved.push_back(order_[static_cast<std::size_t>(first + i)]);
-    std::copy(moved.begin(), moved.end(), order_.begin() + first);
+    // In place, one cycle of the permutation at a time: a bit per row instead of a copy of
+    // every handle.
+    quint32* h = order_.data() + first;
+    std::vector<bool> done(order.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (done[i]) continue;
+        const quint32 saved = h[i];
+        std::size_t j = i;
+        for (;;) {
+            done[j] = true;
+            const auto k = static_cast<std::size_t>(order[j]);
+            if (k == i || done[k]) {  // done[k] only when order repeats a row: stop there
+                h[j] = k == i ? saved : h[k];
+                break;
+            }
+            h[j] = h[k];
+            j = k;
+        }
+    }
 }
 
 bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
