@@ -17,21 +17,26 @@ QString decode(const char* data, qsizetype size, bool utf8) {
 }
 
 void unescapeQuoted(const FieldSpan& f, QByteArray& bytes) {
-    bytes.resize(0);
-    bytes.reserve(f.bodySize + f.tailSize);
+    bytes.resize(f.bodySize + f.tailSize);
+    char* out = bytes.data();
     const char* p = f.body;
     const char* end = f.body + f.bodySize;
     while (p < end) {
         const auto* quote =
             static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
         if (!quote) {
-            bytes.append(p, end - p);
+            std::memcpy(out, p, static_cast<size_t>(end - p));
+            out += end - p;
             break;
         }
-        bytes.append(p, quote - p + 1);  // up to and with the first quote of a doubled pair
+        // Up to and with the first quote of a doubled pair.
+        std::memcpy(out, p, static_cast<size_t>(quote - p + 1));
+        out += quote - p + 1;
         p = quote + 2;
     }
-    bytes.append(f.tail, f.tailSize);
+    if (f.tailSize > 0) std::memcpy(out, f.tail, static_cast<size_t>(f.tailSize));
+    out += f.tailSize;
+    bytes.resize(out - bytes.constData());
 }
 
 QString decodeField(const FieldSpan& f, bool utf8) {

@@ -51,12 +51,26 @@ class AsciiKeys {
     }
 
     bool append(std::string_view text, std::string& out) const {
-        std::size_t units = 0;
-        for (const char ch : text) units += units_[static_cast<unsigned char>(ch) - kFirst];
+        std::size_t units = 0, size = 0;
+        for (const char ch : text) {
+            const Weight& w = weights_[static_cast<unsigned char>(ch) - kFirst];
+            units += w.units;
+            size += w.size;
+        }
         if (units >= secondary_.size()) return false;
-        for (const char ch : text) out += primary_[static_cast<unsigned char>(ch) - kFirst];
-        out += '\x01';
-        out += secondary_[units];
+        const std::string& second = secondary_[units];
+        const std::size_t at = out.size();
+        const std::size_t end = at + size + 1 + second.size();
+        out.resize(end + sizeof(Weight::bytes));  // whole weights are copied, then cut
+        char* p = out.data() + at;
+        for (const char ch : text) {
+            const Weight& w = weights_[static_cast<unsigned char>(ch) - kFirst];
+            std::memcpy(p, w.bytes, sizeof w.bytes);
+            p += w.size;
+        }
+        *p++ = '\x01';
+        std::memcpy(p, second.data(), second.size());
+        out.resize(end);
         return true;
     }
 
@@ -82,12 +96,15 @@ class AsciiKeys {
             const std::string key = icuKey(collator, std::string(1, static_cast<char>(kFirst + c)));
             const std::size_t at = key.find('\x01');
             if (at == std::string::npos) return false;
-            primary_[c] = key.substr(0, at);
+            if (at > sizeof(Weight::bytes)) return false;
+            Weight& w = weights_[c];
+            std::memcpy(w.bytes, key.data(), at);
+            w.size = static_cast<unsigned char>(at);
             const std::string second = key.substr(at + 1);
             bool known = false;
             for (std::size_t n = 0; n < 4 && !known; ++n) {
                 if (secondary_[n] == second) {
-                    units_[c] = static_cast<unsigned char>(n);
+                    w.units = static_cast<unsigned char>(n);
                     known = true;
                 }
             }
@@ -148,8 +165,12 @@ class AsciiKeys {
         return joins;
     }
 
-    std::array<std::string, kCount> primary_;
-    std::array<unsigned char, kCount> units_{};
+    // A character's first-level weights and how many of them it has.
+    struct Weight {
+        char bytes[4] = {};
+        unsigned char size = 0, units = 0;
+    };
+    std::array<Weight, kCount> weights_{};
     std::vector<std::string> secondary_;  // by the number of weights before it
 };
 
