@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 #include "core/TextCodec.h"
 #include "core/csv/CsvScanner.h"
@@ -317,25 +318,18 @@ CellStore::RowTake CellStore::emptyRows(std::vector<int> rows) {
 
 void CellStore::permuteRows(int first, const std::vector<int>& order) {
     assert(first >= 0 && first + static_cast<int>(order.size()) <= rows());
-    // In place, one cycle of the permutation at a time: a bit per row instead of a copy of
-    // every handle.
-    quint32* h = order_.data() + first;
-    std::vector<bool> done(order.size(), false);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (done[i]) continue;
-        const quint32 saved = h[i];
-        std::size_t j = i;
-        for (;;) {
-            done[j] = true;
-            const auto k = static_cast<std::size_t>(order[j]);
-            if (k == i || done[k]) {  // done[k] only when order repeats a row: stop there
-                h[j] = k == i ? saved : h[k];
-                break;
-            }
-            h[j] = h[k];
-            j = k;
-        }
+    // Through a copy kept for the next sort on this thread: the pages of a fresh one would be
+    // touched for the first time on every sort of a big document.
+    thread_local std::unique_ptr<quint32[]> moved;
+    thread_local std::size_t room = 0;
+    if (room < order.size()) {
+        moved.reset(new quint32[order.size()]);
+        room = order.size();
     }
+    const quint32* from = order_.data() + first;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        moved[i] = from[static_cast<std::size_t>(order[i])];
+    std::copy(moved.get(), moved.get() + order.size(), order_.begin() + first);
 }
 
 bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
