@@ -273,7 +273,7 @@ class CollatorKeys {
 };
 
 // Keys as bytes, each ended by a zero byte (no key holds one elsewhere), in blocks that never
-// move; most comparisons are settled by their first sixteen bytes.
+// move; most comparisons are settled by their first eight bytes.
 class ByteKeys {
   public:
     explicit ByteKeys(std::unique_ptr<CollationKeys::Writer> writer) : writer_(std::move(writer)) {}
@@ -306,31 +306,33 @@ class ByteKeys {
     }
 
     void ranks(quint32* rank) const {
+        // Twelve bytes an entry, as there may be one per row: the first eight bytes of the key
+        // as two numbers, and its group.
         struct Entry {
-            quint64 head, next;  // the first sixteen bytes, in order as numbers
-            quint32 group;
+            quint32 hi, lo, group;
         };
         std::vector<Entry> entries(keys_.size());
         for (std::size_t g = 0; g < keys_.size(); ++g) {
-            quint64 part[2] = {0, 0};
+            quint32 part[2] = {0, 0};
             const char* k = keys_[g];
             bool ended = false;  // the zero byte pads a short key, so it still comes first
-            for (int i = 0; i < 16; ++i) {
+            for (int i = 0; i < 8; ++i) {
                 ended = ended || k[i] == '\0';
-                part[i / 8] = part[i / 8] << 8 | (ended ? 0u : static_cast<unsigned char>(k[i]));
+                part[i / 4] = part[i / 4] << 8 | (ended ? 0u : static_cast<unsigned char>(k[i]));
             }
             entries[g] = Entry{part[0], part[1], static_cast<quint32>(g)};
         }
         const auto order = [this](const Entry& a, const Entry& b) {
-            if (a.head != b.head) return a.head < b.head ? -1 : 1;
-            if (a.next != b.next) return a.next < b.next ? -1 : 1;
-            return std::strcmp(keys_[a.group], keys_[b.group]);
+            if (a.hi != b.hi) return a.hi < b.hi ? -1 : 1;
+            if (a.lo != b.lo) return a.lo < b.lo ? -1 : 1;
+            if ((a.lo & 0xFFu) == 0) return 0;  // both ended within the eight bytes
+            return std::strcmp(keys_[a.group] + 8, keys_[b.group] + 8);
         };
         const auto less = [&order](const Entry& a, const Entry& b) { return order(a, b) < 0; };
         // One radix pass on the first two bytes, in place; then each bucket alone, most of them
         // small, in two halves at once when there are many.
         constexpr std::size_t kBuckets = 1 << 16;
-        const auto bucketOf = [](const Entry& e) { return static_cast<std::size_t>(e.head >> 48); };
+        const auto bucketOf = [](const Entry& e) { return static_cast<std::size_t>(e.hi >> 16); };
         std::vector<std::size_t> start(kBuckets + 1, 0);
         for (const Entry& e : entries) ++start[bucketOf(e) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
