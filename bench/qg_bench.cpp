@@ -5,6 +5,7 @@
 //   qg_bench phase NAME FILE [--runs N] [--column C] [--search-only 1]
 //   qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- COMMAND...
 //   qg_bench report FILE RESULTS...             the table of medians, memory, ratios, targets
+//   qg_bench growth SMALL LARGE [LARGE-FILE]    how the phases grew from one scale to another
 //
 // run, phase and time print result lines: R <tab> name <tab> median s <tab> min s <tab> runs
 // <tab> peak KiB <tab> held KiB <tab> note (-1 where a figure does not apply); S <tab> name <tab>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -71,10 +73,20 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The core's phases are timed on the wall clock, or with QG_BENCH_CPU=1 in CPU seconds of the
+// whole process (all its threads): on a loaded machine those still compare one run with another.
+double phaseNow() {
+    static const bool cpu = qEnvironmentVariableIntValue("QG_BENCH_CPU") == 1;
+    if (!cpu) return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double timed(const std::function<void()>& work) {
-    const auto start = Clock::now();
+    const double start = phaseNow();
     work();
-    return since(start);
+    return phaseNow() - start;
 }
 
 double median(std::vector<double> v) {
@@ -139,11 +151,11 @@ struct OpenTimes {
 
 OpenTimes openDocument(qg::Grid& grid, const QString& path) {
     OpenTimes t;
-    auto start = Clock::now();
+    double start = phaseNow();
     qg::OpenCsvOptions options;
     options.firstColumnWidth = grid.colWidth(0);
     options.stageDone = [&](qg::OpenStage stage) {
-        const double seconds = since(start);
+        const double seconds = phaseNow() - start;
         switch (stage) {
             case qg::OpenStage::Read:
                 t.read = seconds;
@@ -155,14 +167,15 @@ OpenTimes openDocument(qg::Grid& grid, const QString& path) {
                 t.detect = seconds;
                 break;
             case qg::OpenStage::Parse:
+                t.parse = seconds;
                 break;
         }
-        start = Clock::now();
+        start = phaseNow();
     };
     qg::OpenedCsv opened = qg::openCsvFile(path, options);
     if (opened.parsed)
         grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
-    t.parse = since(start);
+    t.parse += phaseNow() - start;  // and the grid taking the cells over
     t.separator = opened.separator;
     t.encoding = opened.encoding;
     return t;
@@ -946,6 +959,8 @@ int commandReport(int argc, char** argv) {
          {"core search", get("core.search_absent_accented")}},
         {"peer.grep_common", "grep -c -i, common word", {"core filter", get("core.filter_rows")}},
         {"peer.mlr_filter", "mlr filter, common word", {"core filter", get("core.filter_rows")}},
+        {"peer.python_csv", "Python csv read+write", csvOurs},
+        {"peer.python_sort", "Python csv sort by column 2", {"core open+sort+save", openSortSave}},
     };
     std::printf("\n%-24s %10s %9s   %-20s %9s %9s %10s %9s  %s\n", "Peer (same file)", "median",
                 "peak", "against our", "median", "peak", "time ratio", "mem ratio", "note");
@@ -974,6 +989,69 @@ int commandReport(int argc, char** argv) {
     return 0;
 }
 
+// Reads R lines of a results file: name -> median, peak KiB and note.
+struct Measured {
+    double median = -1;
+    long peakKb = -1;
+    std::string note;
+};
+std::map<std::string, Measured> readResults(const char* path) {
+    std::map<std::string, Measured> out;
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    while (!f.atEnd()) {
+        const QList<QByteArray> p = f.readLine().trimmed().split('\t');
+        if (p.size() >= 7 && p[0] == "R")
+            out[p[1].toStdString()] = {p[2].toDouble(), p[5].toLong(),
+                                       p.size() > 7 ? p[7].toStdString() : std::string()};
+    }
+    return out;
+}
+
+// How the core's phases grew from one scale to a larger one: linear work may take 1.2x its
+// share, a sort n log n (at most 13x for ten times the rows).
+int commandGrowth(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: qg_bench growth SMALL-RESULTS LARGE-RESULTS [LARGE-FILE]\n");
+        return 2;
+    }
+    auto small = readResults(argv[2]), large = readResults(argv[3]);
+    const double rowsSmall = std::atof(small["core.open"].note.c_str());
+    const double rowsLarge = std::atof(large["core.open"].note.c_str());
+    if (!(rowsSmall > 0) || !(rowsLarge > 0)) {
+        std::fprintf(stderr, "growth: core.open is missing from a results file\n");
+        return 1;
+    }
+    const double n = rowsLarge / rowsSmall;
+    const double nlogn = n * std::log(rowsLarge) / std::log(rowsSmall);
+    std::printf("\nGrowth from %.0f to %.0f rows (%.1fx)\n", rowsSmall, rowsLarge, n);
+    std::printf("%-22s %10s %10s %8s %8s  %s\n", "step", "small", "large", "growth", "limit",
+                "result");
+    std::printf("%s\n", std::string(72, '-').c_str());
+    for (const auto& [name, l] : large) {
+        const auto it = small.find(name);
+        if (it == small.end() || name.rfind("core.", 0) != 0 || it->second.median <= 0 ||
+            l.median <= 0 || name.find("open.") != std::string::npos || name == "core.baseline")
+            continue;
+        const bool sort = name.rfind("core.sort", 0) == 0;
+        const double limit = sort ? std::max(nlogn, 1.3 * n) : 1.2 * n;
+        const double growth = l.median / it->second.median;
+        std::printf("%-22s %10s %10s %8s %8s  %s\n", name.c_str(),
+                    fmtSeconds(it->second.median).c_str(), fmtSeconds(l.median).c_str(),
+                    fmtRatio(growth).c_str(), fmtRatio(limit).c_str(),
+                    growth <= limit ? "met" : "NOT MET");
+    }
+    struct stat st {};
+    if (argc >= 5 && stat(argv[4], &st) == 0 && st.st_size > 0) {
+        long peak = -1;
+        for (const auto& [name, l] : large) peak = std::max(peak, l.peakKb);
+        const double ratio = peak * 1024.0 / double(st.st_size);
+        std::printf("peak memory at %.0f rows: %s = %.2fx the file (goal < 1.5x): %s\n", rowsLarge,
+                    fmtMb(peak).c_str(), ratio, ratio < 1.5 ? "met" : "NOT MET");
+    }
+    return 0;
+}
+
 Options parseOptions(int argc, char** argv, int from) {
     Options o;
     for (int i = from; i + 1 < argc; i += 2) {
@@ -995,7 +1073,8 @@ int usage() {
         "clipboard FILE\n"
         "                [--runs N] [--column C] [--search-only 1]\n"
         "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"
-        "       qg_bench report FILE RESULTS...\n");
+        "       qg_bench report FILE RESULTS...\n"
+        "       qg_bench growth SMALL-RESULTS LARGE-RESULTS [LARGE-FILE]\n");
     return 2;
 }
 
@@ -1008,6 +1087,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "time") return commandTime(argc, argv);
         if (command == "report") return commandReport(argc, argv);
+        if (command == "growth") return commandGrowth(argc, argv);
         if (command == "run" && argc >= 3)
             return commandRun(QString::fromLocal8Bit(argv[2]), parseOptions(argc, argv, 3),
                               "/proc/self/exe");

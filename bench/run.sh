@@ -7,6 +7,13 @@
 #   QG_BENCH_PEERS  0: measure Quillgrid only, list the peers as skipped
 #   QG_BENCH_PEER_TIMEOUT  seconds before a run is given up and shown as a lower bound (default
 #                          300, quick 60)
+#   QG_BENCH_CPU     1: time the core phases in CPU seconds of the process, for loaded machines
+#   QG_BENCH_SECOND  0: skip the second, independently shaped file (ids with leading zeros,
+#                    accents, CJK, quoted commas and line breaks, empty cells)
+#   QG_BENCH_LARGE   rows of an extra, large scale (10000000 for ten million; default none): the
+#                    core's open, sort and save phases are run on it too and their growth from
+#                    the main scale reported. Its file (about 1 GB at 10M rows) is generated once
+#                    into BUILD/bench/ and reused; QG_BENCH_KEEP_LARGE=0 removes it afterwards.
 # Nothing is built here: `make bench` has built the targets.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -153,6 +160,40 @@ else
   skip peer.ssconvert_html "Gnumeric not installed"
 fi
 
+# A python csv peer: read and write every row, and sort by a column (as mlr and GNU sort do).
+python_csv() {
+  python3 - "$@" <<'PY'
+import csv, sys
+mode, path, out = sys.argv[1], sys.argv[2], sys.argv[3]
+with open(path, newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f))
+if mode == 'sort':
+    col = int(sys.argv[4])
+    rows[1:] = sorted(rows[1:], key=lambda r: r[col].casefold() if col < len(r) else '')
+with open(out, 'w', newline='', encoding='utf-8') as g:
+    csv.writer(g, lineterminator='\r\n').writerows(rows)
+PY
+}
+# The peers that do what the core's phases do, on one file; prefix tells the files apart.
+peers_on() {
+  local prefix=$1 f=$2
+  if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
+    for peer in python_csv python_sort; do skip "$prefix.$peer" "QG_BENCH_PEERS=0"; done
+    return
+  fi
+  if have python3; then
+    export -f python_csv
+    measure "$prefix.python_csv" "$work/py.csv" "$heavy" "$peer_timeout" bash -c \
+      'python_csv copy "$1" "$2"' _ "$f" "$work/py.csv"
+    measure "$prefix.python_sort" "$work/py.csv" "$heavy" "$peer_timeout" bash -c \
+      'python_csv sort "$1" "$2" 2' _ "$f" "$work/py.csv"
+  else
+    skip "$prefix.python_csv" "python3 not installed"
+    skip "$prefix.python_sort" "python3 not installed"
+  fi
+}
+peers_on peer "$file"
+
 cp "$results" "$build/bench/results.tsv"
 "$bench" report "$file" "$results" | tee "$build/bench/report.txt"
 # The editor's responsiveness: the longest time its event loop is blocked by a command.
@@ -163,4 +204,53 @@ if [ -x "$build/bench/qg_bench_ui" ]; then
     "$build/bench/qg_bench_ui" "$file" --runs "$([ "$quick" = 1 ] && echo 1 || echo 3)" 2>/dev/null
   } | tee -a "$build/bench/report.txt"
 fi
-say "results kept in $build/bench/results.tsv and report.txt"
+
+# The second file: the same core phases and the peers that sort and copy, from the same run.
+if [ "${QG_BENCH_SECOND:-1}" != 0 ]; then
+  second=$work/records.csv
+  results2=$work/results-records.tsv
+  : >"$results2"
+  say "generating $rows rows of the second shape"
+  "$gen" "$rows" "$second" --shape records
+  say "core phases on the second file ($runs runs each)"
+  "$bench" run "$second" --runs "$runs" >>"$results2" || say "a core phase failed (see the table)"
+  saved=$results
+  results=$results2
+  if have mlr; then
+    measure peer.mlr_cat "" "$heavy" "$peer_timeout" mlr --csv cat "$second"
+    measure peer.mlr_sort "" "$heavy" "$peer_timeout" mlr --csv sort -c customer "$second"
+  fi
+  if have sort; then
+    measure peer.gnu_sort "" "$heavy" "$peer_timeout" sort -t, -k3,3 -T "$work" "$second"
+  fi
+  if have soffice; then
+    measure peer.soffice_csv "$work/lo/records.csv" "$heavy" "$peer_timeout" soffice --headless \
+      "$lo_profile" "$lo_in" --convert-to "csv:Text - txt - csv (StarCalc):44,34,76,1" \
+      --outdir "$work/lo" "$second"
+    rm -rf "$work/lo"
+  fi
+  peers_on peer "$second"
+  results=$saved
+  cp "$results2" "$build/bench/results-records.tsv"
+  "$bench" report "$second" "$results2" | tee "$build/bench/report-records.txt"
+  rm -f "$second"
+fi
+
+# The large scale: open, sort and save, and how they grew from the main scale.
+if [ -n "${QG_BENCH_LARGE:-}" ]; then
+  large=$build/bench/large-$QG_BENCH_LARGE.csv
+  if [ ! -s "$large" ]; then
+    say "generating $QG_BENCH_LARGE rows into $large (kept for later runs)"
+    "$gen" "$QG_BENCH_LARGE" "$large"
+  fi
+  results3=$work/results-large.tsv
+  : >"$results3"
+  for phase in open sort sort.distinct sort.text save; do
+    say "core.$phase on $QG_BENCH_LARGE rows"
+    "$bench" phase "$phase" "$large" --runs 3 >>"$results3" || say "core.$phase failed"
+  done
+  cp "$results3" "$build/bench/results-large.tsv"
+  "$bench" growth "$results" "$results3" "$large" | tee "$build/bench/report-growth.txt"
+  [ "${QG_BENCH_KEEP_LARGE:-1}" = 0 ] && rm -f "$large"
+fi
+say "results kept in $build/bench/results*.tsv and report*.txt"

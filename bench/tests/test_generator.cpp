@@ -108,3 +108,61 @@ TEST(BenchGenerator, ReadsBackWholeAndSavesIdentically) {
         EXPECT_TRUE(qg::SaveCsvBytes(fromBytes, sep, encoding) == bytes);
     }
 }
+
+// The second shape: its own bytes, the cases it is there for, and a file with every field quoted
+// that reads back as the same cells and saves in the program's own quoting.
+TEST(BenchGenerator, RecordsHoldTheirCasesAndSaveCanonically) {
+    const CsvGenerator gen(',', CsvGenerator::DefaultSeed, CsvGenerator::Shape::Records);
+    EXPECT_EQ(
+        gen.document(300),
+        CsvGenerator(',', CsvGenerator::DefaultSeed, CsvGenerator::Shape::Records).document(300));
+    EXPECT_NE(gen.document(300), CsvGenerator().document(300));
+    int leadingZeros = 0, cjk = 0, commas = 0, breaks = 0, empty = 0;
+    for (std::uint64_t i = 0; i < 2000; ++i) {
+        const auto f = gen.row(i);
+        leadingZeros += !f[1].empty() && f[1][0] == '0';
+        for (const std::string& cell : f) {
+            cjk += cell.find("\xE6") != std::string::npos || cell.find("\xE8") != std::string::npos;
+            commas += cell.find(',') != std::string::npos;
+            breaks += cell.find('\n') != std::string::npos;
+            empty += cell.empty();
+        }
+    }
+    EXPECT_GT(leadingZeros, 100);
+    EXPECT_GT(cjk, 200);
+    EXPECT_GT(commas, 1000);
+    EXPECT_GT(breaks, 100);
+    EXPECT_GT(empty, 1000);
+
+    const struct {
+        char sep;
+        bool quoteAll;
+    } cases[] = {{',', false}, {',', true}, {';', false}, {';', true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("separator ") + c.sep + (c.quoteAll ? ", all quoted" : ""));
+        const CsvGenerator writer(c.sep, 3, CsvGenerator::Shape::Records, c.quoteAll);
+        const std::string doc = writer.document(2000);
+        const std::string canonical =
+            CsvGenerator(c.sep, 3, CsvGenerator::Shape::Records).document(2000);
+        EXPECT_EQ(doc == canonical, !c.quoteAll);
+        const qg::CsvBytes prepared =
+            qg::prepareCsvBytes(QByteArray(doc.data(), static_cast<qsizetype>(doc.size())));
+        const QChar sep = QLatin1Char(c.sep);
+        auto parsed = qg::parseCsv(prepared, sep, 100);
+        ASSERT_TRUE(parsed.has_value());
+        qg::Grid grid;
+        grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        ASSERT_EQ(grid.rowCount(), 2001);
+        int mismatches = 0;
+        for (std::uint64_t r = 0; r < 2000; ++r) {
+            const auto fields = writer.row(r);
+            for (int col = 0; col < CsvGenerator::Columns; ++col)
+                mismatches += grid.cell(col, static_cast<int>(r) + 1).toStdString() != fields[col];
+        }
+        EXPECT_EQ(mismatches, 0);
+        qg::TextEncoding encoding = prepared.encoding;
+        const QByteArray saved = qg::SaveCsvBytes(grid, sep, encoding);
+        EXPECT_TRUE(saved ==
+                    QByteArray(canonical.data(), static_cast<qsizetype>(canonical.size())));
+    }
+}

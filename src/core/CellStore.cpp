@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 #include "core/TextCodec.h"
 #include "core/csv/CsvScanner.h"
@@ -17,21 +18,26 @@ QString decode(const char* data, qsizetype size, bool utf8) {
 }
 
 void unescapeQuoted(const FieldSpan& f, QByteArray& bytes) {
-    bytes.resize(0);
-    bytes.reserve(f.bodySize + f.tailSize);
+    bytes.resize(f.bodySize + f.tailSize);
+    char* out = bytes.data();
     const char* p = f.body;
     const char* end = f.body + f.bodySize;
     while (p < end) {
         const auto* quote =
             static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
         if (!quote) {
-            bytes.append(p, end - p);
+            std::memcpy(out, p, static_cast<size_t>(end - p));
+            out += end - p;
             break;
         }
-        bytes.append(p, quote - p + 1);  // up to and with the first quote of a doubled pair
+        // Up to and with the first quote of a doubled pair.
+        std::memcpy(out, p, static_cast<size_t>(quote - p + 1));
+        out += quote - p + 1;
         p = quote + 2;
     }
-    bytes.append(f.tail, f.tailSize);
+    if (f.tailSize > 0) std::memcpy(out, f.tail, static_cast<size_t>(f.tailSize));
+    out += f.tailSize;
+    bytes.resize(out - bytes.constData());
 }
 
 QString decodeField(const FieldSpan& f, bool utf8) {
@@ -312,10 +318,18 @@ CellStore::RowTake CellStore::emptyRows(std::vector<int> rows) {
 
 void CellStore::permuteRows(int first, const std::vector<int>& order) {
     assert(first >= 0 && first + static_cast<int>(order.size()) <= rows());
-    std::vector<quint32> moved;
-    moved.reserve(order.size());
-    for (int i : order) moved.push_back(order_[static_cast<std::size_t>(first + i)]);
-    std::copy(moved.begin(), moved.end(), order_.begin() + first);
+    // Through a copy kept for the next sort on this thread: the pages of a fresh one would be
+    // touched for the first time on every sort of a big document.
+    thread_local std::unique_ptr<quint32[]> moved;
+    thread_local std::size_t room = 0;
+    if (room < order.size()) {
+        moved.reset(new quint32[order.size()]);
+        room = order.size();
+    }
+    const quint32* from = order_.data() + first;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        moved[i] = from[static_cast<std::size_t>(order[i])];
+    std::copy(moved.get(), moved.get() + order.size(), order_.begin() + first);
 }
 
 bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,

@@ -36,6 +36,15 @@ class CellRef {
     // unescaped into scratch when needed; false for an edited cell (then use text()).
     bool fileBytes(QByteArrayView& out, QByteArray& scratch, bool& utf8) const;
     QString text() const;
+    // The body of a quoted field with nothing after its closing quote, as the file holds it
+    // (inner quotes doubled), and whether its text needs the quotes; false for any other cell.
+    bool quotedBody(QByteArrayView& out, bool& utf8, bool& needsQuotes) const {
+        if (!span_ || !span_->quoted || span_->tailSize != 0) return false;
+        out = QByteArrayView(span_->body, span_->bodySize);
+        utf8 = utf8_;
+        needsQuotes = span_->bodyNeedsQuotes;
+        return true;
+    }
     // The bytes of a plain field of printable ASCII, the same in either file encoding.
     bool printableAscii(QByteArrayView& out) const {
         if (!span_ || !span_->printableAscii) return false;
@@ -314,6 +323,8 @@ void CellStore::visitRowByLead(int r, Lead&& mayVisit, F&& f) const {
             end = findSeparator(p, n, close + 1, sep, readable);
             span =
                 FieldSpan{p + start + 1, close - start - 1, p + close + 1, end - close - 1, true};
+            span.bodyNeedsQuotes =
+                end == close + 1 && fieldNeedsQuotes(span.body, span.bodySize, sep);
         } else {
             end = findSeparator(p, n, start, sep, readable);
             span = FieldSpan{p + start, end - start, nullptr, 0, false};

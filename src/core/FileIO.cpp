@@ -85,13 +85,22 @@ QByteArray readWholeFile(const QString& path) {
         adviseHugePages(data.data(), data.size());
     }
     qsizetype got = 0;
+    char probe[4096];
     for (;;) {
-        // The file may have grown since it was measured: read on until its end.
-        if (got == data.size()) data.resize(got + std::max<qsizetype>(got / 2, 64 * 1024));
-        const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+        // The file may have grown since it was measured: read on until its end. A full buffer is
+        // checked for more with a small read first, so that the usual end of file costs no
+        // bigger copy of the whole buffer.
+        const bool full = got == data.size();
+        char* into = full ? probe : data.data() + got;
+        const auto room = static_cast<size_t>(full ? sizeof probe : data.size() - got);
+        const ssize_t n = ::read(fd, into, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw Error(openError(path, systemReason(errno)));
         if (n == 0) break;
+        if (full) {
+            data.resize(got + std::max<qsizetype>(got / 2, 64 * 1024));
+            std::memcpy(data.data() + got, probe, static_cast<size_t>(n));
+        }
         got += static_cast<qsizetype>(n);
     }
     data.truncate(got);  // the file may have shrunk meanwhile

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qg {
@@ -21,6 +22,13 @@ class CollationKeys {
         virtual ~Writer() = default;
         // Appends the key of text to out.
         virtual void append(QStringView text, std::string& out) = 0;
+        // Appends the key of a text of printable ASCII (0x20-0x7E) straight from its bytes,
+        // giving the very bytes append would; false (out unchanged) when this writer cannot.
+        virtual bool appendAscii(std::string_view text, std::string& out) {
+            (void)text;
+            (void)out;
+            return false;
+        }
     };
     virtual ~CollationKeys() = default;
     // One writer per thread; this itself may be called from any thread.

@@ -370,3 +370,54 @@ TEST(CsvFidelity, RecognitionLooksOnlyAtTheFirstLines) {
     EXPECT_EQ(qg::DetectSeparator(QStringLiteral("\"a;b\",c\n\"d;e\",f\n")), QChar(','));
     EXPECT_EQ(qg::DetectSeparator(QStringLiteral("\"x\",\"\ty\"\n")), QChar(','));
 }
+
+// Rows that are not in the writer's own quoting are written again from their bytes: the result
+// is what writing their texts gives, also after the rows were reordered, with an edited row
+// among them, and after a column was cut (then each cell is looked up).
+TEST(CsvFidelity, RowsInOtherQuotingAreSavedInTheWritersOwn) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray saved;
+    } cases[] = {
+        {"every field quoted", "\"a\",\"b c\",\"\"\r\n\"1\",\"x,y\",\"say \"\"hi\"\"\"\r\n",
+         "a,b c,\r\n1,\"x,y\",\"say \"\"hi\"\"\"\r\n"},
+        {"text after the closing quote", "\"ab\"cd,\"e\"\"\"f\r\nx,y\r\n",
+         "abcd,\"e\"\"f\"\r\nx,y\r\n"},
+        {"line break and a bar inside quotes", "\"l1\nl2\",\"p|q\",\"r\"\r\n",
+         "\"l1\nl2\",\"p|q\",r\r\n"},
+        {"semicolons and blanks", "\"a b\";\"c\";\"d,e\"\r\n\"f\";g;h\r\n",
+         "\"a b\";c;\"d,e\"\r\nf;g;h\r\n"},
+        {"fewer fields than columns", "\"a\",\"b\",\"c\"\r\n\"d\"\r\n", "a,b,c\r\nd,,\r\n"},
+        {"Windows-1252 bytes stay", "\"caf\xE9\",\"na\xEFve, \xE0 la\"\r\n",
+         "caf\xE9,\"na\xEFve, \xE0 la\"\r\n"},
+        {"UTF-8 accents and CJK", "\"\xC3\xA9t\xC3\xA9\",\"\xE6\x9D\xB1,\xE4\xBA\xAC\"\r\n",
+         "\xC3\xA9t\xC3\xA9,\"\xE6\x9D\xB1,\xE4\xBA\xAC\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        Opened o;
+        open(c.file, QString(), o);
+        const QString before = dump(o.grid).join('\n');
+        TextEncoding encoding = o.encoding;
+        const QByteArray saved = qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks);
+        EXPECT_EQ(saved, c.saved) << c.name;
+        EXPECT_EQ(encoding, o.encoding) << c.name;
+        // The same text as the slow way: every cell decoded and written again.
+        Opened back;
+        open(saved, QString(), back);
+        EXPECT_EQ(dump(back.grid).join('\n'), before) << c.name;
+    }
+
+    // Reordered, edited and cut: compared with the texts written one by one.
+    Opened o;
+    open("\"k3\",\"c,1\",\"x\"\r\n\"k1\",\"c\"\"2\",\"y\"\r\n\"k2\",\"c3\",\"z\"\r\n", QString(),
+         o);
+    o.grid.permuteRows(0, {1, 2, 0});
+    o.grid.setCell(2, 1, "edited, too");
+    TextEncoding encoding = o.encoding;
+    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks),
+              QByteArray("k1,\"c\"\"2\",y\r\nk2,c3,\"edited, too\"\r\nk3,\"c,1\",x\r\n"));
+    o.grid.removeColumn(1);
+    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks),
+              QByteArray("k1,y\r\nk2,\"edited, too\"\r\nk3,x\r\n"));
+}

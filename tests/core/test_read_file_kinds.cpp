@@ -109,3 +109,23 @@ TEST(ReadFileKinds, AFileWithoutReadPermissionNamesTheReason) {
     EXPECT_EQ(readError(path),
               QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path));
 }
+
+// Every byte comes back whatever the size, also around the small read that looks for more after
+// a full buffer; a file whose size says 0 but holds text (as under /proc) is read to its end.
+TEST(ReadFileKinds, EveryByteOfFilesOfAnySize) {
+    QTemporaryDir dir;
+    for (const qsizetype size : {qsizetype(1), qsizetype(4095), qsizetype(4096), qsizetype(4097),
+                                 qsizetype(65536), qsizetype(300001)}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        const QString path = dir.filePath(QStringLiteral("f%1.csv").arg(size));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(qg::readWholeFile(path), bytes) << size;
+    }
+    const QByteArray status = qg::readWholeFile(QStringLiteral("/proc/self/status"));
+    EXPECT_TRUE(status.startsWith("Name:")) << status.left(40).constData();
+    EXPECT_TRUE(status.endsWith('\n'));
+}

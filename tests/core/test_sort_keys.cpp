@@ -11,6 +11,7 @@
 #include "core/Collation.h"
 #include "core/Grid.h"
 #include "core/Sort.h"
+#include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
 #include "platform/core/UserCollationKeys.h"
 
@@ -81,6 +82,111 @@ TEST(SortKeys, BigColumnsOfRepeatedAndDistinctTexts) {
     ASSERT_TRUE(qg::LoadCsv(g, text, ','));
     const auto keys = qg::userCollationKeys();
     EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), collatorOrder(g, 0));
+}
+
+// Keys of printable-ASCII texts made straight from their bytes are ICU's keys byte for byte, so
+// they mix with the keys of other texts; a locale whose rules join ASCII letters (Czech "ch",
+// Danish "aa") may decline, but never give other bytes.
+TEST(SortKeys, AsciiKeysAreTheKeysOfTheText) {
+    const QStringList texts = {"",
+                               " ",
+                               "a",
+                               "A",
+                               "ab",
+                               "Ab c",
+                               "ch",
+                               "cH",
+                               "aa",
+                               "Aa",
+                               "007",
+                               "07",
+                               "0070",
+                               "~!@#$%^&*",
+                               "a-b_c",
+                               "x y z",
+                               "z.Z,z",
+                               "{|}`'\"",
+                               "hello world, again and again - and again / still: the same line"};
+    const struct {
+        QLocale locale;
+        bool tableExpected;  // the common case must not fall back to ICU for every text
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), true},
+                 {QLocale(QLocale::German, QLocale::Germany), true},
+                 {QLocale(QLocale::Turkish, QLocale::Turkey), false},
+                 {QLocale(QLocale::Czech, QLocale::CzechRepublic), false},
+                 {QLocale(QLocale::Danish, QLocale::Denmark), false},
+                 {QLocale(QLocale::Japanese, QLocale::Japan), false}};
+    for (const auto& c : cases) {
+        const LocaleScope scope(c.locale);
+        const auto keys = qg::userCollationKeys();
+        ASSERT_TRUE(keys);
+        const auto writer = keys->writer();
+        ASSERT_TRUE(writer);
+        int fromTable = 0;
+        for (const QString& text : texts) {
+            std::string icu, table;
+            writer->append(text, icu);
+            const std::string bytes = text.toStdString();
+            if (writer->appendAscii(bytes, table)) {
+                ++fromTable;
+                EXPECT_EQ(table, icu) << c.locale.name().toStdString() << " \"" << bytes << "\"";
+            } else {
+                EXPECT_TRUE(table.empty());
+            }
+        }
+        if (c.tableExpected) {
+            EXPECT_EQ(fromTable, texts.size()) << c.locale.name().toStdString();
+        }
+    }
+}
+
+struct OrderCase {
+    const char* name;
+    QByteArray file;  // one cell a line, column 0; column 1 numbers the rows
+    bool windows1252;
+    std::vector<int> expected;  // old positions in sorted order
+};
+
+// Columns that mix the two ways keys are made, in UTF-8 and Windows-1252 files: the order is the
+// collator's, equal keys keep their order, leading zeros are text.
+TEST(SortKeys, MixedColumnsSortAsTheCollatorSorts) {
+    const LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::vector<OrderCase> cases{
+        {"ASCII and accented",
+         "eclair,0\n\xC3\xA9"
+         "clair,1\nEclair,2\nezra,3\n\xC3\x89"
+         "clair,4\n",
+         false,
+         {0, 2, 1, 4, 3}},
+        {"leading zeros are text", "007,0\n7,1\n07,2\n0070,3\n70,4\n", false, {0, 3, 2, 1, 4}},
+        {"empty cells first, equal keys in order",
+         "b,0\n,1\nB,2\n\"\",3\nb,4\n",
+         false,
+         {1, 3, 0, 2, 4}},
+        {"quoted with a comma and a break",
+         "\"a,b\",0\n\"a\nb\",1\na b,2\na,3\n",
+         false,
+         {3, 1, 2, 0}},
+        {"CJK and ASCII", "\xE6\x9D\xB1,0\nzz,1\n\xE4\xB8\x80,2\naa,3\n", false, {3, 1, 2, 0}},
+        {"Windows-1252",
+         "eclair,0\n\xE9\x63lair,1\nEclair,2\nezra,3\n\xC9\x63lair,4\n",
+         true,
+         {0, 2, 1, 4, 3}},
+    };
+    const auto keys = qg::userCollationKeys();
+    ASSERT_TRUE(keys);
+    for (const OrderCase& c : cases) {
+        const qg::CsvBytes bytes = qg::prepareCsvBytes(c.file);
+        EXPECT_EQ(bytes.encoding == qg::TextEncoding::Windows1252, c.windows1252) << c.name;
+        auto parsed = qg::parseCsv(bytes, QLatin1Char(','), 100);
+        ASSERT_TRUE(parsed) << c.name;
+        qg::Grid g;
+        g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        g.setFixedRows(0);
+        EXPECT_EQ(collatorOrder(g, 0), c.expected) << c.name << " (the collator itself)";
+        EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), c.expected) << c.name;
+        EXPECT_EQ(qg::sortOrderByColumn(g, 0), c.expected) << c.name << " by collator";
+    }
 }
 
 }  // namespace

@@ -31,11 +31,26 @@ qsizetype findClosingQuote(const char* data, qsizetype size, qsizetype open) {
     return -1;
 }
 
+namespace {
+
+// Per separator, the bytes that force quotes: a look-up per byte instead of a chain of tests.
+struct QuoteTable {
+    bool forces[256][256];
+    QuoteTable() {
+        for (int sep = 0; sep < 256; ++sep)
+            for (int b = 0; b < 256; ++b)
+                forces[sep][b] = forcesQuotes(static_cast<char16_t>(b), static_cast<char16_t>(sep));
+    }
+};
+
+}  // namespace
+
 bool fieldNeedsQuotes(const char* text, qsizetype size, char separator) {
+    static const QuoteTable table;
+    const bool* forces = table.forces[static_cast<unsigned char>(separator)];
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
     for (qsizetype i = 0; i < size; ++i)
-        if (forcesQuotes(static_cast<unsigned char>(text[i]),
-                         static_cast<unsigned char>(separator)))
-            return true;
+        if (forces[p[i]]) return true;
     return false;
 }
 

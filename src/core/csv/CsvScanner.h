@@ -23,6 +23,8 @@ struct FieldSpan {
     bool quoted = false;
     // The field is plain and all its bytes are printable ASCII.
     bool printableAscii = false;
+    // For a quoted field with nothing after its closing quote: its text must be quoted.
+    bool bodyNeedsQuotes = false;
 };
 
 // The quote closing the quoted field opened at open, or -1 when it is still open at the end.
@@ -190,8 +192,9 @@ LineSpan CsvScanner::scanLine(qsizetype pos, OnField&& onField) const {
         if (field.quoted) {
             field.tail = d + plainStart;
             field.tailSize = pos - plainStart;
-            if (field.tailSize > 0 || !fieldNeedsQuotes(field.body, field.bodySize, sep_))
-                line.canonical = false;
+            field.bodyNeedsQuotes =
+                field.tailSize == 0 && fieldNeedsQuotes(field.body, field.bodySize, sep_);
+            if (!field.bodyNeedsQuotes) line.canonical = false;
         } else {
             field.body = d + plainStart;
             field.bodySize = pos - plainStart;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/Grid.h"
 #include "core/csv/CsvScanner.h"
@@ -93,6 +94,7 @@ class LineWriter {
                 chunk_.append(sep_);
             return;
         }
+        if (!quoteFirst && appendFileFields(r)) return;
         const QStringList cells = grid_.row(r);
         const QChar qsep = QLatin1Char(sep_);
         line_.clear();
@@ -132,11 +134,70 @@ class LineWriter {
     }
 
   private:
+    // A row as read from a file in this byte encoding, but not in the writer's quoting (quoted
+    // more than needed, say): its fields are quoted again from their bytes, with no text made.
+    // False, with nothing appended, for a row that holds edited text.
+    bool appendFileFields(int r) {
+        const int cols = grid_.colCount();
+        std::size_t used = 0;
+        const auto room = [&](std::size_t n) {
+            if (used + n > line_bytes_.size())
+                line_bytes_.resize(std::max(2 * line_bytes_.size(), used + n));
+            return line_bytes_.data() + used;
+        };
+        int written = 0;
+        bool ok = true;
+        grid_.store().visitRow(r, [&](int c, const CellRef& cell) {
+            QByteArrayView bytes;
+            bool utf8 = true;
+            // A quoted field's body is its text already escaped: it goes out as it stands,
+            // in quotes only when its text needs them (a doubled quote always does).
+            bool quote = false;
+            const bool escaped = c < cols && cell.quotedBody(bytes, utf8, quote);
+            if (c >= cols || (!escaped && !cell.fileBytes(bytes, field_, utf8)) || utf8 != utf8_) {
+                ok = c >= cols;
+                return false;
+            }
+            const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+            const auto n = static_cast<std::size_t>(bytes.size());
+            // Separators for cells the row leaves out and before this one, the field, and
+            // room for quoting it.
+            char* p = room(static_cast<std::size_t>(c - written) + 1 + 2 * n + 2);
+            for (; written < c; ++written) *p++ = sep_;
+            if (c > 0) *p++ = sep_;
+            written = c + 1;
+            if (!escaped) quote = fieldNeedsQuotes(bytes.data(), bytes.size(), sep_);
+            if (escaped && quote) {
+                *p++ = '"';
+                std::memcpy(p, in, n);
+                p += n;
+                *p++ = '"';
+            } else if (!quote) {
+                std::memcpy(p, in, n);
+                p += n;
+            } else {
+                *p++ = '"';
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (in[i] == '"') *p++ = '"';
+                    *p++ = static_cast<char>(in[i]);
+                }
+                *p++ = '"';
+            }
+            used = static_cast<std::size_t>(p - line_bytes_.data());
+            return true;
+        });
+        if (!ok) return false;
+        if (used > 0) chunk_.append(line_bytes_.data(), static_cast<qsizetype>(used));
+        for (int c = std::max(written, 1); c < cols; ++c) chunk_.append(sep_);
+        return true;
+    }
+
     const Grid& grid_;
     char sep_;
     bool utf8_, utf16_, bigEndian_;
     const CsvSink& sink_;
-    QByteArray chunk_, encoded_, wide_;
+    QByteArray chunk_, encoded_, wide_, field_;
+    std::vector<char> line_bytes_ = std::vector<char>(4096);
     QString line_;
 };
 
