@@ -125,15 +125,7 @@ bool JobRunner::runHere(const QString& label, const std::function<bool(JobContro
     });
     next.start(0);
     loop.exec();
-    end();
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const JobCancelled&) {
-            return false;
-        }
-    }
-    return !control.cancelled();
+    return finish(control, failure);
 }
 
 bool JobRunner::run(const QString& label, const std::function<void(JobControl&)>& work) {
@@ -165,7 +157,10 @@ bool JobRunner::run(const QString& label, const std::function<void(JobControl&)>
     });
     loop.exec();
     worker.join();
+    return finish(control, failure);
+}
 
+bool JobRunner::finish(const JobControl& control, const std::exception_ptr& failure) {
     end();
     if (failure) {
         try {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "core/Job.h"
@@ -57,6 +58,8 @@ class JobRunner : public QObject {
   private:
     void begin(JobControl& control, const QString& label);
     void end();
+    // Ends the job; rethrows its failure unless that was a cancel. True when it finished.
+    bool finish(const JobControl& control, const std::exception_ptr& failure);
     void showPanel(bool on);
     void updateProgress();
 

@@ -6,18 +6,7 @@
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
-# AT-SPI lives on the session bus: a private one, so the test sees its own editor only.
-if [ -z "${QG_PRIVATE_SESSION_BUS:-}" ]; then
-  QG_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-source "$here/editor.sh"
-tmp=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$tmp"' EXIT
-fail() { echo "$*"; exit 1; }
-atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
-x_title_is() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+source "$here/atspi-session.sh"
 
 # Two million wide rows: writing the HTML page takes several seconds, far longer than the steps
 # below (the last moments of an export, when the file is flushed to the disk, are not cancelled).

@@ -6,20 +6,7 @@
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
-# AT-SPI lives on the session bus: a private one, so the test sees its own editor only.
-if [ -z "${QG_PRIVATE_SESSION_BUS:-}" ]; then
-  QG_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-source "$here/editor.sh"
-tmp=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$tmp"' EXIT
-fail() { echo "$*"; exit 1; }
-# The system's Python: python3-pyatspi is installed for it, not for a Python of the user's own.
-atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
-# The X title of a window on screen, exactly as given (the window system adds nothing).
-x_title_is() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+source "$here/atspi-session.sh"
 
 mkdir "$tmp/config"
 printf '[Language]\r\nCurrent=Deutsch\r\n' >"$tmp/config/settings.cfg"
