@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "core/TextCodec.h"
 #include "core/csv/CsvScanner.h"
@@ -157,6 +158,38 @@ QStringList& CellStore::overlayRow(int r) {
     h = static_cast<quint32>(edited_.size()) | kOverlay;
     edited_.push_back(std::move(cells));
     return edited_.back();
+}
+
+void CellStore::prepareRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<int> read;  // rows still standing as lines of the file
+    for (const int r : rows)
+        if (r >= 0 && r < this->rows()) {
+            const quint32 h = order_[static_cast<std::size_t>(r)];
+            if (h != kEmptyRow && !(h & kOverlay)) read.push_back(r);
+        }
+    std::vector<QStringList> cells(read.size());
+    const auto decode = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            cells[i] = baseRow(order_[static_cast<std::size_t>(read[i])]);
+    };
+    constexpr std::size_t kParallelRows = 20000;
+    if (read.size() < kParallelRows) {
+        decode(0, read.size());
+    } else {
+        std::thread helper(decode, 0, read.size() / 2);
+        decode(read.size() / 2, read.size());
+        helper.join();
+    }
+    edited_.reserve(edited_.size() + read.size());
+    origin_.reserve(origin_.size() + read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        quint32& h = order_[static_cast<std::size_t>(read[i])];
+        origin_.push_back(static_cast<qint64>(h));
+        h = static_cast<quint32>(edited_.size()) | kOverlay;
+        edited_.push_back(std::move(cells[i]));
+    }
 }
 
 void CellStore::setCell(int c, int r, const QString& text) {

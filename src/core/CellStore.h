@@ -115,6 +115,9 @@ class CellStore {
 
     QStringList row(int r) const;
     void setRow(int r, QStringList cells);
+    // Makes rows editable ahead of many setCell calls: the rows still read from the file are
+    // decoded in two threads when there are many.
+    void prepareRows(std::vector<int> rows);
     // Texts from column c rightwards in row r (within the columns): one row made editable, not
     // one look-up per cell; texts covering the whole row replace it without reading it first.
     void writeRow(int c, int r, const QStringList& texts);

@@ -69,6 +69,13 @@ void Grid::setCell(int c, int r, const QString& text) {
 }
 
 void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
+    constexpr std::size_t kManyEdits = 1000;
+    if (edits.size() >= kManyEdits) {
+        std::vector<int> rows;
+        rows.reserve(edits.size());
+        for (const CellEdit& e : edits) rows.push_back(e.row);
+        store_.prepareRows(std::move(rows));
+    }
     if (undo) {
         for (auto e = edits.rbegin(); e != edits.rend(); ++e)
             store_.setCell(e->col, e->row, e->before);

@@ -588,4 +588,47 @@ TEST(EditSteps, RemovingAMostlyEmptyColumnKeepsOnlyItsTexts) {
     EXPECT_TRUE(g.cellIsEmpty(2, 11));
 }
 
+// Many edits at once decode their rows of the file ahead (in two threads when there are many
+// rows); the cells around the edited ones keep their texts, whatever the encoding and quoting,
+// and undo brings every edited text back.
+TEST(EditSteps, ManyEditsOfRowsReadFromAFileKeepTheirNeighbours) {
+    const struct {
+        const char* name;
+        int rows;
+        QByteArray line;  // id, quoted text with a doubled quote, a non-ASCII word
+        QString third;
+    } cases[] = {
+        {"UTF-8, in two threads", 70000, "\"say \"\"hi\"\"\",caf\xc3\xa9",
+         QString::fromUtf8("caf\u00e9")},
+        {"Windows-1252, in one thread", 1500, "\"say \"\"hi\"\"\",caf\xe9",
+         QString::fromUtf8("caf\u00e9")},
+    };
+    for (const auto& c : cases) {
+        QByteArray file;
+        for (int r = 0; r < c.rows; ++r) file += QByteArray::number(r) + "," + c.line + "\n";
+        qg::Grid g;
+        auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+        ASSERT_TRUE(parsed) << c.name;
+        g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        ASSERT_EQ(g.rowCount(), c.rows) << c.name;
+        std::vector<qg::CellEdit> edits;
+        for (int r = 0; r < c.rows; r += 3)  // every third row, and one row twice
+            edits.push_back(qg::CellEdit{1, r, g.cell(1, r), "edited " + QString::number(r)});
+        edits.push_back(qg::CellEdit{2, 0, g.cell(2, 0), "again"});
+        auto step = qg::setCellsStep(g, edits);
+        ASSERT_TRUE(step) << c.name;
+        step->redo(g);
+        for (int r = 0; r < c.rows; ++r) {
+            EXPECT_EQ(g.cell(0, r), QString::number(r)) << c.name << ", row " << r;
+            EXPECT_EQ(g.cell(1, r), r % 3 ? QString("say \"hi\"") : "edited " + QString::number(r))
+                << c.name << ", row " << r;
+            EXPECT_EQ(g.cell(2, r), r == 0 ? QString("again") : c.third) << c.name << ", row " << r;
+        }
+        step->undo(g);
+        for (int r = 0; r < c.rows; r += 3)
+            EXPECT_EQ(g.row(r), (QStringList{QString::number(r), "say \"hi\"", c.third}))
+                << c.name << ", row " << r;
+    }
+}
+
 }  // namespace

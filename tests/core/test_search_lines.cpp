@@ -105,6 +105,55 @@ TEST(CandidateLines, MarksTheLinesHoldingACharacterOfTheSet) {
     }
 }
 
+TEST(CandidateLines, MarksTheLinesHoldingAPairOfBytes) {
+    const QByteArray pad(40, 'a');
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* first;
+        const char* second;
+        const char* chars;
+        std::vector<int> lines;
+    } cases[] = {
+        {"either side of a 16-byte block's edge",
+         pad.left(14) + "uc\n" + pad.left(15) + "uc\n" + pad.left(16) + "uc\n" + pad.left(15) +
+             "u\n" + pad,
+         "u",
+         "c",
+         "",
+         {0, 1, 2}},
+        {"the first byte alone or the second first marks nothing",
+         "u,c\ncu\nu\nxuc",
+         "u",
+         "c",
+         "",
+         {3}},
+        {"the pair ends the file", "a\nb\nuc", "u", "c", "", {2}},
+        {"both cases of letters", "UC\nuC\nUc\nu C", "Uu", "Cc", "", {0, 1, 2}},
+        {"a byte before a quote counts", "\"su\"ch\",x\nsuch", "u", "c", "", {0, 1}},
+        {"a character of the set still counts on its own", "q\nuc\nz", "u", "c", "q", {0, 1}},
+        {"Windows-1252 bytes beside the pair",
+         "caf\xe9 uc\n\xe7uc\n\xe7",
+         "u",
+         "c",
+         "\xc3\xa7",
+         {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        qg::Grid g;
+        loadBytes(g, c.file);
+        const qg::CsvText* text = g.store().fileText();
+        ASSERT_TRUE(text) << c.name;
+        qg::LineProbe probe;
+        probe.chars = charsOf(QString::fromUtf8(c.chars));
+        for (const char* b = c.first; *b; ++b)
+            probe.pair.first[static_cast<std::size_t>(*b)] = true;
+        for (const char* b = c.second; *b; ++b)
+            probe.pair.second[static_cast<std::size_t>(*b)] = true;
+        EXPECT_EQ(marked(qg::candidateLines(*text, probe)), c.lines) << c.name;
+    }
+}
+
 TEST(CandidateLines, ACheckRulesOutSomeHitsAndTheNextOneIsTried) {
     qg::Grid g;
     loadBytes(g, "xa,xb\nxa\nxb,xa\n");
@@ -251,6 +300,63 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
                     EXPECT_EQ(edits[i].after, want.edits[i].after) << name();
                 }
             }
+        }
+    }
+}
+
+// Every way the search may rule lines out, single characters or pairs, keeps each line that
+// holds a match: ignorable characters, a closing quote or a character of another form between
+// two letters, pairs at any place in a block of bytes, in either encoding.
+TEST(Search, EveryWayOfRulingOutLinesKeepsTheMatches) {
+    const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    QByteArray file = "id,text\r\n1,no such text\r\n2,NO SUCH TEXT\r\n3,No SuCh TeXt\r\n";
+    for (int pad = 10; pad < 30; ++pad) file += "4," + QByteArray(pad, 'a') + " such\r\n";
+    file +=
+        "5,\"no su\"ch text\r\n"
+        "6,no su\x01"
+        "ch text\r\n"
+        "7,no su\xc2\xad"
+        "ch text\r\n"
+        "8,no su\xc3\xa7h text\r\n"
+        "9,\xef\xbd\x8e\xef\xbd\x8f such text\r\n"
+        "10,\"say \"\"no such\"\" text\"\r\n"
+        "11,t\r\n"
+        "12,x";
+    const QString queries[] = {
+        "no such text",
+        "t",
+        "No SuCh",
+        "uc",
+        "\"no such\"",
+        QString::fromUtf8("su\u00e7h"),
+        "such text, a text longer than any line of the file, found nowhere at all",
+    };
+    for (const bool latin : {false, true}) {
+        qg::Grid g;
+        loadBytes(g, latin ? qg::toWindows1252Lossy(QString::fromUtf8(file)) : file);
+        const qg::CsvText* text = g.store().fileText();
+        ASSERT_TRUE(text);
+        for (const QString& q : queries) {
+            qg::SearchQuery query;
+            query.text = q;
+            query.mode = SearchMode::Contains;
+            const auto name = [&] {
+                return std::string(latin ? "Windows-1252: " : "UTF-8: ") + q.toStdString();
+            };
+            const qg::SearchAids aids = qg::collationSearchAids(query);
+            ASSERT_TRUE(aids.finder) << name();
+            const qg::Search s(g, query, aids);
+            const Expected want = cellByCell(g, s);
+            EXPECT_EQ(s.matchingRows(), want.rows) << name();
+            bool pairs = false;
+            for (qg::LineProbe probe : aids.finder->probes()) {
+                pairs = pairs || !probe.pair.empty();
+                if (q.contains(u'"')) probe.makeCheck = nullptr;  // as the search does
+                const std::vector<quint8> lines = qg::candidateLines(*text, probe);
+                for (const int r : want.rows)
+                    EXPECT_TRUE(lines[static_cast<std::size_t>(r)]) << name() << ", row " << r;
+            }
+            EXPECT_EQ(pairs, q.size() > 1) << name();
         }
     }
 }

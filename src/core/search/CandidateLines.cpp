@@ -26,6 +26,11 @@ bool AnchorChars::has(char32_t ch) const {
     return (wide_[ch / 64] >> (ch % 64)) & 1;
 }
 
+void AnchorChars::addAll(const AnchorChars& other) {
+    for (std::size_t i = 0; i < ascii_.size(); ++i) ascii_[i] = ascii_[i] || other.ascii_[i];
+    for (std::size_t i = 0; i < wide_.size(); ++i) wide_[i] |= other.wide_[i];
+}
+
 bool AnchorChars::hasLead(unsigned char lead) const {
     if (lead >= 0xC0 && lead < 0xE0) return wide_[lead & 0x1F] != 0;  // 64 characters
     if (lead >= 0xE0 && lead < 0xF0) {                                // 4096 characters
@@ -52,9 +57,40 @@ struct ByteClasses {
     std::vector<std::pair<unsigned char, unsigned char>> runs;
     bool highBytes = false;
     bool scalar = false;
+    // The pair, if any, as the same kind of runs for each of its two bytes.
+    bool paired = false;
+    std::array<bool, 0x80> pairFirst{}, pairSecond{};
+    std::vector<std::pair<unsigned char, unsigned char>> firstRuns, secondRuns;
 };
 
-ByteClasses classesFor(const AnchorChars& anchor, bool utf8) {
+// How many compares a block of bytes takes for a set given as runs: the two cases of a letter
+// take one.
+double comparesOf(const std::vector<std::pair<unsigned char, unsigned char>>& runs) {
+    double n = 0;
+    for (const auto& [first, last] : runs) {
+        const bool upper = first == last && first >= 'A' && first <= 'Z';
+        const bool folded = upper && std::any_of(runs.begin(), runs.end(), [&](const auto& r) {
+                                return r.first == (first | 0x20) && r.second == r.first;
+                            });
+        n += folded ? 0 : 1;
+    }
+    return n;
+}
+
+std::vector<std::pair<unsigned char, unsigned char>> runsOf(const std::array<bool, 0x80>& set) {
+    std::vector<std::pair<unsigned char, unsigned char>> runs;
+    for (int b = 0; b < 0x80; ++b) {
+        if (!set[static_cast<std::size_t>(b)]) continue;
+        if (!runs.empty() && runs.back().second + 1 == b)
+            runs.back().second = static_cast<unsigned char>(b);
+        else
+            runs.emplace_back(static_cast<unsigned char>(b), static_cast<unsigned char>(b));
+    }
+    return runs;
+}
+
+ByteClasses classesFor(const LineProbe& probe, bool utf8) {
+    const AnchorChars& anchor = probe.chars;
     ByteClasses c;
     for (int b = 0; b < 0x80; ++b) c.of[b] = anchor.has(static_cast<char32_t>(b)) ? kYes : kNo;
     for (int b = 0x80; b < 0x100; ++b) {
@@ -70,16 +106,23 @@ ByteClasses classesFor(const AnchorChars& anchor, bool utf8) {
             c.of[b] = anchor.hasLead(static_cast<unsigned char>(b)) ? kDecode : kNo;
         }
     }
-    for (int b = 0; b < 0x80; ++b) {
-        if (c.of[b] == kNo) continue;
-        if (!c.runs.empty() && c.runs.back().second + 1 == b)
-            c.runs.back().second = static_cast<unsigned char>(b);
-        else
-            c.runs.emplace_back(static_cast<unsigned char>(b), static_cast<unsigned char>(b));
-    }
+    std::array<bool, 0x80> single{};
+    for (std::size_t b = 0; b < 0x80; ++b) single[b] = c.of[b] != kNo;
+    c.runs = runsOf(single);
     for (int b = 0x80; b < 0x100; ++b) c.highBytes = c.highBytes || c.of[b] != kNo;
-    constexpr std::size_t kMaxRuns = 8;
-    c.scalar = c.runs.size() > kMaxRuns;
+    if (!probe.pair.empty()) {
+        c.paired = true;
+        c.pairFirst = probe.pair.first;
+        c.pairSecond = probe.pair.second;
+        // A closing quote with text after it stands between two letters of the cell's text:
+        // the byte before it counts as a pair of its own (the check looks closer).
+        c.pairSecond['"'] = true;
+        c.firstRuns = runsOf(c.pairFirst);
+        c.secondRuns = runsOf(c.pairSecond);
+    }
+    constexpr std::size_t kMaxRuns = 8, kMaxPairRuns = 4;
+    c.scalar = c.runs.size() > kMaxRuns || c.firstRuns.size() > kMaxPairRuns ||
+               c.secondRuns.size() > kMaxPairRuns;
     return c;
 }
 
@@ -92,6 +135,59 @@ bool hitAt(const unsigned char* s, qint64 q, qint64 end, const ByteClasses& c,
     return q + 2 >= end ||
            anchor.has(((b & 0x0F) << 12) | ((s[q + 1] & 0x3F) << 6) | (s[q + 2] & 0x3F));
 }
+
+// Whether a byte of the pair's first set at q is followed by one of its second.
+bool pairAt(const unsigned char* s, qint64 q, qint64 readable, const ByteClasses& c) {
+    return c.paired && s[q] < 0x80 && c.pairFirst[s[q]] && q + 1 < readable && s[q + 1] < 0x80 &&
+           c.pairSecond[s[q + 1]];
+}
+
+#ifdef __SSE2__
+// Compares 16 bytes with a set of ASCII bytes given as runs of values.
+class ByteSetSse {
+  public:
+    ByteSetSse() = default;
+    explicit ByteSetSse(const std::vector<std::pair<unsigned char, unsigned char>>& runs) {
+        const auto single = [&](unsigned char b) {
+            return std::any_of(runs.begin(), runs.end(),
+                               [b](const auto& r) { return r.first == b && r.second == b; });
+        };
+        for (const auto& [first, last] : runs) {
+            const auto lower = static_cast<unsigned char>(first | 0x20);
+            if (first == last && lower >= 'a' && lower <= 'z' && single(first ^ 0x20)) {
+                if (first == lower) folded_[foldCount_++] = _mm_set1_epi8(static_cast<char>(lower));
+            } else if (first == last) {
+                singles_[singleCount_++] = _mm_set1_epi8(static_cast<char>(first));
+            } else {
+                firstOf_[runCount_] = _mm_set1_epi8(static_cast<char>(first));
+                spanOf_[runCount_++] = _mm_set1_epi8(static_cast<char>(last - first));
+            }
+        }
+    }
+    __m128i match(__m128i v) const {
+        __m128i any = _mm_setzero_si128();
+        if (foldCount_ > 0) {
+            const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+            for (int i = 0; i < foldCount_; ++i)
+                any = _mm_or_si128(any, _mm_cmpeq_epi8(lower, folded_[i]));
+        }
+        for (int i = 0; i < singleCount_; ++i)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, singles_[i]));
+        // A run [first, last] holds v when v - first, counted round, is at most last - first.
+        for (int i = 0; i < runCount_; ++i) {
+            const __m128i d = _mm_sub_epi8(v, firstOf_[i]);
+            any = _mm_or_si128(any,
+                               _mm_cmpeq_epi8(_mm_subs_epu8(d, spanOf_[i]), _mm_setzero_si128()));
+        }
+        return any;
+    }
+
+  private:
+    // Letters whose two cases are both in the set, compared after folding case.
+    __m128i folded_[8]{}, singles_[8]{}, firstOf_[8]{}, spanOf_[8]{};
+    int foldCount_ = 0, singleCount_ = 0, runCount_ = 0;
+};
+#endif
 
 // What a pass over some lines came across.
 struct PassCount {
@@ -134,36 +230,29 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
         if (++at >= last) return end;
         return lines[at].start;
     };
-    if (c.runs.empty() && !c.highBytes) return count;  // an empty set
+    if (c.runs.empty() && !c.highBytes && !c.paired) return count;  // an empty set
+    // Whether the byte at q marks the line, before the check.
+    const auto hit = [&](qint64 q) {
+        return pairAt(s, q, readable, c) || (c.of[s[q]] != kNo && hitAt(s, q, readable, c, anchor));
+    };
 #ifdef __SSE2__
     const bool probing = !c.scalar;
-    // Single bytes are compared; a run [first, last] holds v when v - first, counted round, is
-    // at most last - first.
-    __m128i singles[8], firstOf[8], spanOf[8];
-    int singleCount = 0, runs = 0;
-    for (std::size_t i = 0; probing && i < c.runs.size(); ++i) {
-        const auto [first, last] = c.runs[i];
-        if (first == last) {
-            singles[singleCount++] = _mm_set1_epi8(static_cast<char>(first));
-        } else {
-            firstOf[runs] = _mm_set1_epi8(static_cast<char>(first));
-            spanOf[runs++] = _mm_set1_epi8(static_cast<char>(last - first));
-        }
-    }
-    const __m128i zero = _mm_setzero_si128();
+    const ByteSetSse singles(probing ? c.runs : decltype(c.runs)());
+    const ByteSetSse firsts(probing ? c.firstRuns : decltype(c.runs)());
+    const ByteSetSse seconds(probing ? c.secondRuns : decltype(c.runs)());
     // Signed, the bytes that start characters of two or more bytes are those above 0xC1.
     const __m128i aboveC1 = _mm_set1_epi8(static_cast<char>(0xC1));
+    // The pair's second byte is read one byte further on, which must still be in the text.
+    const qint64 blockEnd = c.paired ? std::min(end, readable - 1) : end;
 #endif
     while (p < end) {
 #ifdef __SSE2__
-        if (probing && p + 16 <= end) {
+        if (probing && p + 16 <= blockEnd) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-            __m128i any = zero;
-            for (int i = 0; i < singleCount; ++i)
-                any = _mm_or_si128(any, _mm_cmpeq_epi8(v, singles[i]));
-            for (int i = 0; i < runs; ++i) {
-                const __m128i d = _mm_sub_epi8(v, firstOf[i]);
-                any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_subs_epu8(d, spanOf[i]), zero));
+            __m128i any = c.runs.empty() ? _mm_setzero_si128() : singles.match(v);
+            if (c.paired) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
+                any = _mm_or_si128(any, _mm_and_si128(firsts.match(v), seconds.match(w)));
             }
             // In UTF-8, lead bytes only: the rest of a character says nothing new.
             if (c.highBytes)
@@ -173,7 +262,7 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
             qint64 go = p + 16;
             for (; bits; bits &= bits - 1) {
                 const qint64 q = p + __builtin_ctz(bits);
-                if (c.of[s[q]] != kNo && hitAt(s, q, readable, c, anchor)) {
+                if (hit(q)) {
                     const qint64 after = look(q);
                     if (after > q + 1) {  // the line is marked: on to the next
                         go = after;
@@ -186,7 +275,7 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
         }
 #endif
         const qint64 q = p++;
-        if (c.of[s[q]] != kNo && hitAt(s, q, readable, c, anchor)) p = std::max(p, look(q));
+        if (hit(q)) p = std::max(p, look(q));
     }
     return count;
 }
@@ -203,7 +292,7 @@ AnchorCheck checkOf(const CsvText& text, const LineProbe& probe) {
 
 std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe) {
     std::vector<quint8> out(text.lines.size());
-    const ByteClasses c = classesFor(probe.chars, text.utf8);
+    const ByteClasses c = classesFor(probe, text.utf8);
     const std::size_t n = text.lines.size();
     if (n < kParallelLines) {
         scanLines(text, 0, n, c, probe.chars, checkOf(text, probe), out.data());
@@ -226,18 +315,23 @@ std::size_t rarestProbe(const CsvText& text, const std::vector<LineProbe>& probe
     std::size_t best = 0;
     double bestCost = 0;
     for (std::size_t i = 0; i < probes.size(); ++i) {
-        const ByteClasses c = classesFor(probes[i].chars, text.utf8);
+        const ByteClasses c = classesFor(probes[i], text.utf8);
         const AnchorCheck check = checkOf(text, probes[i]);
-        // Rough instruction counts: a block of 16 bytes takes a few for each run compared
-        // with it, a look at a character some dozens, and a line left to read some thousand.
+        // Rough costs in instructions: a block of 16 bytes takes a few for each run compared
+        // with it; a look at a character, with its check and the branches it mispredicts, some
+        // hundreds; a line left to read over a thousand.
         const double perBlock =
-            c.scalar ? 32 : 6 + 3.0 * static_cast<double>(c.runs.size()) + (c.highBytes ? 2 : 0);
+            c.scalar
+                ? 32
+                : 6 + 3.0 * comparesOf(c.runs) + (c.highBytes ? 2 : 0) +
+                      (c.paired ? 3 + 3.0 * (comparesOf(c.firstRuns) + comparesOf(c.secondRuns))
+                                : 0);
         double cost = 0;
         for (std::size_t from = 0; from < n; from += step) {
             const PassCount k = scanLines(text, from, std::min(n, from + kRunLines), c,
                                           probes[i].chars, check, scratch.data());
             cost += static_cast<double>(k.bytes) * perBlock / 16 +
-                    60.0 * static_cast<double>(k.looks) + 1000.0 * static_cast<double>(k.lines);
+                    300.0 * static_cast<double>(k.looks) + 1500.0 * static_cast<double>(k.lines);
         }
         if (i == 0 || cost < bestCost) {
             best = i;

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -23,6 +24,9 @@ class AnchorChars {
     // Whether a character of U+0000..U+FFFF whose UTF-8 form starts with this byte is in it.
     bool hasLead(unsigned char lead) const;
 
+    // Adds every character of another set.
+    void addAll(const AnchorChars& other);
+
   private:
     std::array<bool, 0x80> ascii_{};
     std::vector<quint64> wide_ = std::vector<quint64>(0x10000 / 64);  // a bit per character
@@ -33,9 +37,22 @@ class AnchorChars {
 // character there.
 using AnchorCheck = std::function<bool(QByteArrayView line, qsizetype at)>;
 
-// What a search looks for in a file's lines before reading their cells.
+// Two sets of ASCII bytes: a byte of the first directly followed by a byte of the second.
+// Pairs are far rarer in text than single letters, so a pass looking for one reads fewer lines.
+struct AnchorPair {
+    std::array<bool, 0x80> first{}, second{};
+    bool empty() const {
+        return std::none_of(first.begin(), first.end(), [](bool b) { return b; }) ||
+               std::none_of(second.begin(), second.end(), [](bool b) { return b; });
+    }
+};
+
+// What a search looks for in a file's lines before reading their cells: a character of chars,
+// or the pair (when not empty). A check is then called at the character, or at the pair's first
+// byte.
 struct LineProbe {
     AnchorChars chars;
+    AnchorPair pair;
     // Makes a check for one thread; null: a character of the set is enough.
     std::function<AnchorCheck()> makeCheck;
 };

@@ -65,10 +65,11 @@ void Search::findCandidates(const Bounds& b) const {
     candidates_ = candidateLines(*text, probes[rarestProbe(*text, probes)]);
 }
 
-// Calls onCell(c, r) for the matching cells of rows top..bottom within the columns of b, row by
-// row and left to right; onCell returns false to leave the rest of its row. A search that
-// already knows a better answer than some cells skips them: rows where worth.row(r) is false,
-// cells where worth.cell(c, r) is 0 (-1: the rest of the row).
+// Calls onCell(c, r, cell) for the matching cells of rows top..bottom within the columns of b,
+// row by row and left to right (cell: null for an empty one the row does not store); onCell returns
+// false to leave the rest of its row. A search that already knows a better answer than some cells
+// skips them: rows where worth.row(r) is false, cells where worth.cell(c, r) is 0 (-1: the rest of
+// the row).
 template <typename Worth, typename OnCell>
 void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Worth&& worth,
                       OnCell&& onCell) const {
@@ -91,7 +92,7 @@ void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Wort
                     if (c > b.right) return false;
                     const int w = worth.cell(c, r);
                     if (w <= 0) return w == 0;
-                    return !test.matches(cell) || onCell(c, r);
+                    return !test.matches(cell) || onCell(c, r, &cell);
                 });
             continue;
         }
@@ -99,15 +100,15 @@ void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Wort
         int c = b.left;
         bool more = true;
         store.visitRow(r, [&](int at, const CellRef& cell) {
-            for (; more && c < at && c <= b.right; ++c) more = onCell(c, r);
+            for (; more && c < at && c <= b.right; ++c) more = onCell(c, r, nullptr);
             if (!more || at > b.right) return false;
             if (at >= b.left) {
-                if (worth.cell(at, r) > 0 && test.matches(cell)) more = onCell(at, r);
+                if (worth.cell(at, r) > 0 && test.matches(cell)) more = onCell(at, r, &cell);
                 c = at + 1;
             }
             return more;
         });
-        for (; more && c <= b.right; ++c) more = onCell(c, r);
+        for (; more && c <= b.right; ++c) more = onCell(c, r, nullptr);
     }
 }
 
@@ -188,7 +189,7 @@ SearchHit Search::next(int col, int row, SearchDirection direction) const {
     inHalves(b, [&](CellTest& test, int top, int bottom, int part) {
         qint64& mine = best[part];
         scanRows(test, top, bottom, b, Nearer{mine, nearest, distance, rows, from, forward},
-                 [&](int c, int r) {
+                 [&](int c, int r, const CellRef*) {
                      mine = std::min(mine, distance(c * rows + r));
                      return !(forward && c * rows + r > from);
                  });
@@ -208,7 +209,7 @@ std::vector<int> Search::matchingRows() const {
     std::vector<int> parts[2];
     inHalves(b, [&](CellTest& test, int top, int bottom, int part) {
         std::vector<int>& mine = parts[part];
-        scanRows(test, top, bottom, b, AllCells{}, [&](int, int r) {
+        scanRows(test, top, bottom, b, AllCells{}, [&](int, int r, const CellRef*) {
             if (mine.empty() || mine.back() != r) mine.push_back(r);
             return false;  // one match is enough for the row
         });
@@ -234,8 +235,9 @@ std::vector<CellEdit> Search::replaceAll(const QString& replacement) const {
     std::vector<CellEdit> parts[2];
     inHalves(b, [&](CellTest& test, int top, int bottom, int part) {
         std::vector<CellEdit>& mine = parts[part];
-        scanRows(test, top, bottom, b, AllCells{}, [&](int c, int r) {
-            QString before = grid_.cell(c, r);
+        scanRows(test, top, bottom, b, AllCells{}, [&](int c, int r, const CellRef* cell) {
+            // The text as the visit found it: no second look-up of the cell in its row.
+            QString before = cell ? cell->text() : QString();
             if (std::optional<QString> after = test.replaced(before, replacement))
                 mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
             return true;

@@ -93,12 +93,26 @@ struct LocaleCollation {
     }
     // What each character of U+0000..U+FFFF gives on its own, worked out once.
     const std::vector<CharUnits>& bmp() const {
-        std::call_once(bmpOnce_, [this] {
-            bmp_.resize(0x10000);
-            for (UChar32 ch = 0; ch < 0x10000; ++ch)
-                bmp_[static_cast<std::size_t>(ch)] = charUnits(ch);
-        });
+        std::call_once(bmpOnce_, [this] { workOutBmp(); });
         return bmp_;
+    }
+    // The characters that go into every set of characters a match must hold one of: those whose
+    // weights depend on their neighbours, and those that may follow a contraction's first letter.
+    const AnchorChars& anyMatch() const {
+        bmp();
+        return anyMatch_;
+    }
+    // The characters that weigh nothing: any number of them may stand inside a match.
+    const AnchorChars& weightless() const {
+        bmp();
+        return weightless_;
+    }
+    // The characters giving a unit (among others of their own), from the table above.
+    const std::vector<char16_t>& charsGiving(const Unit& u) const {
+        bmp();
+        static const std::vector<char16_t> none;
+        const auto at = byUnit_.find(keyOf(u));
+        return at == byUnit_.end() ? none : at->second;
     }
 
     CharUnits charUnits(UChar32 ch) const {
@@ -143,9 +157,32 @@ struct LocaleCollation {
         return false;
     }
 
+    static quint64 keyOf(const Unit& u) { return (quint64(u.primary) << 32) | u.secondary; }
+
+    void workOutBmp() const {
+        bmp_.resize(0x10000);
+        for (UChar32 ch = 0; ch < 0x10000; ++ch) {
+            const CharUnits c = charUnits(ch);
+            bmp_[static_cast<std::size_t>(ch)] = c;
+            if (c.depends || (c.followers && ch >= 0x80)) {
+                anyMatch_.add(static_cast<char32_t>(ch));
+                continue;
+            }
+            if (c.followers)
+                for (const UChar32 next : *c.followers) anyMatch_.add(static_cast<char32_t>(next));
+            if (c.count == 0) weightless_.add(static_cast<char32_t>(ch));
+            for (int i = 0; i < c.count; ++i) {
+                std::vector<char16_t>& chars = byUnit_[keyOf(c.units[static_cast<std::size_t>(i)])];
+                if (chars.empty() || chars.back() != ch) chars.push_back(static_cast<char16_t>(ch));
+            }
+        }
+    }
+
     std::vector<UChar32> anyFollower;
     mutable std::once_flag bmpOnce_;
     mutable std::vector<CharUnits> bmp_;
+    mutable AnchorChars anyMatch_, weightless_;
+    mutable std::unordered_map<quint64, std::vector<char16_t>> byUnit_;
 };
 
 std::shared_ptr<const LocaleCollation> collationFor(const QLocale& locale) {
@@ -262,34 +299,65 @@ class CollationFinder : public FoldedFinder {
     // whose weights are not its own: a mark, a long expansion, or a contraction. A contraction
     // holds its first character and one that may follow it (or a mark): either will do, and
     // the one less likely in a file is taken (for "l" + middle dot, the dot).
+    //
+    // Two units that follow one another in the text come from two characters with nothing
+    // between them but characters that weigh nothing, unless one character gives both or its
+    // weights are not its own: where both are plain ASCII characters, the pair of bytes will do.
     std::vector<LineProbe> probes() const override {
         constexpr std::size_t kMost = 16;
         std::vector<Unit> units;
         for (const Unit& u : needle_)
             if (units.size() < kMost && std::find(units.begin(), units.end(), u) == units.end())
                 units.push_back(u);
-        std::vector<LineProbe> out(units.size());
-        const auto toAll = [&](UChar32 ch) {
-            for (LineProbe& p : out) p.chars.add(static_cast<char32_t>(ch));
-        };
-        for (UChar32 ch = 0; ch < 0x10000; ++ch) {
-            const CharUnits& c = bmp_[static_cast<std::size_t>(ch)];
-            if (c.depends || (c.followers && ch >= 0x80)) {
-                toAll(ch);
-                continue;
-            }
-            if (c.followers)
-                for (const UChar32 next : *c.followers) toAll(next);
-            for (int i = 0; i < c.count; ++i) {
-                const auto at = std::find(units.begin(), units.end(), c.units[i]);
-                if (at != units.end()) out[at - units.begin()].chars.add(static_cast<char32_t>(ch));
-            }
+        std::vector<LineProbe> out;
+        std::vector<Unit> owners;  // the unit whose check each probe takes
+        for (const Unit& u : units) {
+            LineProbe& p = out.emplace_back();
+            p.chars.addAll(locale_->anyMatch());
+            for (const char16_t ch : locale_->charsGiving(u)) p.chars.add(ch);
+            owners.push_back(u);
         }
-        for (std::size_t a = 0; a < units.size(); ++a) {
+        std::vector<std::pair<Unit, Unit>> pairs;
+        for (std::size_t k = 0; k + 1 < needle_.size() && pairs.size() < kMost; ++k) {
+            const std::pair<Unit, Unit> two(needle_[k], needle_[k + 1]);
+            if (std::find(pairs.begin(), pairs.end(), two) != pairs.end()) continue;
+            pairs.push_back(two);
+            LineProbe p;
+            p.chars.addAll(locale_->anyMatch());
+            p.chars.addAll(locale_->weightless());
+            // Plain ASCII letters go into the pair; any other character giving the first unit
+            // last, the second first, or both one after the other, may stand in a match.
+            const auto plainAscii = [&](char16_t ch) {
+                const CharUnits& c = bmp_[ch];
+                return ch < 0x80 && !c.mark && c.count == 1;
+            };
+            for (const char16_t ch : locale_->charsGiving(two.first)) {
+                const CharUnits& c = bmp_[ch];
+                if (plainAscii(ch)) {
+                    p.pair.first[ch] = true;
+                    continue;
+                }
+                bool both = c.units[c.count - 1] == two.first;
+                for (int i = 0; i + 1 < c.count && !both; ++i)
+                    both = c.units[static_cast<std::size_t>(i)] == two.first &&
+                           c.units[static_cast<std::size_t>(i) + 1] == two.second;
+                if (both) p.chars.add(ch);
+            }
+            for (const char16_t ch : locale_->charsGiving(two.second)) {
+                if (plainAscii(ch))
+                    p.pair.second[ch] = true;
+                else if (bmp_[ch].units[0] == two.second)
+                    p.chars.add(ch);
+            }
+            if (p.pair.empty()) continue;  // no better than the units alone
+            out.push_back(std::move(p));
+            owners.push_back(two.first);
+        }
+        for (std::size_t a = 0; a < out.size(); ++a) {
             std::vector<qsizetype> places;  // where the unit stands in the text's units
             for (std::size_t k = 0; k < needle_.size(); ++k)
-                if (needle_[k] == units[a]) places.push_back(static_cast<qsizetype>(k));
-            const Unit unit = units[a];
+                if (needle_[k] == owners[a]) places.push_back(static_cast<qsizetype>(k));
+            const Unit unit = owners[a];
             out[a].makeCheck = [locale = locale_, text = text_, unit, places] {
                 auto finder = std::make_shared<CollationFinder>(locale, text);
                 return AnchorCheck([finder, unit, places](QByteArrayView line, qsizetype at) {
