@@ -122,7 +122,7 @@ quint64 hashBytes(const char* p, std::size_t n) {
         h ^= h >> 31;
     }
     w = 0;
-    std::memcpy(&w, p, n);
+    if (n > 0) std::memcpy(&w, p, n);  // an empty text may come with no bytes at all
     h = (h ^ w) * 0x94D049BB133111EBull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
@@ -144,7 +144,8 @@ class TextTable {
             if (slot == 0) return kNone;
             const Entry& e = entries_[slot - 1];
             if (e.tag == tag && e.size == text.size() &&
-                std::memcmp(texts_.data() + e.offset, text.data(), text.size()) == 0)
+                (text.empty() ||
+                 std::memcmp(texts_.data() + e.offset, text.data(), text.size()) == 0))
                 return e.group;
         }
     }

@@ -169,11 +169,11 @@ class LineWriter {
             if (!escaped) quote = fieldNeedsQuotes(bytes.data(), bytes.size(), sep_);
             if (escaped && quote) {
                 *p++ = '"';
-                std::memcpy(p, in, n);
+                if (n > 0) std::memcpy(p, in, n);  // an empty cell may have no bytes at all
                 p += n;
                 *p++ = '"';
             } else if (!quote) {
-                std::memcpy(p, in, n);
+                if (n > 0) std::memcpy(p, in, n);
                 p += n;
             } else {
                 *p++ = '"';
