@@ -67,8 +67,10 @@ struct ByteClasses {
 // take one.
 double comparesOf(const std::vector<std::pair<unsigned char, unsigned char>>& runs) {
     double n = 0;
-    for (const auto& [first, last] : runs) {
-        const bool upper = first == last && first >= 'A' && first <= 'Z';
+    for (const auto& run : runs) {
+        // A plain variable: C++17 lambdas cannot capture structured bindings.
+        const unsigned char first = run.first;
+        const bool upper = first == run.second && first >= 'A' && first <= 'Z';
         const bool folded = upper && std::any_of(runs.begin(), runs.end(), [&](const auto& r) {
                                 return r.first == (first | 0x20) && r.second == r.first;
                             });
