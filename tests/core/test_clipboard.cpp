@@ -10,6 +10,7 @@
 #include "core/clipboard/ClipboardData.h"
 #include "core/clipboard/TabText.h"
 #include "core/export/MarkupText.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string show(const Rows& rows) {
 }
 
 QString fixture(const char* name) {
-    QFile f(qEnvironmentVariable("QG_SOURCE_DIR") + "/tests/core/data/clipboard/" + name);
+    QFile f(testSourceDir() + "/tests/core/data/clipboard/" + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return QString::fromUtf8(f.readAll());
 }

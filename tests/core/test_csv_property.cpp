@@ -15,6 +15,7 @@
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
+#include "support/SourceDir.h"
 
 using qg::Grid;
 using qg::LineBreak;
@@ -25,10 +26,7 @@ namespace {
 constexpr int kGrids = 200;
 
 QString peerScript() {
-    const QByteArray source = qgetenv("QG_SOURCE_DIR");
-    const QString core = source.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                          : QString::fromLocal8Bit(source) + "/tests/core";
-    return core + "/csv_peer_read.py";
+    return testSourceDir() + "/tests/core/csv_peer_read.py";
 }
 
 // Cell text made of pieces that stress a CSV writer; Windows-1252 grids only get pieces that

@@ -21,6 +21,7 @@
 #include "core/export/ExportXls.h"
 #include "core/export/ExportXml.h"
 #include "core/export/MarkupText.h"
+#include "support/SourceDir.h"
 
 using qg::Grid;
 
@@ -33,11 +34,7 @@ QByteArray readFile(const QString& path) {
 }
 
 QString dataPath(const QString& name) {
-    // Run by hand without the test environment: this file lives in <source>/tests/core.
-    const QByteArray source = qgetenv("QG_SOURCE_DIR");
-    const QString core = source.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                          : QString::fromLocal8Bit(source) + "/tests/core";
-    return core + "/data/export/" + name;
+    return testSourceDir() + "/tests/core/data/export/" + name;
 }
 
 // The bytes an exporter streams, gathered in small chunks so that chunking shows up too.

@@ -20,20 +20,12 @@
 #include <vector>
 
 #include "core/UiTexts.h"
+#include "support/SourceDir.h"
 
 namespace {
 
-QString sourceDir() {
-    const QByteArray fromEnv = qgetenv("QG_SOURCE_DIR");
-    if (!fromEnv.isEmpty()) return QString::fromLocal8Bit(fromEnv);
-    // Run by hand without the test environment: this file lives in <source>/tests/core.
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .absoluteFilePath(QStringLiteral("../.."));
-}
-
 QString langDir() {
-    return sourceDir() + QStringLiteral("/lang");
+    return testSourceDir() + QStringLiteral("/lang");
 }
 
 std::vector<std::string> shippedFiles() {

@@ -17,17 +17,11 @@
 
 #include "core/UiTexts.h"
 #include "support/FormFixture.h"
+#include "support/SourceDir.h"
 
 using qgtest::FormFixture;
 
 namespace {
-
-QString sourceDir() {
-    const QString fromEnv = qEnvironmentVariable("QG_SOURCE_DIR");
-    if (!fromEnv.isEmpty()) return fromEnv;
-    // Run by hand: this file lives in <source>/tests/widgets.
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../..");
-}
 
 // The letter an "&" marks ("&&" is a literal ampersand); all marks of the caption.
 QString marks(const QString& caption) {
@@ -51,7 +45,7 @@ class Keyboard : public FormFixture {
     void startIn(const QString& language) {
         for (const char* name : {"Deutsch.lng", "Français.lng"}) {
             const QString file = QString::fromUtf8(name);
-            QFile::copy(sourceDir() + "/lang/" + file, tempPath("lang/" + file));
+            QFile::copy(testSourceDir() + "/lang/" + file, tempPath("lang/" + file));
         }
         writeFile("config/settings.cfg", "[Language]\r\nCurrent=" + language.toUtf8() + "\r\n");
         start();
