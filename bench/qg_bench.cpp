@@ -403,7 +403,7 @@ void phaseSearch(const QString& path, const Options& o) {
     for (int i = 0; i < o.runs; ++i) {
         std::unique_ptr<qg::GridStep> step;
         times.push_back(timed([&] {
-            step = qg::sortRowsStep(grid, 1, shown.rows());
+            step = qg::sortRowsStep(grid, 1, shown.rows(), qg::userCollationKeys().get());
             if (step) step->redo(grid);
         }));
         if (step) step->undo(grid);
