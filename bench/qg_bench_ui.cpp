@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
     window.resize(1000, 700);
     window.show();
-    documents.progressDialogBytes = qint64(1) << 62;  // the open is not measured
+    documents.progressiveBytes = qint64(1) << 62;  // the open is not measured
     documents.openCommandLineFile(QString::fromLocal8Bit(argv[1]));
     std::fprintf(stderr, "%d rows read\n", doc.grid().rowCount());
 
