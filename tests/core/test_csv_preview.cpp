@@ -35,7 +35,8 @@ std::vector<PreviewCase> previewCases() {
         {"quoted line breaks",
          "a,b\r\n\"one\r\ntwo\",x\r\n\"say \"\"hi\"\"\nthen\",y\r\n\"\r\n\",z\r\nlast,\"q\"\r\n"},
         {"Windows-1252 byte late", "k,v\n1,a\n2,b\n3,c\n4,caf\xE9\n5,e"},
-        {"byte-order mark", "\xEF\xBB\xBFname;city\r\nZo\xC3\xAB;K\xC3\xB6ln\r\n\xC3\xA9t\xC3\xA9;Li\xC3\xA8ge\r\n"},
+        {"byte-order mark",
+         "\xEF\xBB\xBFname;city\r\nZo\xC3\xAB;K\xC3\xB6ln\r\n\xC3\xA9t\xC3\xA9;Li\xC3\xA8ge\r\n"},
         {"semicolon", "a;b;c\n\"x;y\";2;3\n4;\"5\";\n;;\n"},
         {"lone CR", "a,b\rc,d\r\re,f\r"},
         {"open quote at the end", "a,b\r\nc,\"never closed\r\nd,e\r\n", false},
@@ -75,12 +76,12 @@ TEST(CsvPreview, AHeadCutAnywhereGivesTheWholeFilesFirstLines) {
                 int complete = 0;
                 for (const auto& line : text->lines) {
                     const qsizetype end = line.start + line.size;
-                    const qsizetype next = end + (end < text->bytes.size() &&
-                                                          text->bytes.at(end) == '\r' &&
-                                                          end + 1 < text->bytes.size() &&
-                                                          text->bytes.at(end + 1) == '\n'
-                                                      ? 2
-                                                      : 1);
+                    const qsizetype next =
+                        end + (end < text->bytes.size() && text->bytes.at(end) == '\r' &&
+                                       end + 1 < text->bytes.size() &&
+                                       text->bytes.at(end + 1) == '\n'
+                                   ? 2
+                                   : 1);
                     if (next < n) ++complete;
                 }
                 EXPECT_EQ(rows, complete);
@@ -124,5 +125,6 @@ TEST(CsvPreview, TheHeadTellsTheSeparatorAndTheEncodingItHolds) {
     // One line longer than the head: nothing to show yet.
     EXPECT_FALSE(qg::previewCsvBytes("abc,def,gh", false, QChar(), QString(), 100).parsed);
     // Nothing readable: an empty preview, no error.
-    EXPECT_FALSE(qg::previewCsvFile(QStringLiteral("/nonexistent/x.csv"), 1024, QChar(), 100).parsed);
+    EXPECT_FALSE(
+        qg::previewCsvFile(QStringLiteral("/nonexistent/x.csv"), 1024, QChar(), 100).parsed);
 }

@@ -25,7 +25,8 @@ constexpr int kBigRows = 4096 * 3 + 100;
 QByteArray bigFile(const char* tag) {
     QByteArray bytes = "id,name,note\r\n";
     for (int r = 1; r < kBigRows; ++r)
-        bytes += QByteArray::number(r) + "," + tag + ",\"x, " + QByteArray::number(r % 7) + "\"\r\n";
+        bytes +=
+            QByteArray::number(r) + "," + tag + ",\"x, " + QByteArray::number(r % 7) + "\"\r\n";
     return bytes;
 }
 
@@ -39,16 +40,19 @@ class ProgressiveOpen : public FormFixture {
         documents().progressiveBytes = 0;  // every file opens progressively
         documents().previewBytes = 200;    // a handful of rows, cut inside a line
         grid().moveCurrent(1, 1, false);
-        action("Add1")->trigger();          // a change: the document is modified
+        action("Add1")->trigger();  // a change: the document is modified
     }
     qg::DocumentController& documents() { return form->documents(); }
 
     // What Cancel must leave as it was.
     QString snapshot() const {
-        QStringList parts{doc().path(), form->windowTitle(), statusPanel(2)->text(),
+        QStringList parts{doc().path(),
+                          form->windowTitle(),
+                          statusPanel(2)->text(),
                           QString::number(doc().isModified()),
                           QString::number(doc().history().count()),
-                          QString::number(grid().col()), QString::number(grid().row())};
+                          QString::number(grid().col()),
+                          QString::number(grid().row())};
         for (int r = 0; r < grid().rowCount(); ++r) parts << grid().row(r).join(QLatin1Char('|'));
         for (int w : grid().colWidths()) parts << QString::number(w);
         return parts.join(QLatin1Char('\n'));
@@ -78,8 +82,8 @@ TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRea
         EXPECT_EQ(view()->gridModel()->rowCount(), rows);
         EXPECT_EQ(grid().cell(1, rows - 1), "big");
         EXPECT_EQ(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
-        for (const char* name : {"Save1", "Saveas1", "Export1", "Print1", "SortAscending1",
-                                 "Undo1", "Paste1", "Find1", "Add1"})
+        for (const char* name : {"Save1", "Saveas1", "Export1", "Print1", "SortAscending1", "Undo1",
+                                 "Paste1", "Find1", "Add1"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
         // Opening another file stops this one.
         EXPECT_TRUE(action("Open1")->isEnabled());
