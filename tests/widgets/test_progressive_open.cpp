@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 #include <functional>
@@ -67,6 +68,9 @@ class ProgressiveOpen : public FormFixture {
 };
 
 TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRead) {
+    form->show();
+    QScrollBar* bar = view()->verticalScrollBar();
+    int scrolledTo = -1;
     int previewRows = 0;
     QString previewCell;
     doc().jobs().atFirstCheckpoint = [&] {
@@ -79,6 +83,15 @@ TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRea
     std::vector<int> rowsSeen;
     documents().atLoadStep = [&](int rows) {
         rowsSeen.push_back(rows);
+        // Scrolled down among the rows read so far, the view stays there as more join.
+        if (rowsSeen.size() == 1) {
+            bar->setValue(bar->maximum());
+            scrolledTo = bar->value();
+        } else if (rowsSeen.size() == 2) {
+            EXPECT_GT(scrolledTo, 4000);
+            EXPECT_EQ(bar->value(), scrolledTo);
+            EXPECT_GT(bar->maximum(), scrolledTo);
+        }
         EXPECT_EQ(view()->gridModel()->rowCount(), rows);
         EXPECT_EQ(grid().cell(1, rows - 1), "big");
         EXPECT_EQ(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
