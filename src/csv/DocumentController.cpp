@@ -182,6 +182,8 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
             grid.exchangeContent(held, heldWidths);
             shown = true;
         } else if (sep == shownSeparator && utf8 == shownUtf8) {
+            // The head may hold more lines than the reader's first steps: rows never go away.
+            if (cells.rows() < grid.rowCount()) return;
             grid.growContent(std::move(cells), std::move(widths));
         } else {  // the head was read otherwise than the whole file: start over
             grid.replaceContent(std::move(cells), std::move(widths));

@@ -119,6 +119,19 @@ TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRea
     EXPECT_NE(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
+TEST_F(ProgressiveOpen, RowsShownFromALongHeadStayUntilTheReaderHasMore) {
+    documents().previewBytes = 120000;  // more lines than the reader's first step
+    int previewRows = 0;
+    doc().jobs().atFirstCheckpoint = [&] { previewRows = grid().rowCount(); };
+    std::vector<int> rowsSeen;
+    documents().atLoadStep = [&](int rows) { rowsSeen.push_back(rows); };
+    openBig(bigPath);
+    EXPECT_GT(previewRows, 4096);
+    EXPECT_LT(previewRows, 8192);
+    EXPECT_EQ(rowsSeen, (std::vector<int>{previewRows, 8192, 12288}));
+    EXPECT_EQ(grid().rowCount(), kBigRows);
+}
+
 TEST_F(ProgressiveOpen, CancelLeavesThePreviousDocument) {
     doc().jobs().panelDelayMs = 0;
     form->show();
