@@ -8,9 +8,12 @@
 //   qg_bench_ui FILE.csv [--runs N]
 //
 // The sort is by the second column. Prints one line per command and run: "ui-block <command>
-// <longest ms> <whole command s>".
+// <longest ms> <whole command s>". The file is first opened as a user opens it, in its own runs:
+// "open-first-screen <ms from the command to the first paint of its rows> <s to the whole file
+// read> <longest block ms>".
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -92,6 +95,25 @@ Blocked measure(const std::function<void()>& command) {
     return result;
 }
 
+// Records when the grid is first painted while a file is being opened.
+class FirstPaint : public QObject {
+  public:
+    FirstPaint(const qg::DocumentController& documents, const QElapsedTimer& clock)
+        : documents_(documents), clock_(clock) {}
+    qint64 atNs = -1;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && atNs < 0 && documents_.loading())
+            atNs = clock_.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    const qg::DocumentController& documents_;
+    const QElapsedTimer& clock_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,8 +142,21 @@ int main(int argc, char** argv) {
     qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
     window.resize(1000, 700);
     window.show();
-    documents.progressDialogBytes = qint64(1) << 62;  // the open is not measured
-    documents.openCommandLineFile(QString::fromLocal8Bit(argv[1]));
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        FirstPaint painted(documents, clock);
+        view->viewport()->installEventFilter(&painted);
+        const Blocked b = measure([&] {
+            clock.start();
+            documents.openCommandLineFile(path);
+        });
+        view->viewport()->removeEventFilter(&painted);
+        std::printf("open-first-screen %.1f %.3f %.1f\n",
+                    painted.atNs < 0 ? -1.0 : static_cast<double>(painted.atNs) / 1e6,
+                    b.wholeSeconds, b.longestMs);
+        std::fflush(stdout);
+    }
     std::fprintf(stderr, "%d rows read\n", doc.grid().rowCount());
 
     const struct {

@@ -99,8 +99,8 @@ void TForm1::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
-    // No file replaces the document while a long command reads it.
-    if (document_->jobs().busy()) return;
+    // No file replaces the document while a long command reads it; one being opened gives way.
+    if (document_->jobs().busy() && !documents_->loading()) return;
     event->acceptProposedAction();
     guarded([&] { documents_->openDroppedFiles(paths); });
 }

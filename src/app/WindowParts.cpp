@@ -11,6 +11,7 @@
 
 #include "app/TForm1.h"
 #include "csv/Document.h"
+#include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
 #include "grid/GridView.h"
 
@@ -339,6 +340,8 @@ void TForm1::followJobs() {
                 action->setEnabled(action->property(kEnabledBeforeJob).toBool());
             }
         }
+        // Opening another file stops the one being opened.
+        if (busy && documents_ && documents_->loading()) Open1->setEnabled(true);
         StringGrid1->setReadOnly(busy);
         if (!busy && closeAfterJob_) {
             closeAfterJob_ = false;

@@ -218,6 +218,20 @@ void Grid::replaceContent(CellStore store, std::vector<int> widths) {
     emit widthsChanged();
 }
 
+void Grid::growContent(CellStore store, std::vector<int> widths) {
+    const int before = rowCount();
+    if (store.cols() != colCount() || store.rows() < before) {
+        replaceContent(std::move(store), std::move(widths));
+        return;
+    }
+    if (store.rows() > before) emit rowsAboutToBeAppended(before, store.rows() - 1);
+    store_ = std::move(store);
+    widths.resize(static_cast<std::size_t>(store_.cols()), DefaultColWidth);
+    widths_ = std::move(widths);
+    if (rowCount() > before) emit rowsAppended();
+    emit widthsChanged();
+}
+
 void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
     std::swap(store_, store);
     std::swap(widths_, widths);

@@ -86,6 +86,10 @@ class Grid : public QObject {
     void permuteRows(int first, const std::vector<int>& order);
     // Replaces all cells, counts and widths at once (used by the CSV reader).
     void replaceContent(CellStore store, std::vector<int> widths);
+    // A content that holds the rows of the current one and more after them, with the same columns
+    // (a file still being read): the current cell and selection stay, and views add the new rows
+    // without starting over. Any other content is put in as by replaceContent.
+    void growContent(CellStore store, std::vector<int> widths);
     // Swaps all cells, counts and widths with the ones given, which receive the old content:
     // the whole table changes hands without a copy.
     void exchangeContent(CellStore& store, std::vector<int>& widths);
@@ -122,6 +126,9 @@ class Grid : public QObject {
     void rowsRemoved(const std::vector<int>& rows);
     // New row first+i is the old row first+order[i].
     void rowsPermuted(int first, const std::vector<int>& order);
+    // Rows first..last are about to be added at the end, and have been (growContent).
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
     // Every row is new (a file read, New, or undoing them).
     void rowsReplaced();
     // Counts, heading rows or many cells changed: views refresh everything.

@@ -83,8 +83,9 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"redo", "&Redo"},
         {"savechanges", "Save changes to %s?"},
         {"untitled", "Untitled"},
-        // The progress dialog while a big file is read.
+        // The status bar while a big file is read.
         {"opening", "Opening %s..."},
+        {"openingrows", "Opening %s... %d rows"},
         // Names that screen readers announce for the window's parts, and the Find prompt.
         {"gridname", "Grid"},
         {"toolbarname", "Tool bar"},

@@ -6,17 +6,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSemaphore>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
 #include "core/csv/CsvFile.h"
+#include "core/csv/CsvPreview.h"
 #include "core/csv/CsvWriter.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
-#include "csv/ReadWithProgress.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SaveTarget.h"
@@ -80,14 +87,37 @@ DocumentController::DocumentController(Document& doc, Prompts& prompts, const Ui
     : QObject(owner), doc_(doc), prompts_(prompts), texts_(texts), owner_(owner) {}
 
 void DocumentController::readFileIntoGrid(const QString& path, QChar separator) {
+    // Another file while one is being opened: that open stops, and this one follows once it
+    // has given the document back.
+    if (loading_) {
+        pending_ = PendingOpen{path, separator};
+        doc_.jobs().cancel();
+        return;
+    }
+    std::optional<PendingOpen> next = PendingOpen{path, separator};
+    while (next) {
+        pending_.reset();
+        try {
+            readOneFile(next->path, next->separator);
+        } catch (...) {
+            // The open that was given up for another one has nothing left to say.
+            if (!pending_) throw;
+        }
+        next = std::exchange(pending_, std::nullopt);
+    }
+}
+
+void DocumentController::readOneFile(const QString& path, QChar separator) {
     // Everything is read before anything changes, so a failed or cancelled read leaves the
     // document as it was.
     OpenCsvOptions options;
     options.separator = separator;
     options.firstColumnWidth = doc_.grid().colWidth(0);
-    ProgressDialogHook hook{progressDialogBytes, progressDialogShown};
-    OpenedCsv opened = openCsvWithProgress(path, options, texts_, owner_, hook);
-    if (opened.cancelled) return;
+    OpenedCsv opened;
+    if (QFileInfo(path).size() < progressiveBytes)
+        opened = openCsvFile(path, options);
+    else if (!readProgressively(path, options, opened))
+        return;
     doc_.setPath(QFileInfo(path).absoluteFilePath());
     doc_.setSeparator(opened.separator);
     doc_.setEncoding(opened.encoding);
@@ -100,6 +130,164 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
     // A file read in starts a new history.
     doc_.startHistory();
     noteRecent(doc_.path());
+}
+
+namespace {
+
+// Rows read so far, made on the reader's thread for the window to show.
+struct ReadSoFar {
+    CellStore cells;
+    std::vector<int> widths;
+    char separator = ',';
+    bool utf8 = true;
+};
+
+// What the reader hands over: the newest rows, taken by the window when it gets to them. The
+// reader never touches storage the window reads: each hand-over is a store of its own.
+class Handover {
+  public:
+    void put(ReadSoFar next) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        next_ = std::move(next);
+    }
+    std::optional<ReadSoFar> take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(next_, std::nullopt);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::optional<ReadSoFar> next_;
+};
+
+}  // namespace
+
+bool DocumentController::readProgressively(const QString& path, OpenCsvOptions options,
+                                           OpenedCsv& opened) {
+    Grid& grid = doc_.grid();
+    // The document's cells are put aside while the grid shows the new file, and come back
+    // unless the whole file was read.
+    CellStore held;
+    std::vector<int> heldWidths;
+    const int heldFixedRows = grid.fixedRows();
+    const int heldCol = grid.col(), heldRow = grid.row();
+    const CellRange heldSelection = grid.selection();
+    bool shown = false;
+    char shownSeparator = 0;
+    bool shownUtf8 = true;
+    const auto show = [&](CellStore cells, std::vector<int> widths, char sep, bool utf8) {
+        if (!shown) {
+            held = std::move(cells);
+            heldWidths = std::move(widths);
+            grid.exchangeContent(held, heldWidths);
+            shown = true;
+        } else if (sep == shownSeparator && utf8 == shownUtf8) {
+            // The head may hold more lines than the reader's first steps: rows never go away.
+            if (cells.rows() < grid.rowCount()) return;
+            grid.growContent(std::move(cells), std::move(widths));
+        } else {  // the head was read otherwise than the whole file: start over
+            grid.replaceContent(std::move(cells), std::move(widths));
+        }
+        shownSeparator = sep;
+        shownUtf8 = utf8;
+    };
+
+    const QString name = QFileInfo(path).fileName();
+    const auto label = [&](int rows) {
+        QString text = texts_.text("opening").replace(QStringLiteral("%s"), name);
+        if (rows > 0)
+            text = texts_.text("openingrows")
+                       .replace(QStringLiteral("%s"), name)
+                       .replace(QStringLiteral("%d"), QString::number(rows));
+        return text;
+    };
+
+    // The first screenful at once, from the head of the file.
+    CsvPreview preview =
+        previewCsvFile(path, previewBytes, options.separator, options.firstColumnWidth);
+    if (preview.parsed) {
+        const bool utf8 = preview.encoding != TextEncoding::Windows1252;
+        show(std::move(preview.parsed->cells), std::move(preview.parsed->widths),
+             static_cast<char>(preview.separator.unicode()), utf8);
+    }
+
+    Handover handover;
+    const auto takeRows = [&] {
+        if (std::optional<ReadSoFar> next = handover.take()) {
+            show(std::move(next->cells), std::move(next->widths), next->separator, next->utf8);
+            doc_.jobs().setLabel(label(grid.rowCount()));
+        }
+    };
+    QTimer poll;
+    poll.setInterval(100);
+    connect(&poll, &QTimer::timeout, this, takeRows);
+
+    const std::function<void(int)> step = atLoadStep;
+    QSemaphore stepDone;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextHandover = Clock::now();
+    Clock::duration handoverGap = std::chrono::milliseconds(150);
+    JobControl* running = nullptr;
+    options.indexed = [&](const CsvText& soFar, const std::vector<int>& widths) {
+        running->step();  // a cancel stops the reading within a few thousand lines
+        if (!step && Clock::now() < nextHandover) return;
+        const Clock::time_point began = Clock::now();
+        auto text = std::make_shared<CsvText>();
+        text->bytes = soFar.bytes;  // shared, not copied
+        text->separator = soFar.separator;
+        text->utf8 = soFar.utf8;
+        text->lines = soFar.lines;
+        ReadSoFar next{CellStore(std::move(text), static_cast<int>(widths.size())), widths,
+                       soFar.separator, soFar.utf8};
+        handover.put(std::move(next));
+        // Copying the rows read so far grows with them: hand over less often as they grow, so
+        // that copying never costs more than a small part of the reading.
+        const Clock::time_point done = Clock::now();
+        handoverGap = std::max<Clock::duration>(handoverGap, 10 * (done - began));
+        nextHandover = done + handoverGap;
+        if (step) {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    takeRows();
+                    step(grid.rowCount());
+                    stepDone.release();
+                },
+                Qt::QueuedConnection);
+            stepDone.acquire();
+        }
+    };
+
+    loading_ = true;
+    bool done = false;
+    std::exception_ptr failure;
+    poll.start();
+    try {
+        done = doc_.jobs().run(label(0), [&](JobControl& job) {
+            running = &job;
+            job.step();  // a cancel at once stops before reading
+            options.progress = [&job](qint64 at, qint64 total) {
+                job.step(at, total);
+                return true;
+            };
+            OpenedCsv read = openCsvFile(path, options);
+            job.step();
+            opened = std::move(read);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    poll.stop();
+    loading_ = false;
+
+    // The document's own cells come back; a finished read then replaces them as any open does.
+    if (shown) {
+        grid.exchangeContent(held, heldWidths);
+        if (grid.fixedRows() != heldFixedRows) grid.setFixedRows(heldFixedRows);
+        grid.select(heldSelection, heldCol, heldRow);
+    }
+    if (failure) std::rethrow_exception(failure);
+    return done;
 }
 
 bool DocumentController::saveTo(const QString& path) {
@@ -272,7 +460,7 @@ void DocumentController::rebuildRecentMenu() {
 }
 
 void DocumentController::openRecent(const QString& path) {
-    if (doc_.jobs().busy() || !askSaveChanges()) return;
+    if ((doc_.jobs().busy() && !loading_) || !askSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         // Gone: it leaves the list, and the reader reports it as Open would.
         QStringList list = recentFiles_;

@@ -6,14 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
-class QProgressDialog;
 class QWidget;
 
 namespace qg {
 
+struct OpenCsvOptions;
+struct OpenedCsv;
 class Document;
 class Prompts;
 class UiTexts;
@@ -54,10 +56,18 @@ class DocumentController : public QObject {
     // The filter last chosen in Open (LID) and Save as (SID), 1-based.
     int LID = 0;
     int SID = 0;
-    // Files from this size on are read with the progress dialog; tests lower it and watch the
-    // dialog through the hook.
-    qint64 progressDialogBytes = qint64(16) << 20;
-    std::function<void(QProgressDialog&)> progressDialogShown;
+    // Files from this size on are opened progressively: their first lines show at once,
+    // read-only, and the rest is read beside the window as a job, its rows joining the grid as
+    // they come. The document changes only when the whole file has been read.
+    qint64 progressiveBytes = qint64(16) << 20;
+    // How much of the file's head the first lines are read from.
+    qsizetype previewBytes = qsizetype(256) << 10;
+    // A file is being opened progressively. Opening another one then cancels it.
+    bool loading() const { return loading_; }
+    // Tests: rows read are shown at each step of the reader (every few thousand lines), not
+    // only now and then, and this runs on this thread once they are, with the reader held
+    // until it returns; it is told how many rows the grid shows.
+    std::function<void(int rows)> atLoadStep;
 
   signals:
     // A file's cells replaced the grid.
@@ -66,6 +76,10 @@ class DocumentController : public QObject {
   private:
     // Reads a file into the grid with the separator the command chose (null: detect it).
     void readFileIntoGrid(const QString& path, QChar separator);
+    void readOneFile(const QString& path, QChar separator);
+    // A big file's first lines show at once while the rest is read as a job. False when the
+    // open was cancelled.
+    bool readProgressively(const QString& path, OpenCsvOptions options, OpenedCsv& opened);
     // A document opened or saved goes to the top of the recent list.
     void noteRecent(const QString& path);
     void rebuildRecentMenu();
@@ -78,6 +92,13 @@ class DocumentController : public QObject {
     QMenu* recentMenu_ = nullptr;
     QAction* recentMarker_ = nullptr;
     QList<QAction*> recentEntries_;
+    bool loading_ = false;
+    // A file asked for while another was being opened: it is opened next.
+    struct PendingOpen {
+        QString path;
+        QChar separator;
+    };
+    std::optional<PendingOpen> pending_;
 };
 
 }  // namespace qg

@@ -65,6 +65,10 @@ void JobRunner::cancel() {
     if (control_) control_->requestCancel();
 }
 
+void JobRunner::setLabel(const QString& label) {
+    if (control_ && label_) label_->setText(label);
+}
+
 void JobRunner::showPanel(bool on) {
     if (!panel_) return;
     if (on) updateProgress();

@@ -42,6 +42,8 @@ class JobRunner : public QObject {
     // Same answer as run(); the first call to step is the first checkpoint.
     bool runHere(const QString& label, const std::function<bool(JobControl&)>& step);
     bool busy() const { return control_ != nullptr; }
+    // A new text for the running job's panel (how far it has come in its own words).
+    void setLabel(const QString& label);
     // Asks the running work to stop at its next checkpoint.
     void cancel();
 

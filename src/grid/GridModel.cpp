@@ -14,6 +14,17 @@ GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent),
     connect(grid_, &Grid::rowsPermuted, this, [this](int first, const std::vector<int>& order) {
         shown_.rowsPermuted(first, order);
     });
+    // Rows added at the end (a file still being read) keep the view where it is. A filter
+    // shows only the rows it found, so it gains none.
+    connect(grid_, &Grid::rowsAboutToBeAppended, this, [this](int first, int last) {
+        appending_ = !filtered();
+        if (appending_)
+            beginInsertRows(QModelIndex(), first - grid_->fixedRows(), last - grid_->fixedRows());
+    });
+    connect(grid_, &Grid::rowsAppended, this, [this] {
+        if (appending_) endInsertRows();
+        appending_ = false;
+    });
     connect(grid_, &Grid::rowsReplaced, this, [this] {
         if (filtered()) shown_.clear();
     });

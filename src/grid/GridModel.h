@@ -54,6 +54,7 @@ class GridModel : public QAbstractTableModel {
     Grid* grid_;
     ShownRows shown_;
     bool wasFiltered_ = false;
+    bool appending_ = false;
 };
 
 }  // namespace qg

@@ -162,6 +162,48 @@ TEST(Grid, RemoveInsertAndPermuteRowsMoveWholeRows) {
     EXPECT_EQ(g.cell(0, 3), "2");
 }
 
+TEST(Grid, GrowingContentAddsRowsAtTheEndAndKeepsTheCurrentCellAndSelection) {
+    const auto store = [](int rows, int cols) {
+        qg::CellStore s(cols, rows);
+        for (int r = 0; r < rows; ++r) s.setCell(0, r, QString::number(r));
+        return s;
+    };
+    qg::Grid g;
+    g.replaceContent(store(5, 3), {40, 50, 60});
+    g.setFixedRows(1);
+    g.select({1, 2, 2, 4}, 2, 3);
+    QSignalSpy about(&g, &qg::Grid::rowsAboutToBeAppended);
+    QSignalSpy appended(&g, &qg::Grid::rowsAppended);
+    QSignalSpy replaced(&g, &qg::Grid::rowsReplaced);
+    QSignalSpy structure(&g, &qg::Grid::structureChanged);
+    // The rows count as they were when told that more come.
+    QObject::connect(&g, &qg::Grid::rowsAboutToBeAppended,
+                     [&](int, int) { EXPECT_EQ(g.rowCount(), 5); });
+    g.growContent(store(9, 3), {40, 70, 60});
+    ASSERT_EQ(about.count(), 1);
+    EXPECT_EQ(about.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(about.at(0).at(1).toInt(), 8);
+    EXPECT_EQ(appended.count(), 1);
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(structure.count(), 0);
+    EXPECT_EQ(g.rowCount(), 9);
+    EXPECT_EQ(g.cell(0, 8), "8");
+    EXPECT_EQ(g.colWidth(1), 70);
+    EXPECT_EQ(g.fixedRows(), 1);
+    EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(2, 3));
+    EXPECT_EQ(g.selection(), (qg::CellRange{1, 2, 2, 4}));
+    // Other columns, or fewer rows: the content is replaced as a whole.
+    for (const auto& [rows, cols] : {std::pair{12, 4}, std::pair{3, 3}}) {
+        replaced.clear();
+        about.clear();
+        g.growContent(store(rows, cols), {});
+        EXPECT_EQ(replaced.count(), 1);
+        EXPECT_EQ(about.count(), 0);
+        EXPECT_EQ(g.rowCount(), rows);
+        EXPECT_EQ(g.colCount(), cols);
+    }
+}
+
 TEST(DataEdge, JumpsAlongRunsOverGapsAndStopsAtTheEdgesAndTheHeading) {
     Grid g;
     g.setColCount(1);

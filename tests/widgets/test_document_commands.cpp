@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProgressDialog>
 
 #include "csv/Document.h"
+#include "csv/JobRunner.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -321,37 +321,37 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
     for (int r = 0; r < 300000; ++r) bytes += "name;\"a;b\";" + QByteArray::number(r) + "\r\n";
     const QString big = writeFile("big.csv", bytes);  // several progress steps long
     start();
-    form->documents().progressDialogBytes = 0;  // every file goes through the progress dialog
+    form->documents().progressiveBytes = 0;  // every file is read as a job
     grid().setCell(0, 0, "kept");
 
     // Cancelled at once: the document stays as it was.
-    int dialogs = 0;
-    form->documents().progressDialogShown = [&](QProgressDialog& dialog) {
-        ++dialogs;
-        dialog.cancel();
+    int jobs = 0;
+    doc().jobs().atFirstCheckpoint = [&] {
+        ++jobs;
+        doc().jobs().cancel();
     };
     prompts.questionAnswers = {qg::Prompts::Answer::No};  // discard the edit when asked
     prompts.fileAnswers = {ScriptedPrompts::choose(big, 1)};
     action("Open1")->trigger();
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(jobs, 1);
     EXPECT_EQ(grid().cell(0, 0), "kept");
     EXPECT_TRUE(doc().path().isEmpty());
 
     // Read to the end: the same cells as a small file gives.
-    form->documents().progressDialogShown = [&](QProgressDialog& dialog) {
-        ++dialogs;
-        EXPECT_EQ(dialog.labelText(), "Opening big.csv...");
+    doc().jobs().atFirstCheckpoint = [&] {
+        ++jobs;
+        EXPECT_EQ(form->findChild<QLabel*>("JobText")->text(), "Opening big.csv...");
     };
     prompts.questionAnswers = {qg::Prompts::Answer::No};
     prompts.fileAnswers = {ScriptedPrompts::choose(big, 1)};
     action("Open1")->trigger();
-    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(jobs, 2);
     EXPECT_EQ(grid().rowCount(), 300000);
     EXPECT_EQ(grid().cell(1, 299999), "a;b");
     EXPECT_EQ(doc().separator(), ';');
 
     // A read error on the worker reaches the error box.
-    form->documents().progressDialogShown = nullptr;
+    doc().jobs().atFirstCheckpoint = nullptr;
     prompts.fileAnswers = {ScriptedPrompts::choose(dir.path(), 1)};
     action("Open1")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith("Cannot open file"))

@@ -9,6 +9,10 @@
                                      panel's buttons stay in the tree)
   atspi.py press BUTTON [SECONDS]    waits for a window of the editor with a push button named
                                      BUTTON, prints the window's title and presses the button
+  atspi.py grid TITLE ROW COL [SECONDS]
+                                     the same window's grid: its row count, the text of the cell
+                                     at ROW, COL (counted from 0), then the texts of the labels
+                                     on screen (the status bar), one a line, read at one moment
   atspi.py windows                   prints the titles of the editor's windows
 
 Only windows on screen count. Exits 1 when the window or the button does not turn up in time.
@@ -54,6 +58,32 @@ def buttons(node, depth=0):
         yield from buttons(child, depth + 1)
 
 
+def find_role(node, role, depth=0):
+    if node is None or depth > 40:
+        return
+    if node.getRole() == role:
+        yield node
+    if node.getRole() == pyatspi.ROLE_TABLE:
+        return
+    for child in node:
+        yield from find_role(child, role, depth + 1)
+
+
+def grid(window, row, col):
+    table = next(find_role(window, pyatspi.ROLE_TABLE), None)
+    if table is None:
+        print("no grid", file=sys.stderr)
+        return 1
+    cells = table.queryTable()
+    print(cells.nRows)
+    cell = cells.getAccessibleAt(row, col)
+    print(cell.name if cell is not None else "")
+    for label in find_role(window, pyatspi.ROLE_LABEL):
+        if label.getState().contains(pyatspi.STATE_SHOWING):
+            print(label.name)
+    return 0
+
+
 def press(name, seconds):
     deadline = time.monotonic() + seconds
     while True:
@@ -74,9 +104,18 @@ def main(argv):
         for window in editor_windows():
             print(window.name)
         return 0
-    if command not in ("buttons", "showing", "press") or len(argv) < 3:
+    if command not in ("buttons", "showing", "press", "grid") or len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
+    if command == "grid":
+        if len(argv) < 5:
+            print(__doc__, file=sys.stderr)
+            return 2
+        window = find_window(argv[2], float(argv[5]) if len(argv) > 5 else 10)
+        if window is None:
+            print("no window titled " + argv[2], file=sys.stderr)
+            return 1
+        return grid(window, int(argv[3]), int(argv[4]))
     seconds = float(argv[3]) if len(argv) > 3 else 10
     if command == "press":
         if press(argv[2], seconds):

@@ -17,7 +17,7 @@ awk 'BEGIN { print "id,name,city,note,amount,a,b,c,d,e,f,g";
 printf 'old target\r\n' >"$tmp/out.html"
 cp "$tmp/out.html" "$tmp/expected.html"
 start_editor "$bin" "$tmp/big.csv"
-# While the file is read its modal progress dialog takes the keys: Ctrl+E until Export answers.
+# While the file is read Export is off: Ctrl+E until it answers.
 exported=
 for _ in $(seq 30); do
   focus_window "$wid"

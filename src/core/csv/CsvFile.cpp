@@ -24,7 +24,8 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
             out.cancelled = true;
             return false;
         };
-    out.parsed = parseCsv(bytes, out.separator, options.firstColumnWidth, progress);
+    out.parsed =
+        parseCsv(bytes, out.separator, options.firstColumnWidth, progress, options.indexed);
     if (out.cancelled) out.parsed.reset();
     if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
     stageDone(OpenStage::Parse);

@@ -20,6 +20,8 @@ struct OpenCsvOptions {
     int firstColumnWidth = 100;
     // Told how far parsing has come; returning false cancels the open.
     ReadProgress progress;
+    // Told of the lines read so far while parsing (see parseCsv).
+    IndexHook indexed;
     // Told when a stage has finished.
     std::function<void(OpenStage)> stageDone;
 };

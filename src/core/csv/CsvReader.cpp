@@ -84,7 +84,7 @@ LineBreak lineBreakAt(const char* at, qsizetype size) {
 }  // namespace
 
 std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstColumnWidth,
-                                  const ReadProgress& progress) {
+                                  const ReadProgress& progress, const IndexHook& indexed) {
     if (b.end <= b.begin) return std::nullopt;
     auto text = std::make_shared<CsvText>();
     text->bytes = b.bytes;  // shared, not copied
@@ -117,6 +117,7 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
         l.size = static_cast<quint32>(line.size);
         l.fields = static_cast<quint32>(line.fields) | (line.canonical ? CsvText::kCanonical : 0u);
         text->lines.push_back(l);
+        if (indexed && text->lines.size() % IndexHookLines == 0) indexed(*text, widths);
         const qsizetype breakAt = line.start + line.size;
         breaks.afterLastLine = line.next > breakAt;
         if (!styleKnown && breaks.afterLastLine) {

@@ -45,6 +45,11 @@ struct ParsedCsv {
 // Told how far reading has come; returns false to stop it.
 using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
 
+// Told on the reading thread, every IndexHookLines lines, of the lines read so far and the
+// column widths they give, so that a file can be shown while it is still being read.
+using IndexHook = std::function<void(const CsvText& soFar, const std::vector<int>& widths)>;
+constexpr std::size_t IndexHookLines = 4096;
+
 // Reads CSV (RFC 4180 with two mends: a quoted field still open at the end of the text is read
 // as unquoted from its quote on, and a separator at the end of a line gives an empty last field).
 // Lines end at CR LF, a lone CR or a lone LF outside quotes; the first of them gives the
@@ -52,7 +57,7 @@ using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
 // when progress said stop. Column 0 starts at firstColumnWidth, the others at the default width;
 // widths only grow.
 std::optional<ParsedCsv> parseCsv(const CsvBytes& bytes, QChar separator, int firstColumnWidth,
-                                  const ReadProgress& progress = {});
+                                  const ReadProgress& progress = {}, const IndexHook& indexed = {});
 std::optional<ParsedCsv> parseCsv(QStringView text, QChar separator, int firstColumnWidth);
 
 // Replaces the grid's content with the text's cells. An empty text leaves the grid unchanged
