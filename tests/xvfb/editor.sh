@@ -32,6 +32,15 @@ no_visible_window() {
   ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
 }
 
+# What is on screen and which window has the focus, for a failure's message.
+show_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    echo "window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'"
+  done
+  echo "focus: $(xdotool getwindowfocus 2>/dev/null)"
+}
+
 # Gives a window the keyboard focus and waits until it has it.
 focus_window() {
   timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
@@ -53,7 +62,7 @@ find_text() {
   focus_window "$dialog"
   xdotool type --delay 40 "$1"
   key Return
-  wait_until 10 no_visible_window '^Search\.\.\.$' || { echo "find dialog stayed"; exit 1; }
+  wait_until 10 no_visible_window '^Search\.\.\.$' || { echo "find dialog stayed"; show_windows; exit 1; }
   focus_window "$wid"
 }
 
