@@ -6,6 +6,7 @@
 
 #include "core/CellStore.h"
 #include "core/TextCodec.h"
+#include "core/search/SearchProgress.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -198,7 +199,8 @@ struct PassCount {
 
 // Marks the lines first..last-1 that hold a character of the set passing check (when given).
 PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, const ByteClasses& c,
-                    const AnchorChars& anchor, const AnchorCheck& check, quint8* out) {
+                    const AnchorChars& anchor, const AnchorCheck& check, quint8* out,
+                    SearchProgress* progress = nullptr) {
     PassCount count;
     if (first >= last) return count;
     const auto* s = reinterpret_cast<const unsigned char*>(text.bytes.constData());
@@ -247,7 +249,16 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
     // The pair's second byte is read one byte further on, which must still be in the text.
     const qint64 blockEnd = c.paired ? std::min(end, readable - 1) : end;
 #endif
+    // Checkpoints: a few per megabyte, so that Cancel stops the pass within a moment.
+    constexpr qint64 kCheckBytes = 1 << 18;
+    qint64 checked = p;
+    qint64 nextCheck = progress ? p + kCheckBytes : end;
     while (p < end) {
+        if (p >= nextCheck) {
+            if (!progress->advance(p - checked)) return count;
+            checked = p;
+            nextCheck = p + kCheckBytes;
+        }
 #ifdef __SSE2__
         if (probing && p + 16 <= blockEnd) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
@@ -279,6 +290,7 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
         const qint64 q = p++;
         if (hit(q)) p = std::max(p, look(q));
     }
+    if (progress) progress->advance(end - checked);
     return count;
 }
 
@@ -292,17 +304,19 @@ AnchorCheck checkOf(const CsvText& text, const LineProbe& probe) {
 
 }  // namespace
 
-std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe) {
+std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe,
+                                   SearchProgress* progress) {
     std::vector<quint8> out(text.lines.size());
     const ByteClasses c = classesFor(probe, text.utf8);
     const std::size_t n = text.lines.size();
     if (n < kParallelLines) {
-        scanLines(text, 0, n, c, probe.chars, checkOf(text, probe), out.data());
+        scanLines(text, 0, n, c, probe.chars, checkOf(text, probe), out.data(), progress);
         return out;
     }
-    std::thread helper(
-        [&] { scanLines(text, 0, n / 2, c, probe.chars, checkOf(text, probe), out.data()); });
-    scanLines(text, n / 2, n, c, probe.chars, checkOf(text, probe), out.data());
+    std::thread helper([&] {
+        scanLines(text, 0, n / 2, c, probe.chars, checkOf(text, probe), out.data(), progress);
+    });
+    scanLines(text, n / 2, n, c, probe.chars, checkOf(text, probe), out.data(), progress);
     helper.join();
     return out;
 }
