@@ -264,6 +264,11 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
         {"t", SearchMode::Contains, false},
         {QString::fromUtf8("\uff54ext"), SearchMode::Contains, false},
         {"no such text", SearchMode::WholeCell, true},
+        {"No Such Text", SearchMode::WholeCell, false},
+        {"no such\r\ntext", SearchMode::WholeCell, false},
+        {"say \"no such\" text", SearchMode::WholeCell, false},
+        {QString::fromUtf8("\u00f6degard"), SearchMode::WholeCell, false},
+        {"x", SearchMode::WholeCell, false},
         {"text", SearchMode::Contains, true},
         {QString::fromUtf8("\u00e8"), SearchMode::Contains, true},
     };

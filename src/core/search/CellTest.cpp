@@ -28,6 +28,7 @@ CellTest::CellTest(const SearchQuery& query, const SearchAids& aids)
             if (!query_.matchCase) {
                 whole_.emplace(text, aids.hints);
                 emptyMatches_ = whole_->matchesText(QString());
+                wholeProbes_ = aids.hints.finder;
             } else {
                 emptyMatches_ = text.isEmpty();
                 // A quote stands doubled in the file, so the file's bytes cannot rule a line out.
@@ -76,8 +77,8 @@ bool CellTest::lineMayMatch(QByteArrayView line) {
 std::vector<LineProbe> CellTest::probes() const {
     if (emptyMatches_ || query_.text.isEmpty()) return {};
     if (query_.mode == SearchMode::RegularExpression) return {};
-    if (finder_) {
-        std::vector<LineProbe> out = finder_->probes();
+    if (finder_ || wholeProbes_) {
+        std::vector<LineProbe> out = finder_ ? finder_->probes() : wholeProbes_->probes();
         // A quote stands doubled in the file, so a closer look at its bytes could miss it.
         if (query_.text.contains(u'"'))
             for (LineProbe& p : out) p.makeCheck = nullptr;
