@@ -332,8 +332,9 @@ const char* const kAbsentAscii = "no such text";
 const char* const kAbsentAccented = "\u00d6deg\u00e4rd caf\u00e9";
 const char* const kCommonWord = "order";
 
-// Replace all of a common word in its parts: finding the new texts, then applying them to a
-// document that has none of its rows edited yet (a fresh open per run), then undoing.
+// Replace all of a common word in its parts, as the editor does it: finding the new texts and
+// reading their rows beside the window, then applying them to a document that has none of its
+// rows edited yet (a fresh open per run), then undoing.
 void phaseReplace(const QString& path, const Options& o) {
     qg::SearchQuery q;
     q.text = QString::fromUtf8(kCommonWord);
@@ -344,12 +345,14 @@ void phaseReplace(const QString& path, const Options& o) {
         qg::Grid grid;
         openDocument(grid, path);
         std::vector<qg::CellEdit> edits;
+        std::vector<qg::CellStore::DecodedRow> rows;
         find.push_back(timed([&] {
-            edits = qg::Search(grid, q, qg::collationSearchAids(q)).replaceAll("request");
+            edits = qg::Search(grid, q, qg::collationSearchAids(q)).replaceAll("request", &rows);
         }));
         cells = edits.size();
         std::unique_ptr<qg::GridStep> step;
         apply.push_back(timed([&] {
+            grid.adoptRows(std::move(rows));
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);
         }));
@@ -405,8 +408,11 @@ void phaseSearch(const QString& path, const Options& o) {
     for (int i = 0; i < o.runs; ++i) {
         std::unique_ptr<qg::GridStep> step;
         times.push_back(timed([&] {
+            std::vector<qg::CellStore::DecodedRow> rows;
             std::vector<qg::CellEdit> edits =
-                qg::Search(grid, common, qg::collationSearchAids(common)).replaceAll("request");
+                qg::Search(grid, common, qg::collationSearchAids(common))
+                    .replaceAll("request", &rows);
+            grid.adoptRows(std::move(rows));
             cells = edits.size();
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);

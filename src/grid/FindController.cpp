@@ -187,13 +187,16 @@ void FindController::replaceAll(const FindDialog& dialog) {
     if (!acceptable(search)) return;
     const QString replacement = dialog.replacement();
     std::vector<CellEdit> edits;
-    // The new texts are found beside the window; the cells change here, as one step.
+    std::vector<CellStore::DecodedRow> rows;
+    // The new texts are found, and the rows they go to read, beside the window; the cells
+    // change here, as one step.
     if (!doc_.jobs().run(texts_.text("jobreplacing"), [&](JobControl& job) {
             search.setJob(&job);
-            edits = search.replaceAll(replacement);
+            edits = search.replaceAll(replacement, &rows);
             job.step();
         }))
         return;
+    doc_.grid().adoptRows(std::move(rows));
     const auto count = static_cast<qlonglong>(edits.size());
     if (count == 0) {
         prompts_.message(&view_, texts_.text("replacetitle"), texts_.text("norecords"),

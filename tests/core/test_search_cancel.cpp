@@ -32,8 +32,8 @@ qg::Grid& bigGrid() {
 
 qg::SearchQuery query(qg::SearchMode mode, bool matchCase) {
     qg::SearchQuery q;
-    q.text = mode == qg::SearchMode::WholeCell ? QStringLiteral("A NEEDLE")
-                                               : QStringLiteral("needle");
+    q.text =
+        mode == qg::SearchMode::WholeCell ? QStringLiteral("A NEEDLE") : QStringLiteral("needle");
     if (matchCase) q.text = q.text.toLower();
     q.mode = mode;
     q.matchCase = matchCase;
@@ -47,12 +47,10 @@ const struct Use {
     int answer;
 } kUses[] = {
     {"first", [](qg::Search& s) { return s.first().row; }, 1000},
-    {"next backward",
-     [](qg::Search& s) { return s.next(1, 1, qg::SearchDirection::Backward).row; }, 149000},
-    {"matching rows", [](qg::Search& s) { return static_cast<int>(s.matchingRows().size()); },
-     149},
-    {"replace all", [](qg::Search& s) { return static_cast<int>(s.replaceAll("x").size()); },
-     149},
+    {"next backward", [](qg::Search& s) { return s.next(1, 1, qg::SearchDirection::Backward).row; },
+     149000},
+    {"matching rows", [](qg::Search& s) { return static_cast<int>(s.matchingRows().size()); }, 149},
+    {"replace all", [](qg::Search& s) { return static_cast<int>(s.replaceAll("x").size()); }, 149},
 };
 
 const struct Way {

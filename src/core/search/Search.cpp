@@ -254,22 +254,56 @@ std::optional<QString> Search::replaced(const QString& cellText, const QString& 
     return own_->replaced(cellText, replacement);
 }
 
-std::vector<CellEdit> Search::replaceAll(const QString& replacement) const {
+std::vector<CellEdit> Search::replaceAll(const QString& replacement,
+                                         std::vector<CellStore::DecodedRow>* rows) const {
     const Bounds b = bounds();
+    const CellStore& store = grid_.store();
     std::vector<CellEdit> parts[2];
+    std::vector<CellStore::DecodedRow> decoded[2];
     inHalves(b, [&](CellTest& test, int top, int bottom, int part, SearchProgress& progress) {
         std::vector<CellEdit>& mine = parts[part];
+        std::vector<CellStore::DecodedRow>& myRows = decoded[part];
+        int rowRead = -1;  // the last row decoded for adoptRows
         scanRows(test, top, bottom, b, progress, AllCells{},
                  [&](int c, int r, const CellRef* cell) {
-                     // The text as the visit found it: no second look-up of the cell in its row.
-                     QString before = cell ? cell->text() : QString();
-                     if (std::optional<QString> after = test.replaced(before, replacement))
-                         mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
+                     bool fresh = false;  // the row was decoded for this cell
+                     if (rows && rowRead != r) {
+                         CellStore::DecodedRow row;
+                         if (store.decodeRow(r, row)) {
+                             rowRead = r;
+                             fresh = true;
+                             myRows.push_back(std::move(row));
+                         }
+                     }
+                     // The text as the visit found it, or as its decoded row holds it (shared, not
+                     // copied): no second look-up of the cell in its row.
+                     QString before;
+                     if (rowRead == r && !myRows.empty()) {
+                         const QStringList& cells = myRows.back().cells;
+                         if (c < cells.size()) before = cells[c];
+                     } else if (cell) {
+                         before = cell->text();
+                     }
+                     std::optional<QString> after = test.replaced(before, replacement);
+                     if (!after) {
+                         // A row where nothing changes stays a line of the file.
+                         if (fresh) {
+                             myRows.pop_back();
+                             rowRead = -1;
+                         }
+                         return true;
+                     }
+                     mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
                      return true;
                  });
     });
     parts[0].insert(parts[0].end(), std::make_move_iterator(parts[1].begin()),
                     std::make_move_iterator(parts[1].end()));
+    if (rows) {
+        *rows = std::move(decoded[0]);
+        rows->insert(rows->end(), std::make_move_iterator(decoded[1].begin()),
+                     std::make_move_iterator(decoded[1].end()));
+    }
     return std::move(parts[0]);
 }
 
