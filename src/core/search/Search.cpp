@@ -2,6 +2,7 @@
 #include "core/search/Search.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <thread>
 
@@ -258,11 +259,13 @@ std::vector<CellEdit> Search::replaceAll(const QString& replacement,
                                          std::vector<CellStore::DecodedRow>* rows) const {
     const Bounds b = bounds();
     const CellStore& store = grid_.store();
-    std::vector<CellEdit> parts[2];
-    std::vector<CellStore::DecodedRow> decoded[2];
+    // Gathered in blocks, never moved while they grow: a vector doubling to hundreds of
+    // megabytes would take fresh pages from the system at every step.
+    std::deque<CellEdit> parts[2];
+    std::deque<CellStore::DecodedRow> decoded[2];
     inHalves(b, [&](CellTest& test, int top, int bottom, int part, SearchProgress& progress) {
-        std::vector<CellEdit>& mine = parts[part];
-        std::vector<CellStore::DecodedRow>& myRows = decoded[part];
+        std::deque<CellEdit>& mine = parts[part];
+        std::deque<CellStore::DecodedRow>& myRows = decoded[part];
         int rowRead = -1;  // the last row decoded for adoptRows
         scanRows(test, top, bottom, b, progress, AllCells{},
                  [&](int c, int r, const CellRef* cell) {
@@ -297,14 +300,17 @@ std::vector<CellEdit> Search::replaceAll(const QString& replacement,
                      return true;
                  });
     });
-    parts[0].insert(parts[0].end(), std::make_move_iterator(parts[1].begin()),
-                    std::make_move_iterator(parts[1].end()));
+    std::vector<CellEdit> edits;
+    edits.reserve(parts[0].size() + parts[1].size());
+    for (std::deque<CellEdit>& part : parts)
+        for (CellEdit& e : part) edits.push_back(std::move(e));
     if (rows) {
-        *rows = std::move(decoded[0]);
-        rows->insert(rows->end(), std::make_move_iterator(decoded[1].begin()),
-                     std::make_move_iterator(decoded[1].end()));
+        rows->clear();
+        rows->reserve(decoded[0].size() + decoded[1].size());
+        for (std::deque<CellStore::DecodedRow>& part : decoded)
+            for (CellStore::DecodedRow& d : part) rows->push_back(std::move(d));
     }
-    return std::move(parts[0]);
+    return edits;
 }
 
 }  // namespace qg
