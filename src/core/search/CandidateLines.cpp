@@ -259,36 +259,40 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
             checked = p;
             nextCheck = p + kCheckBytes;
         }
+        // Between checkpoints the loop below compares nothing more than before.
+        const qint64 stop = std::min(end, nextCheck);
+        while (p < stop) {
 #ifdef __SSE2__
-        if (probing && p + 16 <= blockEnd) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-            __m128i any = c.runs.empty() ? _mm_setzero_si128() : singles.match(v);
-            if (c.paired) {
-                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
-                any = _mm_or_si128(any, _mm_and_si128(firsts.match(v), seconds.match(w)));
-            }
-            // In UTF-8, lead bytes only: the rest of a character says nothing new.
-            if (c.highBytes)
-                any =
-                    _mm_or_si128(any, text.utf8 ? _mm_and_si128(v, _mm_cmpgt_epi8(v, aboveC1)) : v);
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(any));
-            qint64 go = p + 16;
-            for (; bits; bits &= bits - 1) {
-                const qint64 q = p + __builtin_ctz(bits);
-                if (hit(q)) {
-                    const qint64 after = look(q);
-                    if (after > q + 1) {  // the line is marked: on to the next
-                        go = after;
-                        break;
+            if (probing && p + 16 <= blockEnd) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+                __m128i any = c.runs.empty() ? _mm_setzero_si128() : singles.match(v);
+                if (c.paired) {
+                    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
+                    any = _mm_or_si128(any, _mm_and_si128(firsts.match(v), seconds.match(w)));
+                }
+                // In UTF-8, lead bytes only: the rest of a character says nothing new.
+                if (c.highBytes)
+                    any = _mm_or_si128(
+                        any, text.utf8 ? _mm_and_si128(v, _mm_cmpgt_epi8(v, aboveC1)) : v);
+                unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(any));
+                qint64 go = p + 16;
+                for (; bits; bits &= bits - 1) {
+                    const qint64 q = p + __builtin_ctz(bits);
+                    if (hit(q)) {
+                        const qint64 after = look(q);
+                        if (after > q + 1) {  // the line is marked: on to the next
+                            go = after;
+                            break;
+                        }
                     }
                 }
+                p = go;
+                continue;
             }
-            p = go;
-            continue;
-        }
 #endif
-        const qint64 q = p++;
-        if (hit(q)) p = std::max(p, look(q));
+            const qint64 q = p++;
+            if (hit(q)) p = std::max(p, look(q));
+        }
     }
     if (progress) progress->advance(end - checked);
     return count;
