@@ -332,6 +332,40 @@ const char* const kAbsentAscii = "no such text";
 const char* const kAbsentAccented = "\u00d6deg\u00e4rd caf\u00e9";
 const char* const kCommonWord = "order";
 
+// Replace all of a common word in its parts, as the editor does it: finding the new texts and
+// reading their rows beside the window, then applying them to a document that has none of its
+// rows edited yet (a fresh open per run), then undoing.
+void phaseReplace(const QString& path, const Options& o) {
+    qg::SearchQuery q;
+    q.text = QString::fromUtf8(kCommonWord);
+    q.mode = qg::SearchMode::Contains;
+    std::vector<double> find, apply, undo;
+    std::size_t cells = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        qg::Grid grid;
+        openDocument(grid, path);
+        std::vector<qg::CellEdit> edits;
+        std::vector<qg::CellStore::DecodedRow> rows;
+        find.push_back(timed([&] {
+            edits = qg::Search(grid, q, qg::collationSearchAids(q)).replaceAll("request", &rows);
+        }));
+        cells = edits.size();
+        std::unique_ptr<qg::GridStep> step;
+        apply.push_back(timed([&] {
+            grid.adoptRows(std::move(rows));
+            step = qg::setCellsStep(grid, std::move(edits));
+            if (step) step->redo(grid);
+        }));
+        undo.push_back(timed([&] {
+            if (step) step->undo(grid);
+        }));
+    }
+    const std::string note = std::to_string(cells) + " cells changed";
+    result("core.replace_find", find, statusKb("VmHWM"), heldKb(), note);
+    result("core.replace_apply", apply, -1, -1, "on rows not yet edited");
+    result("core.replace_undo", undo, -1, -1);
+}
+
 // Find, Replace and the row filter through the one search, parts of cells, case ignored.
 void phaseSearch(const QString& path, const Options& o) {
     qg::Grid grid;
@@ -374,8 +408,11 @@ void phaseSearch(const QString& path, const Options& o) {
     for (int i = 0; i < o.runs; ++i) {
         std::unique_ptr<qg::GridStep> step;
         times.push_back(timed([&] {
+            std::vector<qg::CellStore::DecodedRow> rows;
             std::vector<qg::CellEdit> edits =
-                qg::Search(grid, common, qg::collationSearchAids(common)).replaceAll("request");
+                qg::Search(grid, common, qg::collationSearchAids(common))
+                    .replaceAll("request", &rows);
+            grid.adoptRows(std::move(rows));
             cells = edits.size();
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);
@@ -384,6 +421,8 @@ void phaseSearch(const QString& path, const Options& o) {
     }
     result("core.replace_all", times, statusKb("VmHWM"), heldKb(),
            std::to_string(cells) + " cells changed");
+    // The first run makes the changed rows editable; later ones find them so already.
+    result("core.replace_all_first", {times.front()}, -1, -1, "the first run of a fresh document");
     if (o.searchOnly) return;
 
     // The filtered view: its row map follows a row deleted in the middle, and sorting sorts the
@@ -531,9 +570,16 @@ void phaseExport(const QString& path, const Options& o) {
 
 const std::map<std::string, void (*)(const QString&, const Options&)>& phases() {
     static const std::map<std::string, void (*)(const QString&, const Options&)> all = {
-        {"open", phaseOpen},          {"sort", phaseSort}, {"sort.distinct", phaseSortDistinct},
-        {"sort.text", phaseSortText}, {"save", phaseSave}, {"find", phaseFind},
-        {"search", phaseSearch},      {"edit", phaseEdit}, {"export", phaseExport},
+        {"open", phaseOpen},
+        {"sort", phaseSort},
+        {"sort.distinct", phaseSortDistinct},
+        {"sort.text", phaseSortText},
+        {"save", phaseSave},
+        {"find", phaseFind},
+        {"search", phaseSearch},
+        {"replace", phaseReplace},
+        {"edit", phaseEdit},
+        {"export", phaseExport},
         {"clipboard", phaseClipboard}};
     return all;
 }

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `bench/search-scale.sh BUILD`: how the search behind Find, Replace and the row filter grows from
 # a small generated file to a large one (default 1,000,000 and 10,000,000 rows), with grep -c -i
-# and mlr filter on the same files in the same minutes. Nothing is built here.
+# and mlr filter on the same files in the same minutes. Replace all is also timed on a fresh
+# document each run (its first run, when the changed rows become editable) and split into its
+# search (with the reading of those rows) and what the window does after it. Nothing is built here.
 #   QG_SCALE_ROWS          the sizes, smallest first (default "1000000 10000000")
 #   QG_SCALE_RUNS          runs per figure (default 3)
 #   QG_SCALE_PEER_TIMEOUT  seconds before a peer run is given up, shown as a lower bound
@@ -47,6 +49,8 @@ for rows in $sizes; do
   "$bench" phase search "$file" --runs "$runs" --search-only 1 >>"$out"
   say "$rows rows: find ($runs runs)"
   "$bench" phase find "$file" --runs "$runs" >>"$out"
+  say "$rows rows: replace all in its parts, on fresh documents ($runs runs)"
+  "$bench" phase replace "$file" --runs "$runs" >>"$out"
   if [ "${QG_SCALE_PEERS:-1}" != 0 ]; then
     if have grep; then
       for pair in "grep_absent:no such text" "grep_absent_accented:Ödegärd café" "grep_common:order"; do
@@ -79,7 +83,7 @@ BEGIN {
       note[x[2], size[i]] = x[8]
     }
   }
-  split("core.search_absent core.search_absent_accented core.filter_rows core.replace_all core.find_absent core.find_last peer.grep_absent peer.grep_absent_accented peer.grep_common peer.mlr_filter", names, " ")
+  split("core.search_absent core.search_absent_accented core.filter_rows core.replace_all core.replace_all_first core.replace_find core.replace_apply core.find_absent core.find_last peer.grep_absent peer.grep_absent_accented peer.grep_common peer.mlr_filter", names, " ")
   peer["core.search_absent"] = "peer.grep_absent"
   peer["core.search_absent_accented"] = "peer.grep_absent_accented"
   peer["core.filter_rows"] = "peer.mlr_filter"

@@ -192,6 +192,29 @@ void CellStore::prepareRows(std::vector<int> rows) {
     }
 }
 
+bool CellStore::decodeRow(int r, DecodedRow& out) const {
+    if (r < 0 || r >= rows()) return false;
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    if (h == kEmptyRow || (h & kOverlay)) return false;
+    out.row = r;
+    out.line = h;
+    out.cells = baseRow(h);
+    return true;
+}
+
+void CellStore::adoptRows(std::vector<DecodedRow> rows) {
+    edited_.reserve(edited_.size() + rows.size());
+    origin_.reserve(origin_.size() + rows.size());
+    for (DecodedRow& d : rows) {
+        if (d.row < 0 || d.row >= this->rows()) continue;
+        quint32& h = order_[static_cast<std::size_t>(d.row)];
+        if (h != d.line) continue;
+        origin_.push_back(static_cast<qint64>(h));
+        h = static_cast<quint32>(edited_.size()) | kOverlay;
+        edited_.push_back(std::move(d.cells));
+    }
+}
+
 void CellStore::setCell(int c, int r, const QString& text) {
     if (r < 0 || r >= rows() || c < 0 || c >= cols_) return;
     if (text.isEmpty() && cellIsEmpty(c, r)) return;

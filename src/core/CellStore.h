@@ -118,6 +118,17 @@ class CellStore {
     // Makes rows editable ahead of many setCell calls: the rows still read from the file are
     // decoded in two threads when there are many.
     void prepareRows(std::vector<int> rows);
+    // The same in two halves, for work that reads rows beside the window: decodeRow reads a row
+    // still standing as a line of the file (false for any other row) on any thread while the
+    // store stays unchanged; adoptRows then makes the rows editable without reading them again
+    // (a row no longer standing as that line is left alone).
+    struct DecodedRow {
+        int row = 0;
+        quint32 line = 0;
+        QStringList cells;
+    };
+    bool decodeRow(int r, DecodedRow& out) const;
+    void adoptRows(std::vector<DecodedRow> rows);
     // Texts from column c rightwards in row r (within the columns): one row made editable, not
     // one look-up per cell; texts covering the whole row replace it without reading it first.
     void writeRow(int c, int r, const QStringList& texts);

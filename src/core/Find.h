@@ -10,6 +10,7 @@
 
 namespace qg {
 
+class FoldedFinder;
 class Grid;
 
 // What is known about a search text before any cell is read, from the collation rules behind the
@@ -40,6 +41,10 @@ struct FindHints {
     };
     std::shared_ptr<const CharWeights::Table> charWeights;
     std::vector<quint32> textWeights;
+
+    // Finds the text as a part of cells the same way: a cell equal to the text holds it as a
+    // part, so what rules out parts rules out whole cells. Null when not known.
+    std::shared_ptr<const FoldedFinder> finder;
 
     FindHints() { leadMayMatch.fill(true); }
 };

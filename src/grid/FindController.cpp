@@ -85,9 +85,11 @@ bool FindController::acceptable(const Search& search) {
     return false;
 }
 
-bool FindController::searchAside(const std::function<void()>& work) {
+bool FindController::searchAside(Search& search, const std::function<void()>& work) {
+    // The search's own checkpoints show its progress and notice Cancel; the last one here
+    // notices a cancel that came after them.
     return doc_.jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
-        job.step();
+        search.setJob(&job);
         work();
         job.step();
     });
@@ -114,11 +116,11 @@ void FindController::find() {
     const SearchQuery chosen = dialog.query();
     if (chosen.text.isEmpty()) return;
     last_ = completed(chosen);
-    const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
+    Search search(doc_.grid(), *last_, collationSearchAids(*last_));
     if (!acceptable(search)) return;
     setSearchStatus(QString());
     SearchHit hit;
-    if (!searchAside([&] { hit = search.first(); })) return;
+    if (!searchAside(search, [&] { hit = search.first(); })) return;
     if (!hit.found()) {
         prompts_.message(&view_, texts_.text("scr"), texts_.text("norecords"),
                          Prompts::Icon::Information);
@@ -135,13 +137,13 @@ bool FindController::step(bool forward) {
     // The scope keeps the column and selection of its Find; the rows are the ones shown now.
     SearchQuery query = *last_;
     query.onlyRows = completed(SearchQuery()).onlyRows;
-    const Search search(doc_.grid(), query, collationSearchAids(query));
+    Search search(doc_.grid(), query, collationSearchAids(query));
     if (!acceptable(search)) return false;
     const Grid& grid = doc_.grid();
     const int col = grid.col();
     const int row = grid.row();
     SearchHit hit;
-    if (!searchAside([&] {
+    if (!searchAside(search, [&] {
             hit = search.next(col, row,
                               forward ? SearchDirection::Forward : SearchDirection::Backward);
         }))
@@ -181,17 +183,20 @@ void FindController::replaceCurrent(const FindDialog& dialog) {
 void FindController::replaceAll(const FindDialog& dialog) {
     last_ = completed(dialog.query());
     if (last_->text.isEmpty()) return;
-    const Search search(doc_.grid(), *last_, collationSearchAids(*last_));
+    Search search(doc_.grid(), *last_, collationSearchAids(*last_));
     if (!acceptable(search)) return;
     const QString replacement = dialog.replacement();
     std::vector<CellEdit> edits;
-    // The new texts are found beside the window; the cells change here, as one step.
+    std::vector<CellStore::DecodedRow> rows;
+    // The new texts are found, and the rows they go to read, beside the window; the cells
+    // change here, as one step.
     if (!doc_.jobs().run(texts_.text("jobreplacing"), [&](JobControl& job) {
-            job.step();
-            edits = search.replaceAll(replacement);
+            search.setJob(&job);
+            edits = search.replaceAll(replacement, &rows);
             job.step();
         }))
         return;
+    doc_.grid().adoptRows(std::move(rows));
     const auto count = static_cast<qlonglong>(edits.size());
     if (count == 0) {
         prompts_.message(&view_, texts_.text("replacetitle"), texts_.text("norecords"),
@@ -253,7 +258,7 @@ void FindController::filterOnce() {
         model_.showAll();
         return;
     }
-    const Search search(doc_.grid(), query, collationSearchAids(query));
+    Search search(doc_.grid(), query, collationSearchAids(query));
     if (!search.valid()) {
         // Typing a pattern passes through invalid ones: say so in the bar, keep the rows.
         bar_.setProblem(texts_.text("badregex")
@@ -266,7 +271,7 @@ void FindController::filterOnce() {
     std::vector<int> rows;
     filtering_ = true;
     const bool done = doc_.jobs().run(texts_.text("jobfiltering"), [&](JobControl& job) {
-        job.step();
+        search.setJob(&job);
         rows = search.matchingRows();
         job.step();
     });

@@ -61,8 +61,8 @@ class FindController : public QObject {
     // False (after saying why) when the query's regular expression is not valid.
     bool acceptable(const Search& search);
     bool step(bool forward);
-    // Runs a search beside the window; false when it was cancelled.
-    bool searchAside(const std::function<void()>& work);
+    // Runs work, a use of search, beside the window; false when it was cancelled.
+    bool searchAside(Search& search, const std::function<void()>& work);
     void filterOnce();
     void goTo(int col, int row);
     void setSearchStatus(const QString& text);

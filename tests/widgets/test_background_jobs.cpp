@@ -35,6 +35,15 @@ namespace {
 const QByteArray kDocument = "name,city\r\n\"pear\",Oslo\r\nfig,Rome\r\napple,Lyon x\r\nkiwi,x\r\n";
 const QByteArray kOldTarget = "old bytes\r\n";
 
+// The same rows followed by many without "x" or "kiwi": a search of them meets checkpoints in
+// its pass over the lines and between blocks of rows, so a cancel there lands mid-work. Commands
+// have the same effects on it.
+QByteArray manyRows() {
+    QByteArray bytes = kDocument;
+    for (int i = 0; i < 20000; ++i) bytes += "plum,Bern\r\n";
+    return bytes;
+}
+
 class BackgroundJobs : public FormFixture {
   public:
     using FormFixture::action;
@@ -124,6 +133,7 @@ struct Command {
     int job = 1;
     // What a finished run did that a cancelled one must not have.
     enum class Effect { Step, File, View, Current } effect;
+    bool manyRows = false;  // on manyRows() instead of the small document
 };
 
 const Command kCommands[] = {
@@ -157,6 +167,24 @@ const Command kCommands[] = {
          return QString();
      },
      1, Command::Effect::View},
+    {"replace all in many rows",
+     [](BackgroundJobs& t) {
+         t.replaceAll("x", "y");
+         return QString();
+     },
+     1, Command::Effect::Step, true},
+    {"find in many rows",
+     [](BackgroundJobs& t) {
+         t.find("kiwi");
+         return QString();
+     },
+     1, Command::Effect::Current, true},
+    {"filter of many rows",
+     [](BackgroundJobs& t) {
+         t.filter("x");
+         return QString();
+     },
+     1, Command::Effect::View, true},
     {"save",
      [](BackgroundJobs& t) {
          t.action("Save1")->trigger();
@@ -230,6 +258,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.name);
         prompts.shown.clear();
+        if (c.manyRows) {
+            writeFile("doc.csv", manyRows());
+            form->documents().openCommandLineFile(docPath);
+        }
         // Each command starts from the file as read, on the first body cell.
         action("Filter1")->trigger();
         form->finds().clearFilter();
@@ -269,7 +301,7 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
         // No error box and no "replaced" note.
         for (const auto& box : prompts.shown)
             EXPECT_NE(box.kind, "message") << box.text.toStdString();
-        if (QFile::exists(docPath) && c.effect == Command::Effect::File)
+        if (QFile::exists(docPath) && (c.effect == Command::Effect::File || c.manyRows))
             writeFile("doc.csv", kDocument);
         form->documents().openCommandLineFile(docPath);
     }
@@ -278,6 +310,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
 TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.name);
+        if (c.manyRows) {
+            writeFile("doc.csv", manyRows());
+            form->documents().openCommandLineFile(docPath);
+        }
         action("Filter1")->trigger();
         form->finds().clearFilter();
         grid().setCol(0);

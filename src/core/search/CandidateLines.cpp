@@ -6,6 +6,7 @@
 
 #include "core/CellStore.h"
 #include "core/TextCodec.h"
+#include "core/search/SearchProgress.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -198,7 +199,8 @@ struct PassCount {
 
 // Marks the lines first..last-1 that hold a character of the set passing check (when given).
 PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, const ByteClasses& c,
-                    const AnchorChars& anchor, const AnchorCheck& check, quint8* out) {
+                    const AnchorChars& anchor, const AnchorCheck& check, quint8* out,
+                    SearchProgress* progress = nullptr) {
     PassCount count;
     if (first >= last) return count;
     const auto* s = reinterpret_cast<const unsigned char*>(text.bytes.constData());
@@ -247,38 +249,52 @@ PassCount scanLines(const CsvText& text, std::size_t first, std::size_t last, co
     // The pair's second byte is read one byte further on, which must still be in the text.
     const qint64 blockEnd = c.paired ? std::min(end, readable - 1) : end;
 #endif
+    // Checkpoints: a few per megabyte, so that Cancel stops the pass within a moment.
+    constexpr qint64 kCheckBytes = 1 << 18;
+    qint64 checked = p;
+    qint64 nextCheck = progress ? p + kCheckBytes : end;
     while (p < end) {
+        if (p >= nextCheck) {
+            if (!progress->advance(p - checked)) return count;
+            checked = p;
+            nextCheck = p + kCheckBytes;
+        }
+        // Between checkpoints the loop below compares nothing more than before.
+        const qint64 stop = std::min(end, nextCheck);
+        while (p < stop) {
 #ifdef __SSE2__
-        if (probing && p + 16 <= blockEnd) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-            __m128i any = c.runs.empty() ? _mm_setzero_si128() : singles.match(v);
-            if (c.paired) {
-                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
-                any = _mm_or_si128(any, _mm_and_si128(firsts.match(v), seconds.match(w)));
-            }
-            // In UTF-8, lead bytes only: the rest of a character says nothing new.
-            if (c.highBytes)
-                any =
-                    _mm_or_si128(any, text.utf8 ? _mm_and_si128(v, _mm_cmpgt_epi8(v, aboveC1)) : v);
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(any));
-            qint64 go = p + 16;
-            for (; bits; bits &= bits - 1) {
-                const qint64 q = p + __builtin_ctz(bits);
-                if (hit(q)) {
-                    const qint64 after = look(q);
-                    if (after > q + 1) {  // the line is marked: on to the next
-                        go = after;
-                        break;
+            if (probing && p + 16 <= blockEnd) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+                __m128i any = c.runs.empty() ? _mm_setzero_si128() : singles.match(v);
+                if (c.paired) {
+                    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
+                    any = _mm_or_si128(any, _mm_and_si128(firsts.match(v), seconds.match(w)));
+                }
+                // In UTF-8, lead bytes only: the rest of a character says nothing new.
+                if (c.highBytes)
+                    any = _mm_or_si128(
+                        any, text.utf8 ? _mm_and_si128(v, _mm_cmpgt_epi8(v, aboveC1)) : v);
+                unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(any));
+                qint64 go = p + 16;
+                for (; bits; bits &= bits - 1) {
+                    const qint64 q = p + __builtin_ctz(bits);
+                    if (hit(q)) {
+                        const qint64 after = look(q);
+                        if (after > q + 1) {  // the line is marked: on to the next
+                            go = after;
+                            break;
+                        }
                     }
                 }
+                p = go;
+                continue;
             }
-            p = go;
-            continue;
-        }
 #endif
-        const qint64 q = p++;
-        if (hit(q)) p = std::max(p, look(q));
+            const qint64 q = p++;
+            if (hit(q)) p = std::max(p, look(q));
+        }
     }
+    if (progress) progress->advance(end - checked);
     return count;
 }
 
@@ -292,17 +308,19 @@ AnchorCheck checkOf(const CsvText& text, const LineProbe& probe) {
 
 }  // namespace
 
-std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe) {
+std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe,
+                                   SearchProgress* progress) {
     std::vector<quint8> out(text.lines.size());
     const ByteClasses c = classesFor(probe, text.utf8);
     const std::size_t n = text.lines.size();
     if (n < kParallelLines) {
-        scanLines(text, 0, n, c, probe.chars, checkOf(text, probe), out.data());
+        scanLines(text, 0, n, c, probe.chars, checkOf(text, probe), out.data(), progress);
         return out;
     }
-    std::thread helper(
-        [&] { scanLines(text, 0, n / 2, c, probe.chars, checkOf(text, probe), out.data()); });
-    scanLines(text, n / 2, n, c, probe.chars, checkOf(text, probe), out.data());
+    std::thread helper([&] {
+        scanLines(text, 0, n / 2, c, probe.chars, checkOf(text, probe), out.data(), progress);
+    });
+    scanLines(text, n / 2, n, c, probe.chars, checkOf(text, probe), out.data(), progress);
     helper.join();
     return out;
 }

@@ -12,6 +12,7 @@
 namespace qg {
 
 struct CsvText;
+class SearchProgress;
 
 // Characters of which every match of a search holds at least one. A line of the file holding
 // none of them holds no match, and one pass over the file's bytes finds the lines that do: far
@@ -58,8 +59,11 @@ struct LineProbe {
 };
 
 // One flag per line of text: non-zero when the line's bytes hold a character of the probe's set
-// that its check does not rule out. The bytes of quoted fields count as they stand.
-std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe);
+// that its check does not rule out. The bytes of quoted fields count as they stand. With progress
+// (a stage counted in bytes of the text), the pass stops early once it says so: then the flags
+// are not to be used.
+std::vector<quint8> candidateLines(const CsvText& text, const LineProbe& probe,
+                                   SearchProgress* progress = nullptr);
 
 // Which of several probes (not none) leaves the fewest lines to read, tried on samples of the
 // text's lines.

@@ -28,6 +28,7 @@ CellTest::CellTest(const SearchQuery& query, const SearchAids& aids)
             if (!query_.matchCase) {
                 whole_.emplace(text, aids.hints);
                 emptyMatches_ = whole_->matchesText(QString());
+                wholeProbes_ = aids.hints.finder;
             } else {
                 emptyMatches_ = text.isEmpty();
                 // A quote stands doubled in the file, so the file's bytes cannot rule a line out.
@@ -76,8 +77,8 @@ bool CellTest::lineMayMatch(QByteArrayView line) {
 std::vector<LineProbe> CellTest::probes() const {
     if (emptyMatches_ || query_.text.isEmpty()) return {};
     if (query_.mode == SearchMode::RegularExpression) return {};
-    if (finder_) {
-        std::vector<LineProbe> out = finder_->probes();
+    if (finder_ || wholeProbes_) {
+        std::vector<LineProbe> out = finder_ ? finder_->probes() : wholeProbes_->probes();
         // A quote stands doubled in the file, so a closer look at its bytes could miss it.
         if (query_.text.contains(u'"'))
             for (LineProbe& p : out) p.makeCheck = nullptr;
@@ -146,23 +147,30 @@ bool CellTest::matchesText(const QString& text) {
 }
 
 std::optional<QString> CellTest::replaced(const QString& text, const QString& replacement) {
-    if (!matchesText(text)) return std::nullopt;
+    // Replacing finds the matches itself: a text without any comes back unchanged, so no
+    // separate test (a second search of the text) is needed but for whole cells.
     QString out;
     if (query_.mode == SearchMode::WholeCell) {
+        if (!matchesText(text)) return std::nullopt;
         out = replacement;
     } else if (query_.mode == SearchMode::RegularExpression) {
+        if (!regex_.isValid()) return std::nullopt;
+        if (text.isEmpty() && !emptyMatches_) return std::nullopt;
         out = QString(text).replace(regex_, replacement);
     } else if (query_.text.isEmpty()) {
         return std::nullopt;  // an empty part is everywhere: nothing sensible to replace
     } else if (!finder_) {
         out = text;
-        if (query_.mode == SearchMode::StartsWith)
+        if (query_.mode == SearchMode::StartsWith) {
+            if (!text.startsWith(query_.text)) return std::nullopt;
             out.replace(0, query_.text.size(), replacement);
-        else
+        } else {
             out.replace(query_.text, replacement, Qt::CaseSensitive);
+        }
     } else {
         const bool atStart = query_.mode == SearchMode::StartsWith;
         qsizetype from = 0, s = 0, e = 0;
+        out.reserve(text.size() + replacement.size());  // one match: no growing
         while (from <= text.size() && finder_->find(text, from, atStart, s, e)) {
             out += QStringView(text).mid(from, s - from);
             out += replacement;

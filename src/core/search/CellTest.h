@@ -46,6 +46,7 @@ class CellTest {
     bool emptyMatches_ = false;
     std::optional<WholeCellMatcher> whole_;
     std::unique_ptr<FoldedFinder> finder_;
+    std::shared_ptr<const FoldedFinder> wholeProbes_;  // whole cells: lines holding no part
     QRegularExpression regex_;
     QByteArray scratch_;
 };

@@ -2,11 +2,13 @@
 #include "core/search/Search.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <thread>
 
 #include "core/search/CandidateLines.h"
 #include "core/search/CellTest.h"
+#include "core/search/SearchProgress.h"
 
 namespace qg {
 
@@ -16,6 +18,9 @@ namespace {
 constexpr int kParallelRows = 100000;
 
 constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+
+// Rows between two checkpoints of the cell visit: a few milliseconds of work at most.
+constexpr int kCheckRows = 4096;
 
 }  // namespace
 
@@ -53,7 +58,7 @@ Search::Bounds Search::bounds() const {
     return b;
 }
 
-void Search::findCandidates(const Bounds& b) const {
+void Search::findCandidates(const Bounds& b, SearchProgress& progress) const {
     if (candidatesTried_) return;
     candidatesTried_ = true;
     const CsvText* text = grid_.store().fileText();
@@ -62,7 +67,14 @@ void Search::findCandidates(const Bounds& b) const {
     if (static_cast<std::size_t>(b.bottom - b.top + 1) * 4 < text->lines.size()) return;
     const std::vector<LineProbe> probes = own_->probes();
     if (probes.empty()) return;
-    candidates_ = candidateLines(*text, probes[rarestProbe(*text, probes)]);
+    const CsvText::Line& last = text->lines.back();
+    progress.stage(0, 500, last.start + last.size - text->lines.front().start);
+    candidates_ = candidateLines(*text, probes[rarestProbe(*text, probes)], &progress);
+    if (progress.stopped()) {
+        // Cut short: the flags are not all known. The cancel is thrown where the threads end.
+        candidates_.clear();
+        candidatesTried_ = false;
+    }
 }
 
 // Calls onCell(c, r, cell) for the matching cells of rows top..bottom within the columns of b,
@@ -71,19 +83,19 @@ void Search::findCandidates(const Bounds& b) const {
 // skips them: rows where worth.row(r) is false, cells where worth.cell(c, r) is 0 (-1: the rest of
 // the row).
 template <typename Worth, typename OnCell>
-void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Worth&& worth,
-                      OnCell&& onCell) const {
+void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b,
+                      SearchProgress& progress, Worth&& worth, OnCell&& onCell) const {
     const CellStore& store = grid_.store();
     const bool lineFilter = store.textIsUtf8();
     const bool candidates = !candidates_.empty();
-    for (int r = top; r <= bottom; ++r) {
-        if (!query_.rowTakesPart(r) || !worth.row(r)) continue;
+    const auto visit = [&](int r) {
+        if (!query_.rowTakesPart(r) || !worth.row(r)) return;
         quint32 fileLine;
-        if (candidates && store.fileLineIndex(r, fileLine) && !candidates_[fileLine]) continue;
+        if (candidates && store.fileLineIndex(r, fileLine) && !candidates_[fileLine]) return;
         QByteArrayView line;
         if (lineFilter && !test.emptyMatches() && store.fileLine(r, line) &&
             !test.lineMayMatch(line))
-            continue;
+            return;
         if (!test.emptyMatches()) {
             store.visitRowByLead(
                 r, [&](int lead) { return test.leadMayMatch(lead); },
@@ -94,7 +106,7 @@ void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Wort
                     if (w <= 0) return w == 0;
                     return !test.matches(cell) || onCell(c, r, &cell);
                 });
-            continue;
+            return;
         }
         // Empty cells match: those the row does not store are visited as well.
         int c = b.left;
@@ -109,6 +121,13 @@ void Search::scanRows(CellTest& test, int top, int bottom, const Bounds& b, Wort
             return more;
         });
         for (; more && c <= b.right; ++c) more = onCell(c, r, nullptr);
+    };
+    // Rows are taken in blocks with a checkpoint after each, the last one included: Cancel
+    // stops the visit within a moment, and whatever it found is dropped by the caller.
+    for (int from = top; from <= bottom; from += kCheckRows) {
+        const int to = std::min(bottom, from + kCheckRows - 1);
+        for (int r = from; r <= to; ++r) visit(r);
+        if (!progress.advance(to - from + 1)) return;
     }
 }
 
@@ -122,24 +141,29 @@ struct AllCells {
 
 }  // namespace
 
-// Runs work(test, top, bottom, part) over the rows of b, in two threads for big grids; part 0
-// takes the upper rows.
+// Runs work(test, top, bottom, part, progress) over the rows of b, in two threads for big grids;
+// part 0 takes the upper rows. Throws JobCancelled, the threads joined, after a cancel.
 template <typename Work>
 void Search::inHalves(const Bounds& b, Work&& work) const {
     if (b.left > b.right || b.top > b.bottom) return;
-    findCandidates(b);
+    SearchProgress progress(job_);
+    findCandidates(b, progress);
     const int rows = b.bottom - b.top + 1;
-    if (rows < kParallelRows) {
-        work(*makeTest(), b.top, b.bottom, 0);
-        return;
+    if (!progress.stopped()) {
+        progress.stage(candidates_.empty() ? 0 : 500, 1000, rows);
+        if (rows < kParallelRows) {
+            work(*makeTest(), b.top, b.bottom, 0, progress);
+        } else {
+            const int split = b.top + rows / 2;
+            std::thread helper([&] {
+                const std::unique_ptr<CellTest> test = makeTest();
+                work(*test, b.top, split - 1, 0, progress);
+            });
+            work(*makeTest(), split, b.bottom, 1, progress);
+            helper.join();
+        }
     }
-    const int split = b.top + rows / 2;
-    std::thread helper([&] {
-        const std::unique_ptr<CellTest> test = makeTest();
-        work(*test, b.top, split - 1, 0);
-    });
-    work(*makeTest(), split, b.bottom, 1);
-    helper.join();
+    progress.settle();
 }
 
 SearchHit Search::first() const {
@@ -186,9 +210,10 @@ SearchHit Search::next(int col, int row, SearchDirection direction) const {
         }
     };
     qint64 best[2] = {kNone, kNone};
-    inHalves(b, [&](CellTest& test, int top, int bottom, int part) {
+    inHalves(b, [&](CellTest& test, int top, int bottom, int part, SearchProgress& progress) {
         qint64& mine = best[part];
-        scanRows(test, top, bottom, b, Nearer{mine, nearest, distance, rows, from, forward},
+        scanRows(test, top, bottom, b, progress,
+                 Nearer{mine, nearest, distance, rows, from, forward},
                  [&](int c, int r, const CellRef*) {
                      mine = std::min(mine, distance(c * rows + r));
                      return !(forward && c * rows + r > from);
@@ -207,9 +232,9 @@ SearchHit Search::next(int col, int row, SearchDirection direction) const {
 std::vector<int> Search::matchingRows() const {
     const Bounds b = bounds();
     std::vector<int> parts[2];
-    inHalves(b, [&](CellTest& test, int top, int bottom, int part) {
+    inHalves(b, [&](CellTest& test, int top, int bottom, int part, SearchProgress& progress) {
         std::vector<int>& mine = parts[part];
-        scanRows(test, top, bottom, b, AllCells{}, [&](int, int r, const CellRef*) {
+        scanRows(test, top, bottom, b, progress, AllCells{}, [&](int, int r, const CellRef*) {
             if (mine.empty() || mine.back() != r) mine.push_back(r);
             return false;  // one match is enough for the row
         });
@@ -230,22 +255,62 @@ std::optional<QString> Search::replaced(const QString& cellText, const QString& 
     return own_->replaced(cellText, replacement);
 }
 
-std::vector<CellEdit> Search::replaceAll(const QString& replacement) const {
+std::vector<CellEdit> Search::replaceAll(const QString& replacement,
+                                         std::vector<CellStore::DecodedRow>* rows) const {
     const Bounds b = bounds();
-    std::vector<CellEdit> parts[2];
-    inHalves(b, [&](CellTest& test, int top, int bottom, int part) {
-        std::vector<CellEdit>& mine = parts[part];
-        scanRows(test, top, bottom, b, AllCells{}, [&](int c, int r, const CellRef* cell) {
-            // The text as the visit found it: no second look-up of the cell in its row.
-            QString before = cell ? cell->text() : QString();
-            if (std::optional<QString> after = test.replaced(before, replacement))
-                mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
-            return true;
-        });
+    const CellStore& store = grid_.store();
+    // Gathered in blocks, never moved while they grow: a vector doubling to hundreds of
+    // megabytes would take fresh pages from the system at every step.
+    std::deque<CellEdit> parts[2];
+    std::deque<CellStore::DecodedRow> decoded[2];
+    inHalves(b, [&](CellTest& test, int top, int bottom, int part, SearchProgress& progress) {
+        std::deque<CellEdit>& mine = parts[part];
+        std::deque<CellStore::DecodedRow>& myRows = decoded[part];
+        int rowRead = -1;  // the last row decoded for adoptRows
+        scanRows(test, top, bottom, b, progress, AllCells{},
+                 [&](int c, int r, const CellRef* cell) {
+                     bool fresh = false;  // the row was decoded for this cell
+                     if (rows && rowRead != r) {
+                         CellStore::DecodedRow row;
+                         if (store.decodeRow(r, row)) {
+                             rowRead = r;
+                             fresh = true;
+                             myRows.push_back(std::move(row));
+                         }
+                     }
+                     // The text as the visit found it, or as its decoded row holds it (shared, not
+                     // copied): no second look-up of the cell in its row.
+                     QString before;
+                     if (rowRead == r && !myRows.empty()) {
+                         const QStringList& cells = myRows.back().cells;
+                         if (c < cells.size()) before = cells[c];
+                     } else if (cell) {
+                         before = cell->text();
+                     }
+                     std::optional<QString> after = test.replaced(before, replacement);
+                     if (!after) {
+                         // A row where nothing changes stays a line of the file.
+                         if (fresh) {
+                             myRows.pop_back();
+                             rowRead = -1;
+                         }
+                         return true;
+                     }
+                     mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
+                     return true;
+                 });
     });
-    parts[0].insert(parts[0].end(), std::make_move_iterator(parts[1].begin()),
-                    std::make_move_iterator(parts[1].end()));
-    return std::move(parts[0]);
+    std::vector<CellEdit> edits;
+    edits.reserve(parts[0].size() + parts[1].size());
+    for (std::deque<CellEdit>& part : parts)
+        for (CellEdit& e : part) edits.push_back(std::move(e));
+    if (rows) {
+        rows->clear();
+        rows->reserve(decoded[0].size() + decoded[1].size());
+        for (std::deque<CellStore::DecodedRow>& part : decoded)
+            for (CellStore::DecodedRow& d : part) rows->push_back(std::move(d));
+    }
+    return edits;
 }
 
 }  // namespace qg

@@ -27,6 +27,8 @@ struct SearchHit {
 };
 
 class CellTest;
+class JobControl;
+class SearchProgress;
 
 // The one search behind Find, Replace and the row filter. Cells are taken column by column, top
 // to bottom within a column, heading row included: Find's order. The grid must not change while
@@ -37,6 +39,11 @@ class Search {
     ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
+
+    // The searches over many cells below (first, next, matchingRows, replaceAll) then report
+    // their progress to job and stop within a moment of a cancel, throwing JobCancelled. Call
+    // them on the job's thread.
+    void setJob(JobControl* job) { job_ = job; }
 
     // False when the regular expression is not valid; then nothing matches.
     bool valid() const { return error_.isEmpty(); }
@@ -58,8 +65,11 @@ class Search {
     // right), the start, the whole text or, for a regular expression, every match with \1..\99
     // standing for its captured groups. Nothing when the text does not match or stays the same.
     std::optional<QString> replaced(const QString& cellText, const QString& replacement) const;
-    // Every cell in scope that replacing changes, in row order, ready for one undo step.
-    std::vector<CellEdit> replaceAll(const QString& replacement) const;
+    // Every cell in scope that replacing changes, in row order, ready for one undo step. With
+    // rows, the rows of those cells still standing as lines of the file are decoded on the way,
+    // for Grid::adoptRows: applying the edits then reads nothing more.
+    std::vector<CellEdit> replaceAll(const QString& replacement,
+                                     std::vector<CellStore::DecodedRow>* rows = nullptr) const;
 
   private:
     struct Bounds {
@@ -68,11 +78,11 @@ class Search {
     std::unique_ptr<CellTest> makeTest() const;
     // Rules out, in one pass over the file's bytes, the rows read from it that cannot hold a
     // match; done once, before the first search over many rows.
-    void findCandidates(const Bounds& b) const;
+    void findCandidates(const Bounds& b, SearchProgress& progress) const;
     Bounds bounds() const;
     template <typename Worth, typename OnCell>
-    void scanRows(CellTest& test, int top, int bottom, const Bounds& b, Worth&& worth,
-                  OnCell&& onCell) const;
+    void scanRows(CellTest& test, int top, int bottom, const Bounds& b, SearchProgress& progress,
+                  Worth&& worth, OnCell&& onCell) const;
     template <typename Work>
     void inHalves(const Bounds& b, Work&& work) const;
 
@@ -82,6 +92,7 @@ class Search {
     QString error_;
     int errorOffset_ = -1;
     std::unique_ptr<CellTest> own_;  // for the one-cell questions
+    JobControl* job_ = nullptr;
     mutable bool candidatesTried_ = false;
     mutable std::vector<quint8> candidates_;  // per line of the file; empty: not known
 };

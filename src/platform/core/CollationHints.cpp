@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Collation.h"
+#include "platform/core/CollationSearch.h"
 #include "platform/core/IcuCollator.h"
 
 namespace qg {
@@ -192,7 +193,9 @@ bool inCanonicalOrder(const QString& text) {
 
 }  // namespace
 
-FindHints collationFindHints(const QString& text) {
+namespace {
+
+FindHints weightHints(const QString& text) {
     const QCollator collator = userCollator();
     // The reasoning below holds for collators that ignore case and weigh a text as its units.
     if (text.isEmpty() || collator.compare(u"a", u"A") != 0 || !inCanonicalOrder(text)) return {};
@@ -233,6 +236,16 @@ FindHints collationFindHints(const QString& text) {
     if (collator.compare(text, QString::fromLatin1(ascii)) != 0) return {};
     hints.printable = FindHints::PrintableCells::EqualIgnoringCase;
     hints.asciiText = ascii;
+    return hints;
+}
+
+}  // namespace
+
+FindHints collationFindHints(const QString& text) {
+    FindHints hints = weightHints(text);
+    // A cell equal to the text holds it as a part: the lines of a file that cannot hold it as a
+    // part are ruled out for whole cells too.
+    if (!text.isEmpty()) hints.finder = collationFinder(text);
     return hints;
 }
 
