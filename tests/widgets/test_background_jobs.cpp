@@ -124,6 +124,8 @@ struct Command {
     int job = 1;
     // What a finished run did that a cancelled one must not have.
     enum class Effect { Step, File, View, Current } effect;
+    // The checkpoint of that job where the test holds it: the first, or one inside the work.
+    qint64 checkpoint = 1;
 };
 
 const Command kCommands[] = {
@@ -133,6 +135,12 @@ const Command kCommands[] = {
          return QString();
      },
      1, Command::Effect::Step},
+    {"sort, cancelled while it puts the texts in order",
+     [](BackgroundJobs& t) {
+         t.action("SortAscending1")->trigger();
+         return QString();
+     },
+     1, Command::Effect::Step, 7},
     {"sort descending",
      [](BackgroundJobs& t) {
          t.action("SortDescending1")->trigger();
@@ -248,8 +256,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
             filesWhileHeld = files();
             doc().jobs().cancel();
         };
+        doc().jobs().hookAtCheckpoint = c.checkpoint;
         const QString target = c.start(*this);
         doc().jobs().atFirstCheckpoint = nullptr;
+        doc().jobs().hookAtCheckpoint = 1;
         ASSERT_TRUE(held);
         EXPECT_FALSE(doc().jobs().busy());
         EXPECT_EQ(snapshot().toStdString(), before.toStdString());
@@ -293,8 +303,10 @@ TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
             before = snapshot();
             stepsBefore = doc().history().count();
         };
+        doc().jobs().hookAtCheckpoint = c.checkpoint;
         const QString target = c.start(*this);
         doc().jobs().atFirstCheckpoint = nullptr;
+        doc().jobs().hookAtCheckpoint = 1;
         ASSERT_TRUE(held);
         const std::string filesAfter = withTarget(filesBefore, target);
         for (const char* name : {"Save1", "Export1", "SortAscending1", "Find1"})

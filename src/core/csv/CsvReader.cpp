@@ -14,6 +14,8 @@ namespace qg {
 namespace {
 
 constexpr qint64 kProgressStep = 4 << 20;
+// Bytes read between two checks of their encoding: they are still in the cache.
+constexpr qsizetype kCheckBlock = 64 << 10;
 
 // Characters in a field's bytes: UTF-8 continuation bytes and the second quote of each doubled
 // pair are not characters of their own.
@@ -48,7 +50,7 @@ QChar DetectSeparator(const CsvBytes& b, const QString& path) {
         recogniseSeparator(b.bytes.constData() + b.begin, b.end - b.begin, namePrefersTab(path)));
 }
 
-CsvBytes prepareCsvBytes(QByteArray fileBytes) {
+CsvBytes prepareCsvBytes(QByteArray fileBytes, bool checkInParse) {
     CsvBytes out;
     const char* data = fileBytes.constData();
     out.end = fileBytes.size();
@@ -64,9 +66,10 @@ CsvBytes prepareCsvBytes(QByteArray fileBytes) {
         }
     }
     const bool bom = out.end >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
-    if (isValidUtf8(data, out.end)) {
+    if (checkInParse || isValidUtf8(data, out.end)) {
         out.begin = bom ? 3 : 0;
         out.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+        out.utf8Unchecked = checkInParse;
     } else {
         out.encoding = TextEncoding::Windows1252;
     }
@@ -99,6 +102,28 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
     const qint64 total = b.end - b.begin;
     qint64 nextReport = kProgressStep;
     qsizetype pos = b.begin;
+    // Bytes taken for UTF-8 on trust are checked a block behind the scan, each block ending
+    // after a line break (ASCII, so never inside a character).
+    const bool check = b.utf8Unchecked && utf8;
+    qsizetype checkedTo = b.begin;
+    const auto notUtf8 = [&](qsizetype to) {
+        if (!check || isValidUtf8(data + checkedTo, to - checkedTo)) {
+            checkedTo = to;
+            return false;
+        }
+        return true;
+    };
+    // Read again as Windows-1252, from the first byte on.
+    const auto reread = [&]() -> std::optional<ParsedCsv> {
+        text.reset();
+        CsvBytes again;
+        again.bytes = b.bytes;
+        again.end = b.end;
+        again.encoding = TextEncoding::Windows1252;
+        auto parsed = parseCsv(again, separator, firstColumnWidth, progress);
+        if (parsed) parsed->notUtf8 = true;
+        return parsed;
+    };
     text->lines.reserve(static_cast<std::size_t>(total / 64 + 1));
     while (pos < b.end) {
         const LineSpan line = scanner.scanLine(pos, [&](int i, const FieldSpan& f) {
@@ -124,11 +149,13 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
             styleKnown = true;
         }
         pos = line.next;
+        if (pos - checkedTo >= kCheckBlock && notUtf8(pos)) return reread();
         if (progress && pos - b.begin >= nextReport) {
             if (!progress(pos - b.begin, total)) return std::nullopt;
             nextReport += kProgressStep;
         }
     }
+    if (notUtf8(b.end)) return reread();
     text->lines.shrink_to_fit();
     ParsedCsv parsed;
     const int cols = static_cast<int>(widths.size());
