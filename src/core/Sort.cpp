@@ -39,7 +39,7 @@ class Checkpoints {
         step(0, 1);
     }
     // done of total within the phase (total 0: unknown); throws JobCancelled after a cancel.
-    void step(std::size_t done, std::size_t total) {
+    void step(std::size_t done = 0, std::size_t total = 0) {
         if (!job_) return;
         if (total == 0) {
             job_->step();
@@ -360,7 +360,7 @@ class ByteKeys {
         key_.push_back('\0');
         if (key_.size() > room_) {
             const std::size_t size = std::max(kBlock, key_.size());
-            blocks_.push_back(std::make_unique<char[]>(size));
+            blocks_.emplace_back(new char[size]);  // not zeroed: every byte used is written
             next_ = blocks_.back().get();
             room_ = size;
         }
@@ -388,51 +388,63 @@ class ByteKeys {
         // themselves. Each key is thus read once per eight bytes, in a pass over the tied
         // entries, and never once per comparison, which at millions of keys would mean a miss of
         // the cache each time.
-        std::vector<Entry> entries(keys_.size());
+        const std::size_t count = keys_.size();
+        const std::unique_ptr<Entry[]> entries(new Entry[count]);  // not zeroed: all are written
         for (std::size_t g = 0; g < keys_.size(); ++g) {
             if (g % kCheckEvery == 0) checks.step(g, keys_.size());
             entries[g].group = static_cast<quint32>(g);
             load(entries[g], 0);
         }
         checks.phase(650, 700);
-        const std::vector<std::size_t> start =
-            radixPass(entries.data(), entries.size(), 0, &checks);
-        // Then each bucket on its own, in two halves at once when there are many.
-        Entry* const all = entries.data();
-        const auto rankBuckets = [&](std::size_t from, std::size_t to, auto&& check) {
-            std::size_t checked = start[from];
-            for (std::size_t b = from; b < to; ++b) {
-                if (start[b] - checked >= kCheckEvery) {
-                    if (!check(start[b] - start[from], start[to] - start[from])) return;
-                    checked = start[b];
-                }
-                const std::size_t n = start[b + 1] - start[b];
-                if (n == 1) rank[all[start[b]].group] = static_cast<quint32>(start[b]);
-                if (n > 1) rankRun(all, start[b], start[b + 1], 2, rank, check);
-            }
-        };
+        const std::vector<std::size_t> start = radixPass(entries.get(), count, 0, &checks);
+        // Then level by level: each piece of entries whose bytes so far tie is put in order on
+        // its own, in two halves at once when there are many; what still ties gets its next
+        // eight bytes, and the next level begins.
+        Entry* const all = entries.get();
+        std::vector<Piece> pieces;
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            if (start[b + 1] > start[b])
+                pieces.push_back(
+                    {static_cast<quint32>(start[b]), static_cast<quint32>(start[b + 1])});
         checks.phase(700, 900);
-        const auto mine = [&checks](std::size_t done, std::size_t total) {
-            checks.step(done, total);
+        const auto mine = [&checks](std::size_t, std::size_t) {
+            checks.step();
             return true;
         };
-        if (entries.size() < static_cast<std::size_t>(kParallelRows)) {
-            rankBuckets(0, kBuckets, mine);
-        } else {
-            const auto middle =
-                std::lower_bound(start.begin(), start.end(), entries.size() / 2) - start.begin();
-            const auto split = static_cast<std::size_t>(std::min<std::ptrdiff_t>(middle, kBuckets));
-            Helper helper([&] {
-                rankBuckets(split, kBuckets,
-                            [&checks](std::size_t, std::size_t) { return !checks.stopped(); });
-            });
-            rankBuckets(0, split, mine);
-            helper.join();
+        const auto theirs = [&checks](std::size_t, std::size_t) { return !checks.stopped(); };
+        for (std::size_t depth = 0; !pieces.empty(); depth += 8) {
+            const int at = depth == 0 ? 2 : 0;  // the first pieces are buckets of two bytes
+            std::vector<Piece> tied, tiedUpper;
+            std::size_t entriesLeft = 0;
+            for (const Piece& p : pieces) entriesLeft += p.end - p.begin;
+            if (entriesLeft < static_cast<std::size_t>(kParallelRows)) {
+                rankPieces(all, pieces, 0, pieces.size(), at, rank, tied, mine);
+            } else {
+                // Halves by entries, not by pieces.
+                std::size_t split = 0;
+                for (std::size_t lower = 0; split < pieces.size() && 2 * lower < entriesLeft;)
+                    lower += pieces[split].end - pieces[split].begin, ++split;
+                Helper helper([&] {
+                    rankPieces(all, pieces, split, pieces.size(), at, rank, tiedUpper, theirs);
+                });
+                rankPieces(all, pieces, 0, split, at, rank, tied, mine);
+            }
+            checks.step();  // also after a helper that stopped early
+            tied.insert(tied.end(), tiedUpper.begin(), tiedUpper.end());
+            std::size_t pending = 0;
+            for (const Piece& p : tied) pending += p.end - p.begin;
+            checks.step(count - pending, count);
+            refill(all, count, tied, pending, depth + 8, rank);
+            pieces = std::move(tied);
         }
-        checks.step(1, 1);  // also after a helper that stopped early
+        checks.step(1, 1);
     }
 
   private:
+    // Entries all[begin..end): eight bytes, as a level may hold millions of pieces.
+    struct Piece {
+        quint32 begin, end;
+    };
     struct Entry {
         quint32 hi, lo, group;
     };
@@ -479,68 +491,99 @@ class ByteKeys {
         return start;
     }
 
-    // Ranks entries all[begin..end), whose keys share all bytes before the entries' eight and the
-    // first at of these. Pieces still to do wait on a list, not on the stack: two long keys that
-    // differ only at their ends would otherwise nest a call per eight bytes.
+    // Ranks the entries of pieces[from..to), whose keys share all bytes before the entries'
+    // eight and the first at of these; pieces that still tie on all eight bytes go to tied.
+    // Parts of pieces wait on a list, not on the stack.
     template <typename Check>
-    void rankRun(Entry* all, std::size_t begin, std::size_t end, int at, quint32* rank,
-                 Check&& check) const {
-        struct Piece {
-            std::size_t begin, end, depth;
+    void rankPieces(Entry* all, const std::vector<Piece>& pieces, std::size_t from, std::size_t to,
+                    int at, quint32* rank, std::vector<Piece>& tied, Check&& check) const {
+        struct Part {
+            std::size_t begin, end;
             int at;
         };
-        std::vector<Piece> todo{{begin, end, 0, at}};
+        std::vector<Part> todo;
+        // The ranks of entries that all hold one key.
+        const auto same = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 16 < end) __builtin_prefetch(&rank[all[i + 16].group], 1);
+                rank[all[i].group] = static_cast<quint32>(begin);
+            }
+        };
+        // Entries begin..end tie on all eight bytes.
+        const auto settle = [&](std::size_t begin, std::size_t end) {
+            if (end - begin == 1 || (all[begin].lo & 0xFFu) == 0)  // one, or keys that end here
+                same(begin, end);
+            else
+                tied.push_back({static_cast<quint32>(begin), static_cast<quint32>(end)});
+        };
         std::size_t sinceCheck = 0;
-        while (!todo.empty()) {
-            const Piece p = todo.back();
-            todo.pop_back();
+        for (std::size_t next = from; next < to || !todo.empty();) {
+            Part p;
+            if (!todo.empty()) {
+                p = todo.back();
+                todo.pop_back();
+            } else {
+                p = Part{pieces[next].begin, pieces[next].end, at};
+                ++next;
+            }
             const std::size_t n = p.end - p.begin;
             Entry* const first = all + p.begin;
-            // The ranks of entries that all hold one key.
-            const auto same = [&](std::size_t from, std::size_t to) {
-                for (std::size_t i = from; i < to; ++i)
-                    rank[all[i].group] = static_cast<quint32>(from);
-            };
-            if (n == 1) {
-                same(p.begin, p.end);
-                continue;
-            }
-            if (p.at == 8) {                     // the eight bytes tie
-                if ((first->lo & 0xFFu) == 0) {  // and the keys end within them
-                    same(p.begin, p.end);
-                    continue;
-                }
-                sinceCheck += n;
-                for (Entry* e = first; e != first + n; ++e) load(*e, p.depth + 8);
-                todo.push_back({p.begin, p.end, p.depth + 8, 0});
-                continue;
-            }
             if (sinceCheck >= kCheckEvery) {
                 sinceCheck = 0;
-                if (!check(0, 0)) return;  // no progress told: pieces vary too much
+                if (!check(0, 0)) return;
             }
-            if (n >= kRadixRun) {
-                sinceCheck += n;
+            sinceCheck += n;
+            if (n == 1) {
+                rank[first->group] = static_cast<quint32>(p.begin);
+            } else if (p.at == 8) {
+                settle(p.begin, p.end);
+            } else if (n >= kRadixRun) {
                 const std::vector<std::size_t> start = radixPass(first, n, p.at, nullptr);
                 for (std::size_t b = 0; b < kBuckets; ++b)
                     if (start[b + 1] > start[b])
-                        todo.push_back(
-                            {p.begin + start[b], p.begin + start[b + 1], p.depth, p.at + 2});
-                continue;
+                        todo.push_back({p.begin + start[b], p.begin + start[b + 1], p.at + 2});
+            } else {
+                std::sort(first, first + n, [](const Entry& a, const Entry& b) {
+                    return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+                });
+                for (std::size_t i = p.begin; i < p.end;) {
+                    if (i + 16 < p.end) __builtin_prefetch(&rank[all[i + 16].group], 1);
+                    std::size_t j = i + 1;
+                    while (j < p.end && all[j].hi == all[i].hi && all[j].lo == all[i].lo) ++j;
+                    settle(i, j);
+                    i = j;
+                }
             }
-            sinceCheck += n;
-            std::sort(first, first + n, [](const Entry& a, const Entry& b) {
-                return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
-            });
-            for (std::size_t i = p.begin; i < p.end;) {
-                std::size_t j = i + 1;
-                while (j < p.end && all[j].hi == all[i].hi && all[j].lo == all[i].lo) ++j;
-                if (j - i > 1)
-                    todo.push_back({i, j, p.depth, 8});
-                else
-                    rank[all[i].group] = static_cast<quint32>(i);
-                i = j;
-            }
+        }
+    }
+
+    // Gives the entries of the tied pieces (pending of them) their eight bytes from depth on.
+    // Keys were made in the order of their groups, so reading them in that order reads memory
+    // in a row; when many are wanted, each group first notes its entry in its rank (it has none
+    // yet), marked, and one pass over the groups fills the entries.
+    void refill(Entry* all, std::size_t count, const std::vector<Piece>& tied, std::size_t pending,
+                std::size_t depth, quint32* rank) const {
+        constexpr quint32 kMarked = 0x80000000u;
+        if (pending * 8 >= count) {
+            for (const Piece& p : tied)
+                for (std::size_t i = p.begin; i < p.end; ++i)
+                    rank[all[i].group] = kMarked | static_cast<quint32>(i);
+            for (std::size_t g = 0; g < count; ++g)
+                if (rank[g] & kMarked) load(all[rank[g] & ~kMarked], depth);
+            return;
+        }
+        // Few: straight to their keys, asked for a few entries ahead so the misses overlap.
+        constexpr std::size_t kAhead = 16;
+        std::vector<quint32> at;
+        at.reserve(pending);
+        for (const Piece& p : tied)
+            for (std::size_t i = p.begin; i < p.end; ++i) at.push_back(static_cast<quint32>(i));
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (k + 2 * kAhead < at.size())
+                __builtin_prefetch(&keys_[all[at[k + 2 * kAhead]].group]);
+            if (k + kAhead < at.size())
+                __builtin_prefetch(keys_[all[at[k + kAhead]].group] + depth);
+            load(all[at[k]], depth);
         }
     }
 
