@@ -14,8 +14,6 @@ namespace qg {
 namespace {
 
 constexpr qint64 kProgressStep = 4 << 20;
-// Bytes read between two checks of their encoding: they are still in the cache.
-constexpr qsizetype kCheckBlock = 64 << 10;
 
 // Characters in a field's bytes: UTF-8 continuation bytes and the second quote of each doubled
 // pair are not characters of their own.
@@ -32,6 +30,24 @@ qsizetype fieldCharacters(const FieldSpan& f, bool utf8) {
         for (qsizetype i = 0; i < f.bodySize; ++i)
             if (f.body[i] == '"') --n, ++i;
     return n;
+}
+
+// isValidUtf8 for a field's bytes: ASCII and two-byte characters (accented letters) are taken
+// here, without a call; anything else is left to the full check from there on.
+inline bool validField(const char* data, qsizetype size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+        } else {
+            return isValidUtf8(data + i, size - i);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,17 +118,10 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
     const qint64 total = b.end - b.begin;
     qint64 nextReport = kProgressStep;
     qsizetype pos = b.begin;
-    // Bytes taken for UTF-8 on trust are checked a block behind the scan, each block ending
-    // after a line break (ASCII, so never inside a character).
+    // Bytes taken for UTF-8 on trust are checked field by field as the scan passes them (the
+    // bytes between fields are ASCII); fields the scan found all printable ASCII need no check.
     const bool check = b.utf8Unchecked && utf8;
-    qsizetype checkedTo = b.begin;
-    const auto notUtf8 = [&](qsizetype to) {
-        if (!check || isValidUtf8(data + checkedTo, to - checkedTo)) {
-            checkedTo = to;
-            return false;
-        }
-        return true;
-    };
+    bool valid = true;
     // Read again as Windows-1252, from the first byte on.
     const auto reread = [&]() -> std::optional<ParsedCsv> {
         text.reset();
@@ -127,6 +136,8 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
     text->lines.reserve(static_cast<std::size_t>(total / 64 + 1));
     while (pos < b.end) {
         const LineSpan line = scanner.scanLine(pos, [&](int i, const FieldSpan& f) {
+            if (check && !f.printableAscii && valid)
+                valid = validField(f.body, f.bodySize) && validField(f.tail, f.tailSize);
             if (static_cast<std::size_t>(i) >= widths.size())
                 widths.resize(static_cast<std::size_t>(i) + 1, Grid::DefaultColWidth);
             int& width = widths[static_cast<std::size_t>(i)];
@@ -149,13 +160,12 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
             styleKnown = true;
         }
         pos = line.next;
-        if (pos - checkedTo >= kCheckBlock && notUtf8(pos)) return reread();
+        if (!valid) return reread();
         if (progress && pos - b.begin >= nextReport) {
             if (!progress(pos - b.begin, total)) return std::nullopt;
             nextReport += kProgressStep;
         }
     }
-    if (notUtf8(b.end)) return reread();
     text->lines.shrink_to_fit();
     ParsedCsv parsed;
     const int cols = static_cast<int>(widths.size());
