@@ -434,7 +434,7 @@ class ByteKeys {
             std::size_t pending = 0;
             for (const Piece& p : tied) pending += p.end - p.begin;
             checks.step(count - pending, count);
-            refill(all, count, tied, pending, depth + 8, rank);
+            refill(all, count, tied, pending, depth + 8, rank, checks);
             pieces = std::move(tied);
         }
         checks.step(1, 1);
@@ -562,14 +562,22 @@ class ByteKeys {
     // in a row; when many are wanted, each group first notes its entry in its rank (it has none
     // yet), marked, and one pass over the groups fills the entries.
     void refill(Entry* all, std::size_t count, const std::vector<Piece>& tied, std::size_t pending,
-                std::size_t depth, quint32* rank) const {
+                std::size_t depth, quint32* rank, Checkpoints& checks) const {
         constexpr quint32 kMarked = 0x80000000u;
         if (pending * 8 >= count) {
-            for (const Piece& p : tied)
+            std::size_t marked = 0;
+            for (const Piece& p : tied) {
                 for (std::size_t i = p.begin; i < p.end; ++i)
                     rank[all[i].group] = kMarked | static_cast<quint32>(i);
-            for (std::size_t g = 0; g < count; ++g)
+                if ((marked += p.end - p.begin) >= kCheckEvery) {
+                    checks.step();
+                    marked = 0;
+                }
+            }
+            for (std::size_t g = 0; g < count; ++g) {
+                if (g % kCheckEvery == 0) checks.step();
                 if (rank[g] & kMarked) load(all[rank[g] & ~kMarked], depth);
+            }
             return;
         }
         // Few: straight to their keys, asked for a few entries ahead so the misses overlap.
@@ -579,6 +587,7 @@ class ByteKeys {
         for (const Piece& p : tied)
             for (std::size_t i = p.begin; i < p.end; ++i) at.push_back(static_cast<quint32>(i));
         for (std::size_t k = 0; k < at.size(); ++k) {
+            if (k % kCheckEvery == 0) checks.step();
             if (k + 2 * kAhead < at.size())
                 __builtin_prefetch(&keys_[all[at[k + 2 * kAhead]].group]);
             if (k + kAhead < at.size())
