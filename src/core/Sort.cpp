@@ -389,7 +389,7 @@ class ByteKeys {
         // entries, and never once per comparison, which at millions of keys would mean a miss of
         // the cache each time.
         const std::size_t count = keys_.size();
-        const std::unique_ptr<Entry[]> entries(new Entry[count]);  // not zeroed: all are written
+        std::unique_ptr<Entry[]> entries(new Entry[count]);  // not zeroed: all are written
         for (std::size_t g = 0; g < keys_.size(); ++g) {
             if (g % kCheckEvery == 0) checks.step(g, keys_.size());
             entries[g].group = static_cast<quint32>(g);
@@ -437,7 +437,20 @@ class ByteKeys {
             refill(all, count, tied, pending, depth + 8, rank, checks);
             pieces = std::move(tied);
         }
+        checks.step();
+        entries.reset();  // handing back big arrays takes a while too
         checks.step(1, 1);
+    }
+
+    // Hands the keys back between checkpoints.
+    void release(Checkpoints& checks) {
+        std::vector<const char*>().swap(keys_);
+        checks.step();
+        while (!blocks_.empty()) {
+            const std::size_t keep = blocks_.size() > 64 ? blocks_.size() - 64 : 0;
+            blocks_.resize(keep);
+            checks.step();
+        }
     }
 
   private:
@@ -474,7 +487,10 @@ class ByteKeys {
     static std::vector<std::size_t> radixPass(Entry* entries, std::size_t n, int at,
                                               Checkpoints* checks) {
         std::vector<std::size_t> start(kBuckets + 1, 0);
-        for (std::size_t i = 0; i < n; ++i) ++start[digit(entries[i], at) + 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            if (checks && i % (4 * kCheckEvery) == 0) checks->step();
+            ++start[digit(entries[i], at) + 1];
+        }
         std::partial_sum(start.begin(), start.end(), start.begin());
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
         for (std::size_t b = 0; b < kBuckets; ++b) {
@@ -609,13 +625,24 @@ class ByteKeys {
 std::vector<int> orderByRank(const quint32* groupOfRow, std::size_t rows, const quint32* rank,
                              std::size_t groups, Checkpoints& checks) {
     Scratch start(groups + 1);
-    std::fill(start.data(), start.data() + groups + 1, 0u);
+    for (std::size_t from = 0; from <= groups; from += 16 * kCheckEvery) {
+        std::fill(start.data() + from, start.data() + std::min(groups + 1, from + 16 * kCheckEvery),
+                  0u);
+        checks.step();
+    }
     for (std::size_t row = 0; row < rows; ++row) {
         if (row % (4 * kCheckEvery) == 0) checks.step(row, 2 * rows);
         ++start[rank[groupOfRow[row]] + 1];
     }
     std::partial_sum(start.data(), start.data() + groups + 1, start.data());
-    std::vector<int> order(rows);
+    // Made in pieces: the first touch of a big array's pages takes long enough to want a
+    // checkpoint in between.
+    std::vector<int> order;
+    order.reserve(rows);
+    while (order.size() < rows) {
+        order.resize(std::min(rows, order.size() + 16 * kCheckEvery));
+        checks.step();
+    }
     for (std::size_t row = 0; row < rows; ++row) {
         if (row % (4 * kCheckEvery) == 0) checks.step(rows + row, 2 * rows);
         order[start[rank[groupOfRow[row]]]++] = static_cast<int>(row);
@@ -645,12 +672,13 @@ std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKey
     std::size_t groups = 0;
     if (keys && !keys->writer()) keys = nullptr;  // no keys to be had: compare instead
     if (keys) {
-        const ByteKeys all = groupAllRows<ByteKeys>(
+        ByteKeys all = groupAllRows<ByteKeys>(
             grid, col, first, count, groupOfRow.data(), [keys] { return ByteKeys(keys->writer()); },
             checks);
         groups = all.size();
         checks.phase(600, 650);
         all.ranks(rank.data(), checks);
+        all.release(checks);
     } else {
         const CollatorKeys all = groupAllRows<CollatorKeys>(
             grid, col, first, count, groupOfRow.data(), [] { return CollatorKeys(); }, checks);
