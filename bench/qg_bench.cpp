@@ -1079,7 +1079,8 @@ int commandGrowth(int argc, char** argv) {
     for (const auto& [name, l] : large) {
         const auto it = small.find(name);
         if (it == small.end() || name.rfind("core.", 0) != 0 || it->second.median <= 0 ||
-            l.median <= 0 || name.find("open.") != std::string::npos || name == "core.baseline")
+            l.median <= 0 || name.find("open.") != std::string::npos || name == "core.baseline" ||
+            name.find("cancel_wait") != std::string::npos)  // a wait, not work that grows
             continue;
         const bool sort = name.rfind("core.sort", 0) == 0;
         const double limit = sort ? std::max(nlogn, 1.3 * n) : 1.2 * n;
