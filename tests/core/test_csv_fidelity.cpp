@@ -452,6 +452,8 @@ TEST(CsvFidelity, BytesThatAreNotUtf8AreFoundWhileReading) {
         {"all UTF-8 after a byte-order mark", bom + many, {}},
         {"all UTF-8", many + "\xF0\x9F\x98\x80", {}},
         {"surrogate written in UTF-8", "a,\xED\xA0\x80\r\n", {}},
+        {"UTF-16 with its mark", utf16("a;\u00e9\r\nb;c", false), {}},
+        {"a UTF-16 mark on bytes that are not UTF-16", QByteArray("\xFF\xFEn\0,", 5), {}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
