@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/EditSteps.h"
@@ -46,6 +47,7 @@
 #include "core/FileIO.h"
 #include "core/Find.h"
 #include "core/Grid.h"
+#include "core/Job.h"
 #include "core/Sort.h"
 #include "core/TextCodec.h"
 #include "core/clipboard/ClipboardData.h"
@@ -270,6 +272,45 @@ void phaseSortDistinct(const QString& path, const Options& o) {
 }
 void phaseSortText(const QString& path, const Options& o) {
     measureSort(path, o, 7, "core.sort.text", "column 7, free text");
+}
+
+// How long a Cancel waits during a sort: sorts cancelled from another thread at points spread
+// over a whole sort's time, each timed from the request to the sort's stop; the longest wait,
+// over the costly columns and the chosen one.
+void phaseSortCancelWait(const QString& path, const Options& o) {
+    using Clock = std::chrono::steady_clock;
+    qg::Grid grid;
+    openDocument(grid, path);
+    const auto keys = qg::userCollationKeys();
+    for (const int col : {o.column, 1, 7}) {
+        if (col >= grid.colCount()) continue;
+        const auto start = Clock::now();
+        qg::sortOrderByColumn(grid, col, keys.get());
+        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+        std::vector<double> waits;
+        const int points = std::max(3, o.runs * 3);
+        for (int i = 1; i <= points; ++i) {
+            qg::JobControl job;
+            Clock::time_point asked, stopped;
+            std::thread sorter([&] {
+                try {
+                    qg::sortOrderByColumn(grid, col, keys.get(), qg::SortDirection::Ascending,
+                                          &job);
+                } catch (const qg::JobCancelled&) {
+                }
+                stopped = Clock::now();
+            });
+            std::this_thread::sleep_for(std::chrono::duration<double>(whole * i / (points + 1)));
+            asked = Clock::now();
+            job.requestCancel();
+            sorter.join();
+            waits.push_back(std::max(0.0, std::chrono::duration<double>(stopped - asked).count()));
+        }
+        const double longest = *std::max_element(waits.begin(), waits.end());
+        result("core.sort.cancel_wait." + std::to_string(col), {longest}, -1, -1,
+               "longest of " + std::to_string(points) + " cancels, the sort alone " +
+                   std::to_string(whole) + " s");
+    }
 }
 
 // Compared in small blocks, so that the check adds nothing to the peak of the later steps.
@@ -580,7 +621,8 @@ const std::map<std::string, void (*)(const QString&, const Options&)>& phases() 
         {"replace", phaseReplace},
         {"edit", phaseEdit},
         {"export", phaseExport},
-        {"clipboard", phaseClipboard}};
+        {"clipboard", phaseClipboard},
+        {"sort.cancel", phaseSortCancelWait}};
     return all;
 }
 
@@ -1077,7 +1119,8 @@ int commandGrowth(int argc, char** argv) {
     for (const auto& [name, l] : large) {
         const auto it = small.find(name);
         if (it == small.end() || name.rfind("core.", 0) != 0 || it->second.median <= 0 ||
-            l.median <= 0 || name.find("open.") != std::string::npos || name == "core.baseline")
+            l.median <= 0 || name.find("open.") != std::string::npos || name == "core.baseline" ||
+            name.find("cancel_wait") != std::string::npos)  // a wait, not work that grows
             continue;
         const bool sort = name.rfind("core.sort", 0) == 0;
         const double limit = sort ? std::max(nlogn, 1.3 * n) : 1.2 * n;
@@ -1115,7 +1158,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: qg_bench run FILE [--runs N] [--column C]\n"
-        "       qg_bench phase open|sort|sort.distinct|sort.text|save|find|search|edit|export|"
+        "       qg_bench phase "
+        "open|sort|sort.distinct|sort.text|sort.cancel|save|find|search|edit|export|"
         "clipboard FILE\n"
         "                [--runs N] [--column C] [--search-only 1]\n"
         "       qg_bench time --name NAME [--runs N] [--output PATH] [--timeout S] -- CMD...\n"

@@ -246,7 +246,7 @@ if [ -n "${QG_BENCH_LARGE:-}" ]; then
   fi
   results3=$work/results-large.tsv
   : >"$results3"
-  for phase in open sort sort.distinct sort.text save; do
+  for phase in open sort sort.distinct sort.text sort.cancel save; do
     say "core.$phase on $QG_BENCH_LARGE rows"
     "$bench" phase "$phase" "$large" --runs 3 >>"$results3" || say "core.$phase failed"
   done

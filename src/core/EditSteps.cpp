@@ -499,8 +499,9 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
 }
 
 std::vector<int> sortedRowsOrder(const Grid& grid, int col, const std::vector<int>* rows,
-                                 const CollationKeys* keys, SortDirection direction) {
-    std::vector<int> all = sortOrderByColumn(grid, col, keys, direction);
+                                 const CollationKeys* keys, SortDirection direction,
+                                 JobControl* job) {
+    std::vector<int> all = sortOrderByColumn(grid, col, keys, direction, job);
     if (!rows) return all;
     const int first = grid.fixedRows();
     // The sorted order of every row, kept to the chosen ones, fills the chosen places.

@@ -74,9 +74,11 @@ std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vec
 // The two above in halves, so that the order can be found away from the document's thread: the
 // order of the rows below the heading (only the given rows move when rows is set), then the step
 // that puts them in it (nothing when the order changes nothing or no longer fits the grid).
+// With a job, progress and cancel work as in sortOrderByColumn.
 std::vector<int> sortedRowsOrder(const Grid& grid, int col, const std::vector<int>* rows,
                                  const CollationKeys* keys = nullptr,
-                                 SortDirection direction = SortDirection::Ascending);
+                                 SortDirection direction = SortDirection::Ascending,
+                                 JobControl* job = nullptr);
 std::unique_ptr<GridStep> permuteRowsStep(const Grid& grid, std::vector<int> order);
 // Range edits. Rows and columns are given as positions before the change.
 

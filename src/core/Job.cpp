@@ -6,10 +6,7 @@
 namespace qg {
 
 void JobControl::step(qint64 done, qint64 total) {
-    if (!reached_) {
-        reached_ = true;
-        if (firstCheckpoint) firstCheckpoint();
-    }
+    if (++reached_ == hookAt && firstCheckpoint) firstCheckpoint();
     if (total > 0)
         permille_.store(static_cast<int>(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
     if (state_.load() == Cancelled) throw JobCancelled();

@@ -26,14 +26,17 @@ class JobControl {
     bool cancelled() const { return state_.load() == Cancelled; }
     // Progress in thousandths, -1 while unknown.
     int permille() const { return permille_.load(); }
-    // Runs on the worker at the first checkpoint (tests hold the work there).
+    // Runs on the worker at checkpoint number hookAt, counted from 1 (tests hold the work there).
     std::function<void()> firstCheckpoint;
+    qint64 hookAt = 1;
+    // Checkpoints passed so far (worker only).
+    qint64 checkpoints() const { return reached_; }
 
   private:
     enum State { Running, Cancelled, Committed };
     std::atomic<int> state_{Running};
     std::atomic<int> permille_{-1};
-    bool reached_ = false;  // worker only
+    qint64 reached_ = 0;  // worker only
 };
 
 }  // namespace qg

@@ -12,6 +12,7 @@
 
 #include "core/Collation.h"
 #include "core/Grid.h"
+#include "core/Job.h"
 #include "core/TextCodec.h"
 
 namespace qg {
@@ -21,6 +22,58 @@ namespace {
 constexpr int kParallelRows = 50000;
 constexpr qsizetype kKnownTexts = 1 << 16;
 constexpr int kSampledLookups = 4096;
+// Rows (or keys) between two checkpoints: a few milliseconds of work.
+constexpr std::size_t kCheckEvery = 1 << 14;
+
+// Where a sort tells its progress and learns of a cancel. Its phases share the bar in fixed
+// parts. Only the job's own thread calls step(); helper threads only ask stopped() and give up
+// early, and the job's thread throws once it has joined them.
+class Checkpoints {
+  public:
+    explicit Checkpoints(JobControl* job) : job_(job) {}
+
+    // Starts the phase that fills the bar from from to to (thousandths).
+    void phase(int from, int to) {
+        from_ = from;
+        to_ = to;
+        step(0, 1);
+    }
+    // done of total within the phase (total 0: unknown); throws JobCancelled after a cancel.
+    void step(std::size_t done = 0, std::size_t total = 0) {
+        if (!job_) return;
+        if (total == 0) {
+            job_->step();
+            return;
+        }
+        const qint64 within =
+            total > 0 ? static_cast<qint64>(std::min(done, total) *
+                                            static_cast<std::size_t>(to_ - from_) / total)
+                      : 0;
+        job_->step(from_ + within, 1000);
+    }
+    bool stopped() const { return job_ && job_->cancelled(); }
+
+  private:
+    JobControl* job_;
+    int from_ = 0, to_ = 0;
+};
+
+// A second thread that is always joined, also when the first one leaves by an exception (a
+// cancel): a thread left running would end the program.
+class Helper {
+  public:
+    template <typename F>
+    explicit Helper(F&& f) : thread_(std::forward<F>(f)) {}
+    ~Helper() { join(); }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
 
 // The cell of column col in row r, as UTF-8 bytes (in scratch when they must be made) and, when
 // wanted, as text.
@@ -175,15 +228,19 @@ class TextTable {
 // Gives rows first+begin .. first+end-1 their groups in groupOfRow[begin..end): rows with the same
 // text share one, whose key keys.add makes once. The table of texts is bounded so that a column
 // of distinct texts costs no extra memory: past it, rows get groups of their own.
-template <typename Keys>
+// check(done, total) is called between blocks of rows; false stops the work.
+template <typename Keys, typename Check>
 void groupRows(const Grid& grid, int col, int first, int begin, int end, Keys& keys,
-               quint32* groupOfRow) {
+               quint32* groupOfRow, Check&& check) {
     TextTable known;
     // Once the table is full, looking texts up is worth it only while they keep repeating.
     int lookups = 0, hits = 0;
     bool lookUp = true;
     ColumnCell cell(grid.store(), col);
     for (int i = begin; i < end; ++i) {
+        if (static_cast<std::size_t>(i - begin) % kCheckEvery == 0 &&
+            !check(static_cast<std::size_t>(i - begin), static_cast<std::size_t>(end - begin)))
+            return;
         const QByteArrayView bytes = cell.bytes(first + i);
         const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
         quint32& group = groupOfRow[static_cast<std::size_t>(i)];
@@ -211,17 +268,27 @@ void groupRows(const Grid& grid, int col, int first, int begin, int end, Keys& k
 // after the lower half's, and its keys appended to the lower half's.
 template <typename Keys, typename MakeKeys>
 Keys groupAllRows(const Grid& grid, int col, int first, int count, quint32* groupOfRow,
-                  MakeKeys&& makeKeys) {
+                  MakeKeys&& makeKeys, Checkpoints& checks) {
+    const auto mine = [&checks](std::size_t done, std::size_t total) {
+        checks.step(done, total);
+        return true;
+    };
     Keys lower = makeKeys();
+    lower.reserve(static_cast<std::size_t>(count));  // the upper half's keys too
     if (count < kParallelRows) {
-        groupRows(grid, col, first, 0, count, lower, groupOfRow);
+        groupRows(grid, col, first, 0, count, lower, groupOfRow, mine);
         return lower;
     }
     const int half = count / 2;
     Keys upper = makeKeys();
-    std::thread helper([&] { groupRows(grid, col, first, half, count, upper, groupOfRow); });
-    groupRows(grid, col, first, 0, half, lower, groupOfRow);
+    upper.reserve(static_cast<std::size_t>(count - half));
+    Helper helper([&] {
+        groupRows(grid, col, first, half, count, upper, groupOfRow,
+                  [&checks](std::size_t, std::size_t) { return !checks.stopped(); });
+    });
+    groupRows(grid, col, first, 0, half, lower, groupOfRow, mine);
     helper.join();
+    checks.step(1, 1);  // the helper may have stopped early
     const quint32 offset = lower.size();
     for (std::size_t i = static_cast<std::size_t>(half); i < static_cast<std::size_t>(count); ++i)
         groupOfRow[i] += offset;
@@ -237,7 +304,7 @@ void sortInTwo(std::vector<T>& items, Less less) {
         return;
     }
     const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
-    std::thread helper([&] { std::sort(items.begin(), middle, less); });
+    Helper helper([&] { std::sort(items.begin(), middle, less); });
     std::sort(middle, items.end(), less);
     helper.join();
     std::inplace_merge(items.begin(), middle, items.end(), less);
@@ -251,18 +318,21 @@ class CollatorKeys {
         return static_cast<quint32>(keys_.size() - 1);
     }
     quint32 size() const { return static_cast<quint32>(keys_.size()); }
+    void reserve(std::size_t n) { keys_.reserve(n); }
     void append(CollatorKeys&& other) {
         keys_.insert(keys_.end(), std::make_move_iterator(other.keys_.begin()),
                      std::make_move_iterator(other.keys_.end()));
     }
 
     // The place of each group's key among all keys into rank: equal keys share one.
-    void ranks(quint32* rank) const {
+    void ranks(quint32* rank, Checkpoints& checks) const {
         std::vector<quint32> byKey(keys_.size());
         std::iota(byKey.begin(), byKey.end(), 0u);
         sortInTwo(byKey, [this](quint32 a, quint32 b) { return keys_[a].compare(keys_[b]) < 0; });
+        checks.phase(850, 900);
         quint32 r = 0;
         for (std::size_t i = 0; i < byKey.size(); ++i) {
+            if (i % kCheckEvery == 0) checks.step(i, byKey.size());
             if (i > 0 && keys_[byKey[i - 1]].compare(keys_[byKey[i]]) != 0) ++r;
             rank[byKey[i]] = r;
         }
@@ -274,7 +344,7 @@ class CollatorKeys {
 };
 
 // Keys as bytes, each ended by a zero byte (no key holds one elsewhere), in blocks that never
-// move; most comparisons are settled by their first eight bytes.
+// move.
 class ByteKeys {
   public:
     explicit ByteKeys(std::unique_ptr<CollationKeys::Writer> writer) : writer_(std::move(writer)) {}
@@ -290,7 +360,7 @@ class ByteKeys {
         key_.push_back('\0');
         if (key_.size() > room_) {
             const std::size_t size = std::max(kBlock, key_.size());
-            blocks_.push_back(std::make_unique<char[]>(size));
+            blocks_.emplace_back(new char[size]);  // not zeroed: every byte used is written
             next_ = blocks_.back().get();
             room_ = size;
         }
@@ -301,77 +371,247 @@ class ByteKeys {
         return static_cast<quint32>(keys_.size() - 1);
     }
     quint32 size() const { return static_cast<quint32>(keys_.size()); }
+    // Room for n keys: pages of it never written take no memory, and the room saves the copies
+    // of a growing array, which at millions of keys would double its size for a while.
+    void reserve(std::size_t n) { keys_.reserve(n); }
     void append(ByteKeys&& other) {
         keys_.insert(keys_.end(), other.keys_.begin(), other.keys_.end());
         for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
     }
 
-    void ranks(quint32* rank) const {
-        // Twelve bytes an entry, as there may be one per row: the first eight bytes of the key
-        // as two numbers, and its group.
-        struct Entry {
-            quint32 hi, lo, group;
-        };
-        std::vector<Entry> entries(keys_.size());
+    // Each group's rank: the place among all keys in order of the first key equal to its own.
+    // Equal keys share one; every rank is below the number of groups.
+    void ranks(quint32* rank, Checkpoints& checks) const {
+        // Twelve bytes an entry, as there may be one per row: eight bytes of the key from some
+        // depth on, as two numbers, and its group. Entries are put in order by these alone;
+        // those that tie get the next eight bytes of their keys and are put in order among
+        // themselves. Each key is thus read once per eight bytes, in a pass over the tied
+        // entries, and never once per comparison, which at millions of keys would mean a miss of
+        // the cache each time.
+        const std::size_t count = keys_.size();
+        std::unique_ptr<Entry[]> entries(new Entry[count]);  // not zeroed: all are written
         for (std::size_t g = 0; g < keys_.size(); ++g) {
-            quint32 part[2] = {0, 0};
-            const char* k = keys_[g];
-            bool ended = false;  // the zero byte pads a short key, so it still comes first
-            for (int i = 0; i < 8; ++i) {
-                ended = ended || k[i] == '\0';
-                part[i / 4] = part[i / 4] << 8 | (ended ? 0u : static_cast<unsigned char>(k[i]));
-            }
-            entries[g] = Entry{part[0], part[1], static_cast<quint32>(g)};
+            if (g % kCheckEvery == 0) checks.step(g, keys_.size());
+            entries[g].group = static_cast<quint32>(g);
+            load(entries[g], 0);
         }
-        const auto order = [this](const Entry& a, const Entry& b) {
-            if (a.hi != b.hi) return a.hi < b.hi ? -1 : 1;
-            if (a.lo != b.lo) return a.lo < b.lo ? -1 : 1;
-            if ((a.lo & 0xFFu) == 0) return 0;  // both ended within the eight bytes
-            return std::strcmp(keys_[a.group] + 8, keys_[b.group] + 8);
+        checks.phase(650, 700);
+        const std::vector<std::size_t> start = radixPass(entries.get(), count, 0, &checks);
+        // Then level by level: each piece of entries whose bytes so far tie is put in order on
+        // its own, in two halves at once when there are many; what still ties gets its next
+        // eight bytes, and the next level begins.
+        Entry* const all = entries.get();
+        std::vector<Piece> pieces;
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            if (start[b + 1] > start[b])
+                pieces.push_back(
+                    {static_cast<quint32>(start[b]), static_cast<quint32>(start[b + 1])});
+        checks.phase(700, 900);
+        const auto mine = [&checks](std::size_t, std::size_t) {
+            checks.step();
+            return true;
         };
-        const auto less = [&order](const Entry& a, const Entry& b) { return order(a, b) < 0; };
-        // One radix pass on the first two bytes, in place; then each bucket alone, most of them
-        // small, in two halves at once when there are many.
-        constexpr std::size_t kBuckets = 1 << 16;
-        const auto bucketOf = [](const Entry& e) { return static_cast<std::size_t>(e.hi >> 16); };
+        const auto theirs = [&checks](std::size_t, std::size_t) { return !checks.stopped(); };
+        for (std::size_t depth = 0; !pieces.empty(); depth += 8) {
+            const int at = depth == 0 ? 2 : 0;  // the first pieces are buckets of two bytes
+            std::vector<Piece> tied, tiedUpper;
+            std::size_t entriesLeft = 0;
+            for (const Piece& p : pieces) entriesLeft += p.end - p.begin;
+            if (entriesLeft < static_cast<std::size_t>(kParallelRows)) {
+                rankPieces(all, pieces, 0, pieces.size(), at, rank, tied, mine);
+            } else {
+                // Halves by entries, not by pieces.
+                std::size_t split = 0;
+                for (std::size_t lower = 0; split < pieces.size() && 2 * lower < entriesLeft;)
+                    lower += pieces[split].end - pieces[split].begin, ++split;
+                Helper helper([&] {
+                    rankPieces(all, pieces, split, pieces.size(), at, rank, tiedUpper, theirs);
+                });
+                rankPieces(all, pieces, 0, split, at, rank, tied, mine);
+            }
+            checks.step();  // also after a helper that stopped early
+            tied.insert(tied.end(), tiedUpper.begin(), tiedUpper.end());
+            std::size_t pending = 0;
+            for (const Piece& p : tied) pending += p.end - p.begin;
+            checks.step(count - pending, count);
+            refill(all, count, tied, pending, depth + 8, rank, checks);
+            pieces = std::move(tied);
+        }
+        checks.step();
+        entries.reset();  // handing back big arrays takes a while too
+        checks.step(1, 1);
+    }
+
+    // Hands the keys back between checkpoints.
+    void release(Checkpoints& checks) {
+        std::vector<const char*>().swap(keys_);
+        checks.step();
+        while (!blocks_.empty()) {
+            const std::size_t keep = blocks_.size() > 64 ? blocks_.size() - 64 : 0;
+            blocks_.resize(keep);
+            checks.step();
+        }
+    }
+
+  private:
+    // Entries all[begin..end): eight bytes, as a level may hold millions of pieces.
+    struct Piece {
+        quint32 begin, end;
+    };
+    struct Entry {
+        quint32 hi, lo, group;
+    };
+    static constexpr std::size_t kBuckets = 1 << 16;
+    // Runs this long are split by a radix pass rather than sorted.
+    static constexpr std::size_t kRadixRun = 1 << 16;
+
+    // Eight bytes of the entry's key from depth on; a key ended before them is padded with zero
+    // bytes, which come before any byte of a key.
+    void load(Entry& e, std::size_t depth) const {
+        quint32 part[2] = {0, 0};
+        const char* k = keys_[e.group] + depth;
+        bool ended = false;
+        for (int i = 0; i < 8; ++i) {
+            ended = ended || k[i] == '\0';
+            part[i / 4] = part[i / 4] << 8 | (ended ? 0u : static_cast<unsigned char>(k[i]));
+        }
+        e.hi = part[0];
+        e.lo = part[1];
+    }
+    static std::size_t digit(const Entry& e, int at) {
+        const quint64 v = static_cast<quint64>(e.hi) << 32 | e.lo;
+        return static_cast<std::size_t>(v >> (48 - 8 * at)) & 0xFFFFu;
+    }
+    // Puts entries[0..n) in order of their two bytes from at (0, 2, 4 or 6) in place; the
+    // buckets' starts, kBuckets + 1 of them.
+    static std::vector<std::size_t> radixPass(Entry* entries, std::size_t n, int at,
+                                              Checkpoints* checks) {
         std::vector<std::size_t> start(kBuckets + 1, 0);
-        for (const Entry& e : entries) ++start[bucketOf(e) + 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            if (checks && i % (4 * kCheckEvery) == 0) checks->step();
+            ++start[digit(entries[i], at) + 1];
+        }
         std::partial_sum(start.begin(), start.end(), start.begin());
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
         for (std::size_t b = 0; b < kBuckets; ++b) {
+            if (checks && b % 1024 == 0) checks->step(start[b], n);
             while (fill[b] < start[b + 1]) {
                 Entry& e = entries[fill[b]];
-                const std::size_t to = bucketOf(e);
+                const std::size_t to = digit(e, at);
                 if (to == b)
                     ++fill[b];
                 else
                     std::swap(e, entries[fill[to]++]);
             }
         }
-        const auto sortBuckets = [&](std::size_t from, std::size_t to) {
-            for (std::size_t b = from; b < to; ++b)
-                if (start[b + 1] - start[b] > 1)
-                    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[b]),
-                              entries.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), less);
+        return start;
+    }
+
+    // Ranks the entries of pieces[from..to), whose keys share all bytes before the entries'
+    // eight and the first at of these; pieces that still tie on all eight bytes go to tied.
+    // Parts of pieces wait on a list, not on the stack.
+    template <typename Check>
+    void rankPieces(Entry* all, const std::vector<Piece>& pieces, std::size_t from, std::size_t to,
+                    int at, quint32* rank, std::vector<Piece>& tied, Check&& check) const {
+        struct Part {
+            std::size_t begin, end;
+            int at;
         };
-        if (entries.size() < static_cast<std::size_t>(kParallelRows)) {
-            sortBuckets(0, kBuckets);
-        } else {
-            const auto middle =
-                std::lower_bound(start.begin(), start.end(), entries.size() / 2) - start.begin();
-            const auto split = static_cast<std::size_t>(std::min<std::ptrdiff_t>(middle, kBuckets));
-            std::thread helper([&] { sortBuckets(split, kBuckets); });
-            sortBuckets(0, split);
-            helper.join();
-        }
-        quint32 r = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (i > 0 && order(entries[i - 1], entries[i]) != 0) ++r;
-            rank[entries[i].group] = r;
+        std::vector<Part> todo;
+        // The ranks of entries that all hold one key.
+        const auto same = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 16 < end) __builtin_prefetch(&rank[all[i + 16].group], 1);
+                rank[all[i].group] = static_cast<quint32>(begin);
+            }
+        };
+        // Entries begin..end tie on all eight bytes.
+        const auto settle = [&](std::size_t begin, std::size_t end) {
+            if (end - begin == 1 || (all[begin].lo & 0xFFu) == 0)  // one, or keys that end here
+                same(begin, end);
+            else
+                tied.push_back({static_cast<quint32>(begin), static_cast<quint32>(end)});
+        };
+        std::size_t sinceCheck = 0;
+        for (std::size_t next = from; next < to || !todo.empty();) {
+            Part p;
+            if (!todo.empty()) {
+                p = todo.back();
+                todo.pop_back();
+            } else {
+                p = Part{pieces[next].begin, pieces[next].end, at};
+                ++next;
+            }
+            const std::size_t n = p.end - p.begin;
+            Entry* const first = all + p.begin;
+            if (sinceCheck >= kCheckEvery) {
+                sinceCheck = 0;
+                if (!check(0, 0)) return;
+            }
+            sinceCheck += n;
+            if (n == 1) {
+                rank[first->group] = static_cast<quint32>(p.begin);
+            } else if (p.at == 8) {
+                settle(p.begin, p.end);
+            } else if (n >= kRadixRun) {
+                const std::vector<std::size_t> start = radixPass(first, n, p.at, nullptr);
+                for (std::size_t b = 0; b < kBuckets; ++b)
+                    if (start[b + 1] > start[b])
+                        todo.push_back({p.begin + start[b], p.begin + start[b + 1], p.at + 2});
+            } else {
+                std::sort(first, first + n, [](const Entry& a, const Entry& b) {
+                    return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+                });
+                for (std::size_t i = p.begin; i < p.end;) {
+                    if (i + 16 < p.end) __builtin_prefetch(&rank[all[i + 16].group], 1);
+                    std::size_t j = i + 1;
+                    while (j < p.end && all[j].hi == all[i].hi && all[j].lo == all[i].lo) ++j;
+                    settle(i, j);
+                    i = j;
+                }
+            }
         }
     }
 
-  private:
+    // Gives the entries of the tied pieces (pending of them) their eight bytes from depth on.
+    // Keys were made in the order of their groups, so reading them in that order reads memory
+    // in a row; when many are wanted, each group first notes its entry in its rank (it has none
+    // yet), marked, and one pass over the groups fills the entries.
+    void refill(Entry* all, std::size_t count, const std::vector<Piece>& tied, std::size_t pending,
+                std::size_t depth, quint32* rank, Checkpoints& checks) const {
+        constexpr quint32 kMarked = 0x80000000u;
+        if (pending * 8 >= count) {
+            std::size_t marked = 0;
+            for (const Piece& p : tied) {
+                for (std::size_t i = p.begin; i < p.end; ++i)
+                    rank[all[i].group] = kMarked | static_cast<quint32>(i);
+                if ((marked += p.end - p.begin) >= kCheckEvery) {
+                    checks.step();
+                    marked = 0;
+                }
+            }
+            for (std::size_t g = 0; g < count; ++g) {
+                if (g % kCheckEvery == 0) checks.step();
+                if (rank[g] & kMarked) load(all[rank[g] & ~kMarked], depth);
+            }
+            return;
+        }
+        // Few: straight to their keys, asked for a few entries ahead so the misses overlap.
+        constexpr std::size_t kAhead = 16;
+        std::vector<quint32> at;
+        at.reserve(pending);
+        for (const Piece& p : tied)
+            for (std::size_t i = p.begin; i < p.end; ++i) at.push_back(static_cast<quint32>(i));
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (k % kCheckEvery == 0) checks.step();
+            if (k + 2 * kAhead < at.size())
+                __builtin_prefetch(&keys_[all[at[k + 2 * kAhead]].group]);
+            if (k + kAhead < at.size())
+                __builtin_prefetch(keys_[all[at[k + kAhead]].group] + depth);
+            load(all[at[k]], depth);
+        }
+    }
+
     static constexpr std::size_t kBlock = 1 << 20;
     std::unique_ptr<CollationKeys::Writer> writer_;
     std::string key_;
@@ -383,21 +623,41 @@ class ByteKeys {
 
 // Rows in the order of their groups' ranks, equal ranks keeping the rows' order.
 std::vector<int> orderByRank(const quint32* groupOfRow, std::size_t rows, const quint32* rank,
-                             std::size_t groups) {
+                             std::size_t groups, Checkpoints& checks) {
     Scratch start(groups + 1);
-    std::fill(start.data(), start.data() + groups + 1, 0u);
-    for (std::size_t row = 0; row < rows; ++row) ++start[rank[groupOfRow[row]] + 1];
+    for (std::size_t from = 0; from <= groups; from += 16 * kCheckEvery) {
+        std::fill(start.data() + from, start.data() + std::min(groups + 1, from + 16 * kCheckEvery),
+                  0u);
+        checks.step();
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row % (4 * kCheckEvery) == 0) checks.step(row, 2 * rows);
+        ++start[rank[groupOfRow[row]] + 1];
+    }
     std::partial_sum(start.data(), start.data() + groups + 1, start.data());
-    std::vector<int> order(rows);
-    for (std::size_t row = 0; row < rows; ++row)
+    // Made in pieces: the first touch of a big array's pages takes long enough to want a
+    // checkpoint in between.
+    std::vector<int> order;
+    order.reserve(rows);
+    while (order.size() < rows) {
+        order.resize(std::min(rows, order.size() + 16 * kCheckEvery));
+        checks.step();
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row % (4 * kCheckEvery) == 0) checks.step(rows + row, 2 * rows);
         order[start[rank[groupOfRow[row]]]++] = static_cast<int>(row);
+    }
     return order;
 }
 
 }  // namespace
 
 std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys,
-                                   SortDirection direction) {
+                                   SortDirection direction, JobControl* job) {
+    // The bar in thousandths: grouping the rows and making keys up to 600, putting the keys in
+    // order up to 900, the rows after them to the end.
+    Checkpoints checks(job);
+    checks.phase(0, 600);
     const int first = grid.fixedRows();
     const int count = std::max(0, grid.rowCount() - first);
     if (count < 2) {
@@ -412,22 +672,29 @@ std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKey
     std::size_t groups = 0;
     if (keys && !keys->writer()) keys = nullptr;  // no keys to be had: compare instead
     if (keys) {
-        const ByteKeys all = groupAllRows<ByteKeys>(grid, col, first, count, groupOfRow.data(),
-                                                    [keys] { return ByteKeys(keys->writer()); });
+        ByteKeys all = groupAllRows<ByteKeys>(
+            grid, col, first, count, groupOfRow.data(), [keys] { return ByteKeys(keys->writer()); },
+            checks);
         groups = all.size();
-        all.ranks(rank.data());
+        checks.phase(600, 650);
+        all.ranks(rank.data(), checks);
+        all.release(checks);
     } else {
         const CollatorKeys all = groupAllRows<CollatorKeys>(
-            grid, col, first, count, groupOfRow.data(), [] { return CollatorKeys(); });
+            grid, col, first, count, groupOfRow.data(), [] { return CollatorKeys(); }, checks);
         groups = all.size();
-        all.ranks(rank.data());
+        checks.phase(600, 850);
+        all.ranks(rank.data(), checks);
     }
+    checks.phase(900, 1000);
     if (direction == SortDirection::Descending && groups > 0) {
         // Turning the ranks round reverses the order of keys, not of rows: ties stay in order.
         const quint32 top = *std::max_element(rank.data(), rank.data() + groups);
         for (std::size_t g = 0; g < groups; ++g) rank[g] = top - rank[g];
     }
-    return orderByRank(groupOfRow.data(), rows, rank.data(), groups);
+    std::vector<int> order = orderByRank(groupOfRow.data(), rows, rank.data(), groups, checks);
+    checks.step(1, 1);
+    return order;
 }
 
 void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys, SortDirection direction) {

@@ -10,6 +10,7 @@
 namespace qg {
 
 class Grid;
+class JobControl;
 
 // Byte strings whose plain byte order is the order of the user's comparison (ascending,
 // case-insensitive, locale-aware): equal texts give equal keys. Sorting many texts by such keys
@@ -42,9 +43,12 @@ enum class SortDirection { Ascending, Descending };
 // The order that sorting the rows below the heading by a column's texts gives: ascending,
 // case-insensitive and locale-aware, rows with equal keys keeping their order. order[i] is the
 // old position (counted from the first row below the heading) of the row that comes i-th.
-// Without keys, the user's collator compares the texts.
+// Without keys, the user's collator compares the texts. With a job, the work reports its progress
+// there and stops at the next checkpoint after a cancel (JobCancelled), leaving the grid as it
+// was; every thread of the sort checks for the cancel.
 std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys = nullptr,
-                                   SortDirection direction = SortDirection::Ascending);
+                                   SortDirection direction = SortDirection::Ascending,
+                                   JobControl* job = nullptr);
 
 // Sorts the rows of the grid below its heading row by the texts of column col.
 void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys = nullptr,

@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qg {
 namespace {
 
@@ -27,7 +31,12 @@ bool isValidUtf8(const char* data, qsizetype size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     qsizetype i = 0;
     while (i < size) {
-        // Skip ASCII eight bytes at a time.
+        // Skip ASCII sixteen, then eight bytes at a time.
+#ifdef __SSE2__
+        while (i + 16 <= size &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0)
+            i += 16;
+#endif
         while (i + 8 <= size) {
             quint64 block;
             std::memcpy(&block, p + i, 8);

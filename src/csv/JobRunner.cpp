@@ -109,6 +109,7 @@ bool JobRunner::runHere(const QString& label, const std::function<bool(JobContro
     if (control_) return false;
     JobControl control;
     if (atFirstCheckpoint) control.firstCheckpoint = atFirstCheckpoint;
+    control.hookAt = hookAtCheckpoint;
     begin(control, label);
     std::exception_ptr failure;
     QEventLoop loop;
@@ -137,6 +138,7 @@ bool JobRunner::run(const QString& label, const std::function<void(JobControl&)>
     JobControl control;
     QEventLoop loop;
     QSemaphore held;
+    control.hookAt = hookAtCheckpoint;
     if (atFirstCheckpoint) {
         control.firstCheckpoint = [&] {
             QMetaObject::invokeMethod(

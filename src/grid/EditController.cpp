@@ -265,7 +265,8 @@ void EditController::sortRows(SortDirection direction) {
     std::vector<int> order;
     const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {
         job.step();
-        order = sortedRowsOrder(grid, col, onlyShown ? &shown : nullptr, keys.get(), direction);
+        order =
+            sortedRowsOrder(grid, col, onlyShown ? &shown : nullptr, keys.get(), direction, &job);
         job.step();
     });
     if (done) doc_.pushStep(permuteRowsStep(grid, std::move(order)));

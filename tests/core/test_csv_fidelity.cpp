@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "core/Grid.h"
 #include "core/TextCodec.h"
+#include "core/csv/CsvFile.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
 #include "core/export/ExportXml.h"
@@ -420,4 +423,72 @@ TEST(CsvFidelity, RowsInOtherQuotingAreSavedInTheWritersOwn) {
     o.grid.removeColumn(1);
     EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks),
               QByteArray("k1,y\r\nk2,\"edited, too\"\r\nk3,x\r\n"));
+}
+
+// Opening checks UTF-8 while it reads the cells. A file with a byte that is not UTF-8 anywhere
+// (first, last, in a quoted field, after many lines, after a byte-order mark) reads exactly as
+// when the whole file is checked first: as Windows-1252 from its first byte, with the same
+// separator, cells, widths, line breaks and saved bytes.
+TEST(CsvFidelity, BytesThatAreNotUtf8AreFoundWhileReading) {
+    QByteArray many;  // more than one block of checked bytes
+    for (int i = 0; i < 20000; ++i) many += "\xC3\xA9t\xC3\xA9,\"a\nb\",c\r\n";
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        QByteArray file;
+        QChar separator;  // null: recognised
+    } cases[] = {
+        {"first byte", "\xE9t\xE9,b\r\nc,d\r\n", {}},
+        {"middle", "a,b\r\nc\xFF,d\r\ne,f\r\n", {}},
+        {"last byte", "a;b\nc;d\xC3", {}},
+        {"cut before a line break", "a,\xE2\x82\nb,c\n", {}},
+        {"inside a quoted field", "a,\"x\x80y\nz\",b\r\n", {}},
+        {"after many lines", many + "\"late\xC0\xAF\",x\r\n", {}},
+        {"byte-order mark and a bad byte late", bom + many + "\xF5,x\r\n", {}},
+        // Read as text, the mark puts the quote inside a field, and recognition then prefers
+        // the semicolon.
+        {"byte-order mark that decides the separator", bom + "\"a;b\",c\r\nd;e,f\xFE\r\n", {}},
+        {"byte-order mark, separator given", bom + "\"a;b\",c\r\nd\x81,e\r\n", QChar(',')},
+        {"all UTF-8 after a byte-order mark", bom + many, {}},
+        {"all UTF-8", many + "\xF0\x9F\x98\x80", {}},
+        {"surrogate written in UTF-8", "a,\xED\xA0\x80\r\n", {}},
+        {"UTF-16 with its mark", utf16("a;\u00e9\r\nb;c", false), {}},
+        {"a UTF-16 mark on bytes that are not UTF-16", QByteArray("\xFF\xFEn\0,", 5), {}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The whole file checked before reading.
+        Opened before;
+        const qg::CsvBytes bytes = qg::prepareCsvBytes(c.file);
+        before.separator = c.separator.isNull() ? qg::DetectSeparator(bytes) : c.separator;
+        auto parsed = qg::parseCsv(bytes, before.separator, 123);
+        ASSERT_TRUE(parsed);
+        const std::vector<int> widths = parsed->widths;
+        before.breaks = parsed->lineBreaks;
+        before.grid.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+        // Checked while reading.
+        const QString path = dir.filePath("f.csv");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        qg::OpenCsvOptions options;
+        options.separator = c.separator;
+        options.firstColumnWidth = 123;
+        qg::OpenedCsv opened = qg::openCsvFile(path, options);
+        ASSERT_TRUE(opened.parsed);
+        EXPECT_EQ(opened.separator, before.separator);
+        EXPECT_EQ(opened.encoding, bytes.encoding);
+        EXPECT_EQ(opened.lineBreaks.style, before.breaks.style);
+        EXPECT_EQ(opened.lineBreaks.afterLastLine, before.breaks.afterLastLine);
+        EXPECT_EQ(opened.parsed->widths, widths);
+        Grid grid;
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
+        EXPECT_EQ(dump(grid), dump(before.grid));
+        TextEncoding e1 = bytes.encoding, e2 = opened.encoding;
+        EXPECT_EQ(qg::SaveCsvBytes(grid, opened.separator, e2, opened.lineBreaks).toHex(' '),
+                  qg::SaveCsvBytes(before.grid, before.separator, e1, before.breaks).toHex(' '));
+    }
 }

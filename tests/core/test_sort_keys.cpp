@@ -5,11 +5,13 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "LocaleScope.h"
 #include "core/Collation.h"
 #include "core/Grid.h"
+#include "core/Job.h"
 #include "core/Sort.h"
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
@@ -190,3 +192,92 @@ TEST(SortKeys, MixedColumnsSortAsTheCollatorSorts) {
 }
 
 }  // namespace
+
+// Many keys that share their first bytes: ids with leading zeros (one bucket of the first
+// bytes holding nearly all of them), and long texts alike up to their last words, in upper and
+// lower case (equal keys from different texts).
+TEST(SortKeys, ManyKeysThatShareTheirFirstBytes) {
+    const LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    QRandomGenerator rng(23);
+    const struct {
+        const char* name;
+        std::function<QString()> cell;
+    } cases[] = {
+        {"ids with leading zeros",
+         [&rng] { return QString("%1").arg(rng.bounded(3000000), 10, 10, QLatin1Char('0')); }},
+        {"long texts alike but at their ends",
+         [&rng] {
+             const QString end = QString("%1 %2")
+                                     .arg(QLatin1String(rng.bounded(2) ? "Fig" : "fig"))
+                                     .arg(rng.bounded(50));
+             return QString("the very same long beginning, then \u00e9 and ") +
+                    (rng.bounded(3) ? end : end.toUpper());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (int r = 0; r < 110000; ++r) text += "\"" + c.cell() + "\"\n";
+        qg::Grid g;
+        ASSERT_TRUE(qg::LoadCsv(g, text, ','));
+        const auto keys = qg::userCollationKeys();
+        EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), collatorOrder(g, 0));
+    }
+}
+
+// A sort tells its progress as it goes and stops at whichever checkpoint it is cancelled, also
+// while its second thread runs.
+TEST(SortKeys, ProgressRisesAndACancelAtAnyCheckpointStopsTheSort) {
+    const LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Enough rows for two threads; column 0 few repeated names, column 1 distinct codes.
+    QString text;
+    QRandomGenerator rng(11);
+    const char* const names[] = {"pear", "Fig", "apple", "kiwi", "\u00e9clair"};
+    for (int r = 0; r < 70000; ++r)
+        text += QString("%1,C%2\n").arg(names[rng.bounded(5)]).arg(rng.bounded(10000000));
+    qg::Grid g;
+    ASSERT_TRUE(qg::LoadCsv(g, text, ','));
+    const auto keys = qg::userCollationKeys();
+    const struct {
+        const char* name;
+        int col;
+        bool withKeys;
+    } cases[] = {{"names by keys", 0, true},
+                 {"codes by keys", 1, true},
+                 {"names by collator", 0, false},
+                 {"codes by collator", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qg::CollationKeys* k = c.withKeys ? keys.get() : nullptr;
+        const std::vector<int> expected = qg::sortOrderByColumn(g, c.col, k);
+        // A run to the end, watched at every checkpoint (the hook moves itself on each time):
+        // progress never goes back and ends full.
+        qg::JobControl whole;
+        std::vector<int> shown;
+        whole.firstCheckpoint = [&] {
+            shown.push_back(whole.permille());
+            whole.hookAt = whole.checkpoints() + 1;
+        };
+        EXPECT_EQ(qg::sortOrderByColumn(g, c.col, k, qg::SortDirection::Ascending, &whole),
+                  expected);
+        shown.push_back(whole.permille());
+        const qint64 count = whole.checkpoints();
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_EQ(shown.back(), 1000);
+        // Checkpoints inside the work, not only at its ends, and the bar shown in between.
+        EXPECT_GE(count, 10);
+        EXPECT_TRUE(
+            std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 600; }));
+        EXPECT_TRUE(
+            std::any_of(shown.begin(), shown.end(), [](int p) { return p >= 600 && p < 1000; }));
+        for (const qint64 at : {qint64(1), qint64(2), count / 3, count / 2, count - 1, count}) {
+            SCOPED_TRACE(at);
+            qg::JobControl job;
+            job.hookAt = at;
+            job.firstCheckpoint = [&job] { job.requestCancel(); };
+            EXPECT_THROW(qg::sortOrderByColumn(g, c.col, k, qg::SortDirection::Descending, &job),
+                         qg::JobCancelled);
+            EXPECT_EQ(job.checkpoints(), at);  // stopped right there
+        }
+    }
+}

@@ -134,6 +134,8 @@ struct Command {
     // What a finished run did that a cancelled one must not have.
     enum class Effect { Step, File, View, Current } effect;
     bool manyRows = false;  // on manyRows() instead of the small document
+    // The checkpoint of that job where the test holds it: the first, or one inside the work.
+    qint64 checkpoint = 1;
 };
 
 const Command kCommands[] = {
@@ -143,6 +145,12 @@ const Command kCommands[] = {
          return QString();
      },
      1, Command::Effect::Step},
+    {"sort, cancelled while it puts the texts in order",
+     [](BackgroundJobs& t) {
+         t.action("SortAscending1")->trigger();
+         return QString();
+     },
+     1, Command::Effect::Step, false, 7},
     {"sort descending",
      [](BackgroundJobs& t) {
          t.action("SortDescending1")->trigger();
@@ -280,8 +288,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
             filesWhileHeld = files();
             doc().jobs().cancel();
         };
+        doc().jobs().hookAtCheckpoint = c.checkpoint;
         const QString target = c.start(*this);
         doc().jobs().atFirstCheckpoint = nullptr;
+        doc().jobs().hookAtCheckpoint = 1;
         ASSERT_TRUE(held);
         EXPECT_FALSE(doc().jobs().busy());
         EXPECT_EQ(snapshot().toStdString(), before.toStdString());
@@ -329,8 +339,10 @@ TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
             before = snapshot();
             stepsBefore = doc().history().count();
         };
+        doc().jobs().hookAtCheckpoint = c.checkpoint;
         const QString target = c.start(*this);
         doc().jobs().atFirstCheckpoint = nullptr;
+        doc().jobs().hookAtCheckpoint = 1;
         ASSERT_TRUE(held);
         const std::string filesAfter = withTarget(filesBefore, target);
         for (const char* name : {"Save1", "Export1", "SortAscending1", "Find1"})

@@ -12,7 +12,7 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     OpenedCsv out;
     QByteArray fileBytes = readWholeFile(path);
     stageDone(OpenStage::Read);
-    const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes));
+    const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes), true);
     out.encoding = bytes.encoding;
     stageDone(OpenStage::Prepare);
     out.separator = options.separator.isNull() ? DetectSeparator(bytes, path) : options.separator;
@@ -26,6 +26,24 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
         };
     out.parsed =
         parseCsv(bytes, out.separator, options.firstColumnWidth, progress, options.indexed);
+    if (out.parsed && out.parsed->notUtf8) {
+        out.encoding = TextEncoding::Windows1252;
+        // What looked like a byte-order mark is text after all: the separator is recognised
+        // again from the first byte, and a different one means reading again.
+        if (options.separator.isNull() && bytes.begin > 0) {
+            CsvBytes whole;
+            whole.bytes = bytes.bytes;
+            whole.end = bytes.end;
+            whole.encoding = TextEncoding::Windows1252;
+            const QChar separator = DetectSeparator(whole, path);
+            if (separator != out.separator) {
+                out.separator = separator;
+                out.parsed.reset();
+                out.parsed = parseCsv(whole, out.separator, options.firstColumnWidth, progress,
+                                      options.indexed);
+            }
+        }
+    }
     if (out.cancelled) out.parsed.reset();
     if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
     stageDone(OpenStage::Parse);

@@ -32,6 +32,24 @@ qsizetype fieldCharacters(const FieldSpan& f, bool utf8) {
     return n;
 }
 
+// isValidUtf8 for a field's bytes: ASCII and two-byte characters (accented letters) are taken
+// here, without a call; anything else is left to the full check from there on.
+inline bool validField(const char* data, qsizetype size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+        } else {
+            return isValidUtf8(data + i, size - i);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 char detectSeparator(const char* data, qsizetype size) {
@@ -48,7 +66,7 @@ QChar DetectSeparator(const CsvBytes& b, const QString& path) {
         recogniseSeparator(b.bytes.constData() + b.begin, b.end - b.begin, namePrefersTab(path)));
 }
 
-CsvBytes prepareCsvBytes(QByteArray fileBytes) {
+CsvBytes prepareCsvBytes(QByteArray fileBytes, bool checkInParse) {
     CsvBytes out;
     const char* data = fileBytes.constData();
     out.end = fileBytes.size();
@@ -64,9 +82,10 @@ CsvBytes prepareCsvBytes(QByteArray fileBytes) {
         }
     }
     const bool bom = out.end >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
-    if (isValidUtf8(data, out.end)) {
+    if (checkInParse || isValidUtf8(data, out.end)) {
         out.begin = bom ? 3 : 0;
         out.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+        out.utf8Unchecked = checkInParse;
     } else {
         out.encoding = TextEncoding::Windows1252;
     }
@@ -99,9 +118,26 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
     const qint64 total = b.end - b.begin;
     qint64 nextReport = kProgressStep;
     qsizetype pos = b.begin;
+    // Bytes taken for UTF-8 on trust are checked field by field as the scan passes them (the
+    // bytes between fields are ASCII); fields the scan found all printable ASCII need no check.
+    const bool check = b.utf8Unchecked && utf8;
+    bool valid = true;
+    // Read again as Windows-1252, from the first byte on.
+    const auto reread = [&]() -> std::optional<ParsedCsv> {
+        text.reset();
+        CsvBytes again;
+        again.bytes = b.bytes;
+        again.end = b.end;
+        again.encoding = TextEncoding::Windows1252;
+        auto parsed = parseCsv(again, separator, firstColumnWidth, progress);
+        if (parsed) parsed->notUtf8 = true;
+        return parsed;
+    };
     text->lines.reserve(static_cast<std::size_t>(total / 64 + 1));
     while (pos < b.end) {
         const LineSpan line = scanner.scanLine(pos, [&](int i, const FieldSpan& f) {
+            if (check && !f.printableAscii && valid)
+                valid = validField(f.body, f.bodySize) && validField(f.tail, f.tailSize);
             if (static_cast<std::size_t>(i) >= widths.size())
                 widths.resize(static_cast<std::size_t>(i) + 1, Grid::DefaultColWidth);
             int& width = widths[static_cast<std::size_t>(i)];
@@ -125,6 +161,7 @@ std::optional<ParsedCsv> parseCsv(const CsvBytes& b, QChar separator, int firstC
             styleKnown = true;
         }
         pos = line.next;
+        if (!valid) return reread();
         if (progress && pos - b.begin >= nextReport) {
             if (!progress(pos - b.begin, total)) return std::nullopt;
             nextReport += kProgressStep;

@@ -24,10 +24,14 @@ struct CsvBytes {
     qsizetype begin = 0;
     qsizetype end = 0;
     TextEncoding encoding = TextEncoding::Utf8;
+    // Taken for UTF-8 without a look at every byte: parseCsv checks them as it reads them.
+    bool utf8Unchecked = false;
 };
 // A UTF-16 byte-order mark is believed only when the rest is UTF-16; otherwise the bytes are read
-// as UTF-8 or Windows-1252 like any other, which keeps every byte.
-CsvBytes prepareCsvBytes(QByteArray fileBytes);
+// as UTF-8 or Windows-1252 like any other, which keeps every byte. With checkInParse, bytes that
+// are not UTF-16 are taken for UTF-8 and left for parseCsv to check, which spares a pass over
+// them all.
+CsvBytes prepareCsvBytes(QByteArray fileBytes, bool checkInParse = false);
 
 // The separator of a file's text (see recogniseSeparator): ",", ";", tab or "|". A path ending
 // in ".tsv" or ".tab" prefers tab.
@@ -40,6 +44,9 @@ struct ParsedCsv {
     // One width per column: the widest field as 5 * characters + 10, never below the start width.
     std::vector<int> widths;
     LineBreaks lineBreaks;
+    // The bytes, taken for UTF-8 unchecked, were not UTF-8: they were read as Windows-1252 from
+    // the very first byte (a UTF-8 byte-order mark is then text).
+    bool notUtf8 = false;
 };
 
 // Told how far reading has come; returns false to stop it.
