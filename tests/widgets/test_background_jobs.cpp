@@ -138,61 +138,47 @@ struct Command {
     qint64 checkpoint = 1;
 };
 
+// Commands that only change the document: they start a job and write no file.
+QString sortAscending(BackgroundJobs& t) {
+    t.action("SortAscending1")->trigger();
+    return QString();
+}
+QString sortDescending(BackgroundJobs& t) {
+    t.action("SortDescending1")->trigger();
+    return QString();
+}
+QString replaceXbyY(BackgroundJobs& t) {
+    t.replaceAll("x", "y");
+    return QString();
+}
+QString findKiwi(BackgroundJobs& t) {
+    t.find("kiwi");
+    return QString();
+}
+QString filterX(BackgroundJobs& t) {
+    t.filter("x");
+    return QString();
+}
+// Export with the file type's filter (1-based), over an old file of that name.
+QString exportTo(BackgroundJobs& t, const char* name, int filter) {
+    const QString target = t.writeFile(name, kOldTarget);
+    t.prompts.fileAnswers = {ScriptedPrompts::choose(target, filter)};
+    t.prompts.questionAnswers = {Prompts::Answer::Yes};
+    t.action("Export1")->trigger();
+    return target;
+}
+
 const Command kCommands[] = {
-    {"sort",
-     [](BackgroundJobs& t) {
-         t.action("SortAscending1")->trigger();
-         return QString();
-     },
-     1, Command::Effect::Step},
-    {"sort, cancelled while it puts the texts in order",
-     [](BackgroundJobs& t) {
-         t.action("SortAscending1")->trigger();
-         return QString();
-     },
-     1, Command::Effect::Step, false, 7},
-    {"sort descending",
-     [](BackgroundJobs& t) {
-         t.action("SortDescending1")->trigger();
-         return QString();
-     },
-     1, Command::Effect::Step},
-    {"replace all",
-     [](BackgroundJobs& t) {
-         t.replaceAll("x", "y");
-         return QString();
-     },
-     1, Command::Effect::Step},
-    {"find",
-     [](BackgroundJobs& t) {
-         t.find("kiwi");
-         return QString();
-     },
-     1, Command::Effect::Current},
-    {"filter",
-     [](BackgroundJobs& t) {
-         t.filter("x");
-         return QString();
-     },
-     1, Command::Effect::View},
-    {"replace all in many rows",
-     [](BackgroundJobs& t) {
-         t.replaceAll("x", "y");
-         return QString();
-     },
-     1, Command::Effect::Step, true},
-    {"find in many rows",
-     [](BackgroundJobs& t) {
-         t.find("kiwi");
-         return QString();
-     },
-     1, Command::Effect::Current, true},
-    {"filter of many rows",
-     [](BackgroundJobs& t) {
-         t.filter("x");
-         return QString();
-     },
-     1, Command::Effect::View, true},
+    {"sort", sortAscending, 1, Command::Effect::Step},
+    {"sort, cancelled while it puts the texts in order", sortAscending, 1, Command::Effect::Step,
+     false, 7},
+    {"sort descending", sortDescending, 1, Command::Effect::Step},
+    {"replace all", replaceXbyY, 1, Command::Effect::Step},
+    {"find", findKiwi, 1, Command::Effect::Current},
+    {"filter", filterX, 1, Command::Effect::View},
+    {"replace all in many rows", replaceXbyY, 1, Command::Effect::Step, true},
+    {"find in many rows", findKiwi, 1, Command::Effect::Current, true},
+    {"filter of many rows", filterX, 1, Command::Effect::View, true},
     {"save",
      [](BackgroundJobs& t) {
          t.action("Save1")->trigger();
@@ -208,33 +194,12 @@ const Command kCommands[] = {
          return target;
      },
      1, Command::Effect::File},
-    {"export xls",
-     [](BackgroundJobs& t) {
-         const QString target = t.writeFile("out.xls", kOldTarget);
-         t.prompts.fileAnswers = {ScriptedPrompts::choose(target, 1)};
-         t.prompts.questionAnswers = {Prompts::Answer::Yes};
-         t.action("Export1")->trigger();
-         return target;
-     },
-     2, Command::Effect::File},
-    {"export html",
-     [](BackgroundJobs& t) {
-         const QString target = t.writeFile("out.html", kOldTarget);
-         t.prompts.fileAnswers = {ScriptedPrompts::choose(target, 2)};
-         t.prompts.questionAnswers = {Prompts::Answer::Yes};
-         t.action("Export1")->trigger();
-         return target;
-     },
-     1, Command::Effect::File},
-    {"export xml",
-     [](BackgroundJobs& t) {
-         const QString target = t.writeFile("out.xml", kOldTarget);
-         t.prompts.fileAnswers = {ScriptedPrompts::choose(target, 3)};
-         t.prompts.questionAnswers = {Prompts::Answer::Yes};
-         t.action("Export1")->trigger();
-         return target;
-     },
-     1, Command::Effect::File},
+    {"export xls", [](BackgroundJobs& t) { return exportTo(t, "out.xls", 1); }, 2,
+     Command::Effect::File},
+    {"export html", [](BackgroundJobs& t) { return exportTo(t, "out.html", 2); }, 1,
+     Command::Effect::File},
+    {"export xml", [](BackgroundJobs& t) { return exportTo(t, "out.xml", 3); }, 1,
+     Command::Effect::File},
     {"print",
      [](BackgroundJobs& t) {
          const QString target = t.toPdf("out.pdf");
