@@ -374,8 +374,8 @@ const char* const kAbsentAccented = "\u00d6deg\u00e4rd caf\u00e9";
 const char* const kCommonWord = "order";
 
 // Replace all of a common word in its parts, as the editor does it: finding the new texts and
-// reading their rows beside the window, then applying them to a document that has none of its
-// rows edited yet (a fresh open per run), then undoing.
+// making their rows editable beside the window, then applying them to a document that has none
+// of its rows edited yet (a fresh open per run), then undoing.
 void phaseReplace(const QString& path, const Options& o) {
     qg::SearchQuery q;
     q.text = QString::fromUtf8(kCommonWord);
@@ -386,9 +386,10 @@ void phaseReplace(const QString& path, const Options& o) {
         qg::Grid grid;
         openDocument(grid, path);
         std::vector<qg::CellEdit> edits;
-        std::vector<qg::CellStore::DecodedRow> rows;
+        qg::CellStore::PreparedRows rows;
         find.push_back(timed([&] {
-            edits = qg::Search(grid, q, qg::collationSearchAids(q)).replaceAll("request", &rows);
+            edits = qg::Search(grid, q, qg::collationSearchAids(q)).replaceAll("request");
+            rows = grid.prepareEdits(edits);
         }));
         cells = edits.size();
         std::unique_ptr<qg::GridStep> step;
@@ -449,11 +450,9 @@ void phaseSearch(const QString& path, const Options& o) {
     for (int i = 0; i < o.runs; ++i) {
         std::unique_ptr<qg::GridStep> step;
         times.push_back(timed([&] {
-            std::vector<qg::CellStore::DecodedRow> rows;
             std::vector<qg::CellEdit> edits =
-                qg::Search(grid, common, qg::collationSearchAids(common))
-                    .replaceAll("request", &rows);
-            grid.adoptRows(std::move(rows));
+                qg::Search(grid, common, qg::collationSearchAids(common)).replaceAll("request");
+            grid.adoptRows(grid.prepareEdits(edits));
             cells = edits.size();
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);

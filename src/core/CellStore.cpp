@@ -96,6 +96,32 @@ std::vector<FieldSpan> CellStore::lineFields(quint32 line) const {
     return fields;
 }
 
+bool CellStore::nextField(quint32 line, qint64& next, FieldSpan& field) const {
+    if (next < 0) return false;
+    const CsvText::Line& l = text_->lines[line];
+    // An empty line has no fields; the end of the line after a separator is an empty field.
+    if (l.size == 0 || next == l.size) {
+        next = -1;
+        return false;
+    }
+    const char* bytes = text_->bytes.constData() + l.start;
+    const CsvScanner scanner(bytes, l.size, text_->separator);
+    bool found = false;
+    scanner.scanLine(next, [&](int, const FieldSpan& span) {
+        field = span;
+        found = true;
+        return false;
+    });
+    if (!found) {
+        next = -1;
+        return false;
+    }
+    const char* end = field.quoted ? field.tail + field.tailSize : field.body + field.bodySize;
+    const qint64 after = end - bytes;
+    next = after < l.size ? after + 1 : -1;  // past the separator, if one follows
+    return true;
+}
+
 QStringList CellStore::baseRow(quint32 line) const {
     const CsvText::Line& l = text_->lines[line];
     const bool utf8 = text_->utf8;
@@ -139,11 +165,19 @@ QString CellStore::cell(int c, int r) const {
     if (r < 0 || r >= rows() || c < 0 || c >= cols_) return {};
     const quint32 h = order_[static_cast<std::size_t>(r)];
     if (h == kEmptyRow) return {};
-    if (h & kOverlay) {
-        const QStringList& row = edited_[h & ~kOverlay];
-        return c < row.size() ? row.at(c) : QString();
-    }
+    if (h & kOverlay) return overlayCell(h & ~kOverlay, c);
     return baseCell(h, c);
+}
+
+QString CellStore::overlayCell(std::size_t i, int c) const {
+    const QStringList& row = edited_[i];
+    if (c < row.size() && !row.at(c).isNull()) return row.at(c);
+    return origin_[i] < 0 ? QString() : baseCell(static_cast<quint32>(origin_[i]), c);
+}
+
+QString CellStore::kept(const QString& text) {
+    static const QString empty = QStringLiteral("");
+    return text.isNull() ? empty : text;
 }
 
 bool CellStore::cellIsEmpty(int c, int r) const {
@@ -153,65 +187,41 @@ bool CellStore::cellIsEmpty(int c, int r) const {
 QStringList& CellStore::overlayRow(int r) {
     quint32& h = order_[static_cast<std::size_t>(r)];
     if (h != kEmptyRow && (h & kOverlay)) return edited_[h & ~kOverlay];
-    QStringList cells = h == kEmptyRow ? QStringList() : baseRow(h);
+    // A row of the file starts with every cell still read from its line.
     origin_.push_back(h == kEmptyRow ? -1 : static_cast<qint64>(h));
     h = static_cast<quint32>(edited_.size()) | kOverlay;
-    edited_.push_back(std::move(cells));
+    edited_.emplace_back();
     return edited_.back();
 }
 
-void CellStore::prepareRows(std::vector<int> rows) {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<int> read;  // rows still standing as lines of the file
-    for (const int r : rows)
-        if (r >= 0 && r < this->rows()) {
-            const quint32 h = order_[static_cast<std::size_t>(r)];
-            if (h != kEmptyRow && !(h & kOverlay)) read.push_back(r);
-        }
-    std::vector<QStringList> cells(read.size());
-    const auto decode = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            cells[i] = baseRow(order_[static_cast<std::size_t>(read[i])]);
-    };
-    constexpr std::size_t kParallelRows = 20000;
-    if (read.size() < kParallelRows) {
-        decode(0, read.size());
-    } else {
-        std::thread helper(decode, 0, read.size() / 2);
-        decode(read.size() / 2, read.size());
-        helper.join();
+CellStore::PreparedRows CellStore::prepareRows(
+    const std::vector<std::pair<int, int>>& cells) const {
+    PreparedRows out;
+    for (std::size_t i = 0; i < cells.size();) {
+        const int r = cells[i].first;
+        int last = -1;  // the rightmost column edited in this run of the row's cells
+        for (; i < cells.size() && cells[i].first == r; ++i) last = std::max(last, cells[i].second);
+        if (r < 0 || r >= rows() || last < 0 || last >= cols_) continue;
+        const quint32 h = order_[static_cast<std::size_t>(r)];
+        if (h == kEmptyRow || (h & kOverlay)) continue;
+        out.rows.push_back(r);
+        out.lines.push_back(h);
+        out.cells.emplace_back(last + 1);  // null: every cell still read from the line
     }
-    edited_.reserve(edited_.size() + read.size());
-    origin_.reserve(origin_.size() + read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        quint32& h = order_[static_cast<std::size_t>(read[i])];
-        origin_.push_back(static_cast<qint64>(h));
-        h = static_cast<quint32>(edited_.size()) | kOverlay;
-        edited_.push_back(std::move(cells[i]));
-    }
+    return out;
 }
 
-bool CellStore::decodeRow(int r, DecodedRow& out) const {
-    if (r < 0 || r >= rows()) return false;
-    const quint32 h = order_[static_cast<std::size_t>(r)];
-    if (h == kEmptyRow || (h & kOverlay)) return false;
-    out.row = r;
-    out.line = h;
-    out.cells = baseRow(h);
-    return true;
-}
-
-void CellStore::adoptRows(std::vector<DecodedRow> rows) {
-    edited_.reserve(edited_.size() + rows.size());
-    origin_.reserve(origin_.size() + rows.size());
-    for (DecodedRow& d : rows) {
-        if (d.row < 0 || d.row >= this->rows()) continue;
-        quint32& h = order_[static_cast<std::size_t>(d.row)];
-        if (h != d.line) continue;
+void CellStore::adoptRows(PreparedRows prepared) {
+    edited_.reserve(edited_.size() + prepared.rows.size());
+    origin_.reserve(origin_.size() + prepared.rows.size());
+    for (std::size_t i = 0; i < prepared.rows.size(); ++i) {
+        const int r = prepared.rows[i];
+        if (r < 0 || r >= rows()) continue;
+        quint32& h = order_[static_cast<std::size_t>(r)];
+        if (h != prepared.lines[i] || prepared.cells[i].size() > cols_) continue;
         origin_.push_back(static_cast<qint64>(h));
         h = static_cast<quint32>(edited_.size()) | kOverlay;
-        edited_.push_back(std::move(d.cells));
+        edited_.push_back(std::move(prepared.cells[i]));
     }
 }
 
@@ -219,8 +229,8 @@ void CellStore::setCell(int c, int r, const QString& text) {
     if (r < 0 || r >= rows() || c < 0 || c >= cols_) return;
     if (text.isEmpty() && cellIsEmpty(c, r)) return;
     QStringList& row = overlayRow(r);
-    while (row.size() <= c) row.append(QString());
-    row[c] = text;
+    if (row.size() <= c) row.resize(c + 1);  // the cells between still read from the line
+    row[c] = kept(text);
 }
 
 void CellStore::resize(int cols, int rows) {
@@ -269,7 +279,18 @@ QStringList CellStore::row(int r) const {
     if (r < 0 || r >= rows()) return {};
     const quint32 h = order_[static_cast<std::size_t>(r)];
     QStringList cells;
-    if (h != kEmptyRow) cells = (h & kOverlay) ? edited_[h & ~kOverlay] : baseRow(h);
+    if (h != kEmptyRow && (h & kOverlay)) {
+        const std::size_t i = h & ~kOverlay;
+        cells = edited_[i];
+        if (origin_[i] >= 0) {
+            const QStringList line = baseRow(static_cast<quint32>(origin_[i]));
+            if (cells.size() < line.size()) cells.resize(line.size());
+            for (qsizetype c = 0; c < line.size(); ++c)
+                if (cells.at(c).isNull()) cells[c] = line.at(c);
+        }
+    } else if (h != kEmptyRow) {
+        cells = baseRow(h);
+    }
     if (cells.size() > cols_) cells.resize(cols_);
     while (cells.size() < cols_) cells.append(QString());
     return cells;
@@ -278,6 +299,9 @@ QStringList CellStore::row(int r) const {
 void CellStore::setRow(int r, QStringList cells) {
     if (r < 0 || r >= rows()) return;
     if (cells.size() > cols_) cells.resize(cols_);
+    // Every cell is set: none is read from the line any more.
+    while (cells.size() < cols_) cells.append(QString());
+    for (QString& text : cells) text = kept(text);
     overlayRow(r) = std::move(cells);
 }
 
@@ -287,9 +311,11 @@ void CellStore::writeRow(int c, int r, const QStringList& texts) {
     quint32& h = order_[static_cast<std::size_t>(r)];
     if (c == 0 && n == cols_ && (h == kEmptyRow || !(h & kOverlay))) {
         // The whole row is new: its old texts need not be read.
+        QStringList cells = n == texts.size() ? texts : texts.mid(0, n);
+        for (QString& text : cells) text = kept(text);
         origin_.push_back(h == kEmptyRow ? -1 : static_cast<qint64>(h));
         h = static_cast<quint32>(edited_.size()) | kOverlay;
-        edited_.push_back(n == texts.size() ? texts : texts.mid(0, n));
+        edited_.push_back(std::move(cells));
         return;
     }
     bool anyText = false;
@@ -301,8 +327,8 @@ void CellStore::writeRow(int c, int r, const QStringList& texts) {
         if (empty) return;
     }
     QStringList& row = overlayRow(r);
-    if (row.size() < c + n) row.resize(c + n);
-    for (int j = 0; j < n; ++j) row[c + j] = texts.at(j);
+    if (row.size() < c + n) row.resize(c + n);  // the cells between still read from the line
+    for (int j = 0; j < n; ++j) row[c + j] = kept(texts.at(j));
 }
 
 void CellStore::appendRow(QStringList cells) {
@@ -411,7 +437,10 @@ CellStore::ColumnCut CellStore::cutColumn(int c) {
     for (std::size_t i = 0; i < edited_.size(); ++i) {
         QStringList& row = edited_[i];
         if (row.size() <= c) continue;
-        if (!row.at(c).isEmpty()) cut.overlayTexts.emplace_back(static_cast<quint32>(i), row.at(c));
+        // In a row made from a line every text is kept, the empty and the null (the line's
+        // cell) ones too: restored, a missing one would read the line's cell.
+        if (!row.at(c).isEmpty() || origin_[i] >= 0)
+            cut.overlayTexts.emplace_back(static_cast<quint32>(i), row.at(c));
         row.removeAt(c);
     }
     if (c == cols_ - 1 && !mapped()) {
@@ -427,24 +456,21 @@ CellStore::ColumnCut CellStore::cutColumn(int c) {
 
 void CellStore::restoreColumn(const ColumnCut& cut) {
     const int c = cut.col;
-    for (QStringList& row : edited_)
-        if (row.size() > c) row.insert(c, QString());
+    for (std::size_t i = 0; i < edited_.size(); ++i) {
+        QStringList& row = edited_[i];
+        // Rows edited after the cut were made from the file without the hidden field: they read
+        // it from their line again. A row too short to hold the column reads it from its line
+        // already, or holds nothing there.
+        const bool fromLine = i >= cut.overlayRows && origin_[i] >= 0;
+        if (row.size() > c) row.insert(c, fromLine ? QString() : kept({}));
+    }
     ++cols_;
     fieldOf_ = cut.fieldOf;
     fieldOf_.shrink_to_fit();
     baseCols_ = cut.baseCols;
     for (const auto& [index, text] : cut.overlayTexts) {
         QStringList& row = edited_[index];
-        while (row.size() <= c) row.append(QString());
-        row[c] = text;
-    }
-    // Rows edited after the cut were made from the file without the hidden field: read it again.
-    for (std::size_t i = cut.overlayRows; i < edited_.size(); ++i) {
-        if (origin_[i] < 0 || fileField(c) < 0) continue;
-        const QString text = baseCell(static_cast<quint32>(origin_[i]), c);
-        if (text.isEmpty()) continue;
-        QStringList& row = edited_[i];
-        while (row.size() <= c) row.append(QString());
+        while (row.size() <= c) row.append(kept({}));
         row[c] = text;
     }
 }
@@ -460,7 +486,7 @@ void CellStore::insertColumn(int c) {
     fieldOf_.insert(fieldOf_.begin() + c, -1);
     ++cols_;
     for (QStringList& row : edited_)
-        if (row.size() > c) row.insert(c, QString());
+        if (row.size() > c) row.insert(c, kept({}));
     dropMappingIfPlain();
 }
 
@@ -469,7 +495,9 @@ CellStore::ColumnWalker::ColumnWalker(const CellStore& store)
 
 std::size_t CellStore::overlayCells() const {
     std::size_t n = 0;
-    for (const QStringList& row : edited_) n += static_cast<std::size_t>(row.size());
+    for (const QStringList& row : edited_)
+        n += static_cast<std::size_t>(
+            std::count_if(row.begin(), row.end(), [](const QString& t) { return !t.isNull(); }));
     return n;
 }
 

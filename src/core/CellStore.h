@@ -94,7 +94,9 @@ struct CsvText {
 
 // The cells of a document. Rows are small handles in a vector: an opened file's lines stay in
 // its bytes, edited and new rows live in an overlay, and deleting, inserting and reordering rows
-// moves handles, never cell texts.
+// moves handles, never cell texts. An edited row made from a line of the file holds only the
+// texts set in it: a null text, or none past the end of the row, stands for the line's cell, so
+// editing one cell of many rows decodes none of their other cells.
 class CellStore {
   public:
     CellStore() = default;
@@ -115,20 +117,17 @@ class CellStore {
 
     QStringList row(int r) const;
     void setRow(int r, QStringList cells);
-    // Makes rows editable ahead of many setCell calls: the rows still read from the file are
-    // decoded in two threads when there are many.
-    void prepareRows(std::vector<int> rows);
-    // The same in two halves, for work that reads rows beside the window: decodeRow reads a row
-    // still standing as a line of the file (false for any other row) on any thread while the
-    // store stays unchanged; adoptRows then makes the rows editable without reading them again
-    // (a row no longer standing as that line is left alone).
-    struct DecodedRow {
-        int row = 0;
-        quint32 line = 0;
-        QStringList cells;
+    // Rows made editable beside the window ahead of edits to many rows read from the file:
+    // prepareRows reads no cell and may run on any thread while the store stays unchanged;
+    // adoptRows then takes over each row that still stands as the same line, so that setting the
+    // given cells (row, column) allocates nothing more.
+    struct PreparedRows {
+        std::vector<int> rows;
+        std::vector<quint32> lines;
+        std::vector<QStringList> cells;
     };
-    bool decodeRow(int r, DecodedRow& out) const;
-    void adoptRows(std::vector<DecodedRow> rows);
+    PreparedRows prepareRows(const std::vector<std::pair<int, int>>& cells) const;
+    void adoptRows(PreparedRows prepared);
     // Texts from column c rightwards in row r (within the columns): one row made editable, not
     // one look-up per cell; texts covering the whole row replace it without reading it first.
     void writeRow(int c, int r, const QStringList& texts);
@@ -227,7 +226,8 @@ class CellStore {
 
     // Rough count of the bytes the store holds, for memory accounting.
     std::size_t memoryBytes() const;
-    // How many cell texts live in the overlay (edited or added rows).
+    // How many cell texts live in the overlay (edited or added rows); the cells an edited row
+    // still reads from its line are not counted.
     std::size_t overlayCells() const;
 
   private:
@@ -237,6 +237,10 @@ class CellStore {
     QStringList baseRow(quint32 line) const;
     QString baseCell(quint32 line, int c) const;
     QStringList& overlayRow(int r);
+    // The text of column c of edited row i, its null texts read from the line it was made from.
+    QString overlayCell(std::size_t i, int c) const;
+    // A text as an edited row keeps it: an empty one must not read as a cell of the file.
+    static QString kept(const QString& text);
     int baseFieldLimit() const { return std::min(cols_, baseCols_); }
     // Columns no longer match the file's fields one to one (a column was inserted or deleted
     // before others): fieldOf_ says where each column's cells lie.
@@ -249,6 +253,9 @@ class CellStore {
     void startMapping();
     void dropMappingIfPlain();
     std::vector<FieldSpan> lineFields(quint32 line) const;
+    // The field of the line that starts at offset next, moving next past it (-1 at the end);
+    // false when there is none.
+    bool nextField(quint32 line, qint64& next, FieldSpan& field) const;
 
     int cols_ = 0;
     // Fields of the text at this index or beyond were cut off by a smaller column count.
@@ -259,7 +266,8 @@ class CellStore {
     std::shared_ptr<const CsvText> text_;
     std::vector<quint32> order_;
     std::vector<QStringList> edited_;
-    // For each edited row, the line of the text it was made from, or -1 for a new row.
+    // For each edited row, the line of the text it was made from, or -1 for a new row; a null
+    // text in the row, or none past its end, is that line's cell (empty for a new row).
     std::vector<qint64> origin_;
 };
 
@@ -268,10 +276,26 @@ void CellStore::visitRow(int r, F&& f) const {
     const quint32 h = order_[static_cast<std::size_t>(r)];
     if (h == kEmptyRow) return;
     if (h & kOverlay) {
-        const QStringList& row = edited_[h & ~kOverlay];
-        const int n = std::min(static_cast<int>(row.size()), cols_);
-        for (int c = 0; c < n; ++c)
-            if (!f(c, CellRef(&row.at(c)))) return;
+        const std::size_t i = h & ~kOverlay;
+        const QStringList& row = edited_[i];
+        const bool fromLine = origin_[i] >= 0;
+        const int n = fromLine ? cols_ : std::min(static_cast<int>(row.size()), cols_);
+        std::vector<FieldSpan> fields;  // of the row's line, read at its first null text
+        bool read = false;
+        static const QString kNone;
+        for (int c = 0; c < n; ++c) {
+            const QString& text = c < row.size() ? row.at(c) : kNone;
+            if (text.isNull() && fromLine) {
+                if (!read) fields = lineFields(static_cast<quint32>(origin_[i]));
+                read = true;
+                const int p = fileField(c);
+                if (p >= 0 && p < static_cast<int>(fields.size())) {
+                    if (!f(c, CellRef(&fields[static_cast<std::size_t>(p)], text_->utf8))) return;
+                    continue;
+                }
+            }
+            if (!f(c, CellRef(&text))) return;
+        }
         return;
     }
     const CsvText::Line& l = text_->lines[h];
@@ -376,53 +400,33 @@ void CellStore::ColumnWalker::walk(int c, F&& f) {
     const bool inFile = c < s.baseFieldLimit();
     for (int r = 0; r < s.rows(); ++r) {
         const quint32 h = s.order_[static_cast<std::size_t>(r)];
-        qint64& next = next_[static_cast<std::size_t>(r)];
         if (h == kEmptyRow) {
             f(r, static_cast<const CellRef*>(nullptr));
-        } else if (h & kOverlay) {
-            const QStringList& row = s.edited_[h & ~kOverlay];
-            if (c < row.size() && c < s.cols_) {
-                const CellRef cell(&row.at(c));
-                f(r, &cell);
-            } else {
-                f(r, static_cast<const CellRef*>(nullptr));
-            }
-        } else if (next < 0 || !inFile) {
-            f(r, static_cast<const CellRef*>(nullptr));
-        } else {
-            const CsvText::Line& l = s.text_->lines[h];
-            const char* line = s.text_->bytes.constData() + l.start;
-            if (l.size == 0) {  // an empty line has no fields
-                next = -1;
-                f(r, static_cast<const CellRef*>(nullptr));
-                continue;
-            }
-            if (next == l.size) {
-                // The empty field after a separator that ends the line.
-                next = -1;
-                f(r, static_cast<const CellRef*>(nullptr));
-                continue;
-            }
-            const CsvScanner scanner(line, l.size, s.text_->separator);
-            FieldSpan field;
-            bool found = false;
-            scanner.scanLine(next, [&](int, const FieldSpan& span) {
-                field = span;
-                found = true;
-                return false;
-            });
-            if (!found) {
-                next = -1;
-                f(r, static_cast<const CellRef*>(nullptr));
-                continue;
-            }
-            const char* end =
-                field.quoted ? field.tail + field.tailSize : field.body + field.bodySize;
-            const qint64 after = end - line;
-            next = after < l.size ? after + 1 : -1;  // past the separator, if one follows
-            const CellRef cell(&field, s.text_->utf8);
-            f(r, &cell);
+            continue;
         }
+        const QStringList* edited = nullptr;
+        qint64 line = h;
+        if (h & kOverlay) {
+            const std::size_t i = h & ~kOverlay;
+            edited = &s.edited_[i];
+            line = s.origin_[i];
+        }
+        // The row's field c in its line, keeping the walk's place in that line.
+        FieldSpan field;
+        const bool inLine =
+            line >= 0 && inFile &&
+            s.nextField(static_cast<quint32>(line), next_[static_cast<std::size_t>(r)], field);
+        if (edited && c < edited->size() && !edited->at(c).isNull()) {
+            const CellRef cell(&edited->at(c));
+            f(r, &cell);
+            continue;
+        }
+        if (!inLine) {
+            f(r, static_cast<const CellRef*>(nullptr));
+            continue;
+        }
+        const CellRef cell(&field, s.text_->utf8);
+        f(r, &cell);
     }
 }
 

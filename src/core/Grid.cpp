@@ -69,13 +69,6 @@ void Grid::setCell(int c, int r, const QString& text) {
 }
 
 void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
-    constexpr std::size_t kManyEdits = 1000;
-    if (edits.size() >= kManyEdits) {
-        std::vector<int> rows;
-        rows.reserve(edits.size());
-        for (const CellEdit& e : edits) rows.push_back(e.row);
-        store_.prepareRows(std::move(rows));
-    }
     if (undo) {
         for (auto e = edits.rbegin(); e != edits.rend(); ++e)
             store_.setCell(e->col, e->row, e->before);
@@ -83,6 +76,13 @@ void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
         for (const CellEdit& e : edits) store_.setCell(e.col, e.row, e.after);
     }
     emit structureChanged();
+}
+
+CellStore::PreparedRows Grid::prepareEdits(const std::vector<CellEdit>& edits) const {
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(edits.size());
+    for (const CellEdit& e : edits) cells.emplace_back(e.row, e.col);
+    return store_.prepareRows(cells);
 }
 
 void Grid::setRow(int r, const QStringList& cells) {

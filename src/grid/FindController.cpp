@@ -187,12 +187,13 @@ void FindController::replaceAll(const FindDialog& dialog) {
     if (!acceptable(search)) return;
     const QString replacement = dialog.replacement();
     std::vector<CellEdit> edits;
-    std::vector<CellStore::DecodedRow> rows;
-    // The new texts are found, and the rows they go to read, beside the window; the cells
-    // change here, as one step.
+    CellStore::PreparedRows rows;
+    // The new texts are found, and the rows they go to made editable, beside the window; the
+    // cells change here, as one step.
     if (!doc_.jobs().run(texts_.text("jobreplacing"), [&](JobControl& job) {
             search.setJob(&job);
-            edits = search.replaceAll(replacement, &rows);
+            edits = search.replaceAll(replacement);
+            rows = doc_.grid().prepareEdits(edits);
             job.step();
         }))
         return;

@@ -192,7 +192,7 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
 
         for (int step = 0; step < 25; ++step) {
             const int rows = g.rowCount(), cols = g.colCount();
-            const int op = rng.bounded(11);
+            const int op = rng.bounded(13);
             switch (op) {
                 case 0: {  // edit a cell
                     const int c = rng.bounded(cols), r = rng.bounded(rows);
@@ -286,6 +286,27 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     row[at] = t;
                     break;
                 }
+                case 11: {  // paste texts into part of a row, null ones among them
+                    const int c = rng.bounded(cols), r = rng.bounded(rows);
+                    QStringList texts;
+                    for (int i = rng.bounded(1, 4); i > 0; --i)
+                        texts << (rng.bounded(3) ? randomText(rng, 4) : QString());
+                    g.writeRows(c, {r}, {texts});
+                    const int n = std::min<int>(texts.size(), cols - c);
+                    QStringList& row = d.rows[static_cast<std::size_t>(r)];
+                    while (row.size() < c + n) row << QString();
+                    for (int i = 0; i < n; ++i) row[c + i] = texts[i];
+                    break;
+                }
+                case 12: {  // a whole row set at once, shorter than the grid and with null texts
+                    const int r = rng.bounded(rows);
+                    const QStringList cells = {QString(), randomText(rng, 4)};
+                    g.setRow(r, cells);
+                    QStringList stored = cells;
+                    if (stored.size() > d.cols) stored.resize(d.cols);
+                    d.rows[static_cast<std::size_t>(r)] = stored;
+                    break;
+                }
                 case 6: {  // save: the same bytes as writing the plain model's cells
                     for (const auto enc : {qg::TextEncoding::Utf8, qg::TextEncoding::Windows1252,
                                            qg::TextEncoding::Utf8Bom}) {
@@ -325,7 +346,7 @@ TEST(CsvEngine, UnchangedRowsAreCopiedNotDecoded) {
     std::iota(reversed.rbegin(), reversed.rend(), 0);
     g.permuteRows(0, reversed);
     g.setCell(1, 5, "edited");
-    EXPECT_EQ(g.store().overlayCells(), 4u);
+    EXPECT_EQ(g.store().overlayCells(), 1u);  // the other cells are still read from the line
     qg::TextEncoding enc = qg::TextEncoding::Utf8;
     const QByteArray saved = qg::SaveCsvBytes(g, ',', enc);
     EXPECT_EQ(saved.size(), file.size() + 6 - 5);

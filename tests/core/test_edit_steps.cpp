@@ -588,9 +588,8 @@ TEST(EditSteps, RemovingAMostlyEmptyColumnKeepsOnlyItsTexts) {
     EXPECT_TRUE(g.cellIsEmpty(2, 11));
 }
 
-// Many edits at once decode their rows of the file ahead (in two threads when there are many
-// rows); the cells around the edited ones keep their texts, whatever the encoding and quoting,
-// and undo brings every edited text back.
+// Many edits at once to rows read from a file: the cells around the edited ones keep their
+// texts, whatever the encoding and quoting, and undo brings every edited text back.
 TEST(EditSteps, ManyEditsOfRowsReadFromAFileKeepTheirNeighbours) {
     const struct {
         const char* name;
@@ -598,10 +597,8 @@ TEST(EditSteps, ManyEditsOfRowsReadFromAFileKeepTheirNeighbours) {
         QByteArray line;  // id, quoted text with a doubled quote, a non-ASCII word
         QString third;
     } cases[] = {
-        {"UTF-8, in two threads", 70000, "\"say \"\"hi\"\"\",caf\xc3\xa9",
-         QString::fromUtf8("caf\u00e9")},
-        {"Windows-1252, in one thread", 1500, "\"say \"\"hi\"\"\",caf\xe9",
-         QString::fromUtf8("caf\u00e9")},
+        {"UTF-8", 70000, "\"say \"\"hi\"\"\",caf\xc3\xa9", QString::fromUtf8("caf\u00e9")},
+        {"Windows-1252", 1500, "\"say \"\"hi\"\"\",caf\xe9", QString::fromUtf8("caf\u00e9")},
     };
     for (const auto& c : cases) {
         QByteArray file;

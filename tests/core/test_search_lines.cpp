@@ -305,63 +305,42 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
                     EXPECT_EQ(edits[i].row, want.edits[i].row) << name();
                     EXPECT_EQ(edits[i].after, want.edits[i].after) << name();
                 }
-                // Replacing with the rows decoded on the way: the same edits, and the rows
-                // read are those of the edits still standing as lines of the file, each once.
-                std::vector<qg::CellStore::DecodedRow> rows;
-                ASSERT_EQ(s.replaceAll("#", &rows).size(), edits.size()) << name();
-                std::vector<int> fileRows;
-                quint32 line;
-                for (const qg::CellEdit& e : edits)
-                    if (g.store().fileLineIndex(e.row, line) &&
-                        (fileRows.empty() || fileRows.back() != e.row))
-                        fileRows.push_back(e.row);
-                std::vector<int> read;
-                for (const auto& d : rows) {
-                    read.push_back(d.row);
-                    QStringList cells = d.cells;
-                    while (cells.size() < g.colCount()) cells.append(QString());
-                    EXPECT_EQ(cells, g.store().row(d.row)) << name();
-                }
-                EXPECT_EQ(read, fileRows) << name();
             }
         }
     }
 }
 
-// Rows decoded beside the window are taken over only where they still stand as the line they
-// were read from; edits then apply and undo as on rows prepared the usual way.
-TEST(Search, DecodedRowsAreTakenOverOnlyWhereTheyStillStandAsRead) {
+// Rows made editable beside the window are taken over only where they still stand as the line
+// they were made for; they read as before, and edits then apply and undo as on any row.
+TEST(Search, PreparedRowsAreTakenOverOnlyWhereTheyStillStandAsRead) {
     qg::Grid g;
     loadBytes(g, fixtureFile());
-    std::vector<qg::CellStore::DecodedRow> rows;
-    for (const int r : {1, 3, 11}) {
-        qg::CellStore::DecodedRow d;
-        ASSERT_TRUE(g.store().decodeRow(r, d)) << r;
-        rows.push_back(d);
-    }
     std::vector<QStringList> before;
     for (int r = 0; r < g.rowCount(); ++r) before.push_back(g.row(r));
-    // Row 3 is edited after it was read, row 11 moves away and row 0 takes its place.
+    const std::vector<qg::CellEdit> edits = {{1, 1, before[1][1], "one"},
+                                             {2, 1, before[1][2], "uno"},
+                                             {2, 3, "edited", "two"},
+                                             {0, 11, before[11][0], "eleven"}};
+    qg::CellStore::PreparedRows rows = g.prepareEdits(edits);
+    EXPECT_EQ(rows.rows, (std::vector<int>{1, 3, 11}));  // one per row
+    // Row 3 is edited after it was prepared, row 11 moves away and row 0 takes its place.
     g.setCell(2, 3, "edited");
     g.permuteRows(0, {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0});
-    qg::CellStore::DecodedRow none;
-    EXPECT_FALSE(g.store().decodeRow(3, none));
     const QStringList first = g.row(0), last = g.row(11), third = g.row(3);
     g.adoptRows(std::move(rows));
     quint32 line;
     EXPECT_FALSE(g.store().fileLineIndex(1, line));  // taken over
     EXPECT_TRUE(g.store().fileLineIndex(0, line));   // row 11's line stands elsewhere now
+    EXPECT_TRUE(g.store().fileLineIndex(11, line));
     EXPECT_EQ(g.row(0), first);
     EXPECT_EQ(g.row(1), before[1]);
     EXPECT_EQ(g.row(3), third);
     EXPECT_EQ(g.row(11), last);
-    EXPECT_TRUE(g.store().fileLineIndex(11, line));
-    // Edits on taken-over rows apply and undo as usual.
-    auto step = qg::setCellsStep(g, {{1, 1, g.cell(1, 1), "one"}, {2, 3, "edited", "two"}});
+    EXPECT_EQ(g.store().overlayCells(), 1u);  // row 3's edit; row 1 holds no text yet
+    auto step = qg::setCellsStep(g, {edits[0], edits[1], edits[2]});
     step->redo(g);
-    EXPECT_EQ(g.cell(1, 1), "one");
+    EXPECT_EQ(g.row(1), (QStringList{before[1][0], "one", "uno"}));
     EXPECT_EQ(g.cell(2, 3), "two");
-    EXPECT_EQ(g.cell(0, 1), before[1][0]);
     step->undo(g);
     EXPECT_EQ(g.row(1), before[1]);
     EXPECT_EQ(g.row(3), third);

@@ -255,48 +255,19 @@ std::optional<QString> Search::replaced(const QString& cellText, const QString& 
     return own_->replaced(cellText, replacement);
 }
 
-std::vector<CellEdit> Search::replaceAll(const QString& replacement,
-                                         std::vector<CellStore::DecodedRow>* rows) const {
+std::vector<CellEdit> Search::replaceAll(const QString& replacement) const {
     const Bounds b = bounds();
-    const CellStore& store = grid_.store();
     // Gathered in blocks, never moved while they grow: a vector doubling to hundreds of
     // megabytes would take fresh pages from the system at every step.
     std::deque<CellEdit> parts[2];
-    std::deque<CellStore::DecodedRow> decoded[2];
     inHalves(b, [&](CellTest& test, int top, int bottom, int part, SearchProgress& progress) {
         std::deque<CellEdit>& mine = parts[part];
-        std::deque<CellStore::DecodedRow>& myRows = decoded[part];
-        int rowRead = -1;  // the last row decoded for adoptRows
         scanRows(test, top, bottom, b, progress, AllCells{},
                  [&](int c, int r, const CellRef* cell) {
-                     bool fresh = false;  // the row was decoded for this cell
-                     if (rows && rowRead != r) {
-                         CellStore::DecodedRow row;
-                         if (store.decodeRow(r, row)) {
-                             rowRead = r;
-                             fresh = true;
-                             myRows.push_back(std::move(row));
-                         }
-                     }
-                     // The text as the visit found it, or as its decoded row holds it (shared, not
-                     // copied): no second look-up of the cell in its row.
-                     QString before;
-                     if (rowRead == r && !myRows.empty()) {
-                         const QStringList& cells = myRows.back().cells;
-                         if (c < cells.size()) before = cells[c];
-                     } else if (cell) {
-                         before = cell->text();
-                     }
+                     QString before = cell ? cell->text() : QString();
                      std::optional<QString> after = test.replaced(before, replacement);
-                     if (!after) {
-                         // A row where nothing changes stays a line of the file.
-                         if (fresh) {
-                             myRows.pop_back();
-                             rowRead = -1;
-                         }
-                         return true;
-                     }
-                     mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
+                     if (after)
+                         mine.push_back(CellEdit{c, r, std::move(before), std::move(*after)});
                      return true;
                  });
     });
@@ -304,12 +275,6 @@ std::vector<CellEdit> Search::replaceAll(const QString& replacement,
     edits.reserve(parts[0].size() + parts[1].size());
     for (std::deque<CellEdit>& part : parts)
         for (CellEdit& e : part) edits.push_back(std::move(e));
-    if (rows) {
-        rows->clear();
-        rows->reserve(decoded[0].size() + decoded[1].size());
-        for (std::deque<CellStore::DecodedRow>& part : decoded)
-            for (CellStore::DecodedRow& d : part) rows->push_back(std::move(d));
-    }
     return edits;
 }
 

@@ -65,11 +65,8 @@ class Search {
     // right), the start, the whole text or, for a regular expression, every match with \1..\99
     // standing for its captured groups. Nothing when the text does not match or stays the same.
     std::optional<QString> replaced(const QString& cellText, const QString& replacement) const;
-    // Every cell in scope that replacing changes, in row order, ready for one undo step. With
-    // rows, the rows of those cells still standing as lines of the file are decoded on the way,
-    // for Grid::adoptRows: applying the edits then reads nothing more.
-    std::vector<CellEdit> replaceAll(const QString& replacement,
-                                     std::vector<CellStore::DecodedRow>* rows = nullptr) const;
+    // Every cell in scope that replacing changes, in row order, ready for one undo step.
+    std::vector<CellEdit> replaceAll(const QString& replacement) const;
 
   private:
     struct Bounds {
