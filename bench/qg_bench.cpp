@@ -375,16 +375,19 @@ const char* const kCommonWord = "order";
 
 // Replace all of a common word in its parts, as the editor does it: finding the new texts and
 // making their rows editable beside the window, then applying them to a document that has none
-// of its rows edited yet (a fresh open per run), then undoing.
+// of its rows edited yet (a fresh open per run), then saving and undoing.
 void phaseReplace(const QString& path, const Options& o) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw qg::Error("no temporary folder");
+    const QString target = dir.filePath(QStringLiteral("saved.csv"));
     qg::SearchQuery q;
     q.text = QString::fromUtf8(kCommonWord);
     q.mode = qg::SearchMode::Contains;
-    std::vector<double> find, apply, undo;
+    std::vector<double> find, apply, save, undo;
     std::size_t cells = 0;
     for (int i = 0; i < o.runs; ++i) {
         qg::Grid grid;
-        openDocument(grid, path);
+        const OpenTimes t = openDocument(grid, path);
         std::vector<qg::CellEdit> edits;
         qg::CellStore::PreparedRows rows;
         find.push_back(timed([&] {
@@ -398,6 +401,7 @@ void phaseReplace(const QString& path, const Options& o) {
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);
         }));
+        save.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
         undo.push_back(timed([&] {
             if (step) step->undo(grid);
         }));
@@ -405,6 +409,7 @@ void phaseReplace(const QString& path, const Options& o) {
     const std::string note = std::to_string(cells) + " cells changed";
     result("core.replace_find", find, statusKb("VmHWM"), heldKb(), note);
     result("core.replace_apply", apply, -1, -1, "on rows not yet edited");
+    result("core.replace_save", save, -1, -1, "the document with the replaced cells");
     result("core.replace_undo", undo, -1, -1);
 }
 
@@ -970,6 +975,7 @@ int commandReport(int argc, char** argv) {
     timeTarget("find a part of a cell, absent accented", "core.search_absent_accented", 0.2);
     timeTarget("filter rows holding a common word", "core.filter_rows", 0.5);
     timeTarget("replace all of a common word", "core.replace_all", 0.5);
+    timeTarget("replace all, first run on a fresh document", "core.replace_all_first", 0.5);
     timeTarget("filtered view: delete a shown row", "core.filtered_remove_row", 0.05);
     timeTarget("filtered view: sort the shown rows", "core.filtered_sort", 1.0);
     timeTarget("delete a row in the middle", "core.remove_row", 0.05);

@@ -83,7 +83,7 @@ BEGIN {
       note[x[2], size[i]] = x[8]
     }
   }
-  split("core.search_absent core.search_absent_accented core.filter_rows core.replace_all core.replace_all_first core.replace_find core.replace_apply core.find_absent core.find_last peer.grep_absent peer.grep_absent_accented peer.grep_common peer.mlr_filter", names, " ")
+  split("core.search_absent core.search_absent_accented core.filter_rows core.replace_all core.replace_all_first core.replace_find core.replace_apply core.replace_save core.find_absent core.find_last peer.grep_absent peer.grep_absent_accented peer.grep_common peer.mlr_filter", names, " ")
   peer["core.search_absent"] = "peer.grep_absent"
   peer["core.search_absent_accented"] = "peer.grep_absent_accented"
   peer["core.filter_rows"] = "peer.mlr_filter"

@@ -94,7 +94,7 @@ class LineWriter {
                 chunk_.append(sep_);
             return;
         }
-        if (!quoteFirst && appendFileFields(r)) return;
+        if (!quoteFirst && appendFields(r)) return;
         const QStringList cells = grid_.row(r);
         const QChar qsep = QLatin1Char(sep_);
         line_.clear();
@@ -134,10 +134,11 @@ class LineWriter {
     }
 
   private:
-    // A row as read from a file in this byte encoding, but not in the writer's quoting (quoted
-    // more than needed, say): its fields are quoted again from their bytes, with no text made.
-    // False, with nothing appended, for a row that holds edited text.
-    bool appendFileFields(int r) {
+    // A row whose cells are fields of a file in this byte encoding, not in the writer's quoting
+    // (quoted more than needed, say), or edited texts: the fields are quoted again from their
+    // bytes, with no text made, and the texts are written as any edited cell. False, with nothing
+    // appended, for a row with fields in another encoding.
+    bool appendFields(int r) {
         const int cols = grid_.colCount();
         std::size_t used = 0;
         const auto room = [&](std::size_t n) {
@@ -153,9 +154,50 @@ class LineWriter {
             // A quoted field's body is its text already escaped: it goes out as it stands,
             // in quotes only when its text needs them (a doubled quote always does).
             bool quote = false;
-            const bool escaped = c < cols && cell.quotedBody(bytes, utf8, quote);
-            if (c >= cols || (!escaped && !cell.fileBytes(bytes, field_, utf8)) || utf8 != utf8_) {
-                ok = c >= cols;
+            if (c >= cols) return false;
+            const bool escaped = cell.quotedBody(bytes, utf8, quote);
+            if (!escaped && !cell.fileBytes(bytes, field_, utf8)) {
+                // An edited text, written as any edited cell: plain ASCII straight into the
+                // line, the same bytes in either encoding.
+                const QString text = cell.text();
+                const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+                const auto n = static_cast<std::size_t>(text.size());
+                if (std::all_of(in, in + n, [](char16_t ch) { return ch < 0x80; })) {
+                    char* p = room(static_cast<std::size_t>(c - written) + 1 + 2 * n + 2);
+                    for (; written < c; ++written) *p++ = sep_;
+                    if (c > 0) *p++ = sep_;
+                    written = c + 1;
+                    const bool quoted = std::any_of(in, in + n, [&](char16_t ch) {
+                        return forcesQuotes(ch, static_cast<unsigned char>(sep_));
+                    });
+                    if (quoted) *p++ = '"';
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (in[i] == '"') *p++ = '"';
+                        *p++ = static_cast<char>(in[i]);
+                    }
+                    if (quoted) *p++ = '"';
+                    used = static_cast<std::size_t>(p - line_bytes_.data());
+                    return true;
+                }
+                line_.clear();
+                appendCsvField(line_, text, QLatin1Char(sep_), false);
+                if (utf8_) {
+                    encoded_ = line_.toUtf8();
+                } else if (!toWindows1252(line_, encoded_)) {
+                    ok = false;
+                    return false;
+                }
+                const auto size = static_cast<std::size_t>(encoded_.size());
+                char* p = room(static_cast<std::size_t>(c - written) + 1 + size);
+                for (; written < c; ++written) *p++ = sep_;
+                if (c > 0) *p++ = sep_;
+                written = c + 1;
+                if (size > 0) std::memcpy(p, encoded_.constData(), size);
+                used = static_cast<std::size_t>(p + size - line_bytes_.data());
+                return true;
+            }
+            if (utf8 != utf8_) {
+                ok = false;
                 return false;
             }
             const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
