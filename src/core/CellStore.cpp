@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "core/TextCodec.h"
 #include "core/csv/CsvScanner.h"
