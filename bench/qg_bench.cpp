@@ -373,9 +373,9 @@ const char* const kAbsentAscii = "no such text";
 const char* const kAbsentAccented = "\u00d6deg\u00e4rd caf\u00e9";
 const char* const kCommonWord = "order";
 
-// Replace all of a common word in its parts, as the editor does it: finding the new texts and
-// making their rows editable beside the window, then applying them to a document that has none
-// of its rows edited yet (a fresh open per run), then saving and undoing.
+// Replace all of a common word in its parts, as the editor does it: finding the new texts beside
+// the window, then applying them to a document that has none of its rows edited yet (a fresh
+// open per run), then saving and undoing.
 void phaseReplace(const QString& path, const Options& o) {
     QTemporaryDir dir;
     if (!dir.isValid()) throw qg::Error("no temporary folder");
@@ -389,15 +389,12 @@ void phaseReplace(const QString& path, const Options& o) {
         qg::Grid grid;
         const OpenTimes t = openDocument(grid, path);
         std::vector<qg::CellEdit> edits;
-        qg::CellStore::PreparedRows rows;
         find.push_back(timed([&] {
             edits = qg::Search(grid, q, qg::collationSearchAids(q)).replaceAll("request");
-            rows = grid.prepareEdits(edits);
         }));
         cells = edits.size();
         std::unique_ptr<qg::GridStep> step;
         apply.push_back(timed([&] {
-            grid.adoptRows(std::move(rows));
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);
         }));
@@ -457,7 +454,6 @@ void phaseSearch(const QString& path, const Options& o) {
         times.push_back(timed([&] {
             std::vector<qg::CellEdit> edits =
                 qg::Search(grid, common, qg::collationSearchAids(common)).replaceAll("request");
-            grid.adoptRows(grid.prepareEdits(edits));
             cells = edits.size();
             step = qg::setCellsStep(grid, std::move(edits));
             if (step) step->redo(grid);

@@ -169,9 +169,44 @@ QString CellStore::cell(int c, int r) const {
 }
 
 QString CellStore::overlayCell(std::size_t i, int c) const {
-    const QStringList& row = edited_[i];
-    if (c < row.size() && !row.at(c).isNull()) return row.at(c);
+    const QString& text = editedText(edited_[i], c);
+    if (!text.isNull()) return text;
     return origin_[i] < 0 ? QString() : baseCell(static_cast<quint32>(origin_[i]), c);
+}
+
+void CellStore::setEditedText(EditedRow& row, int c, const QString& text, bool fromLine) {
+    if (row.oneCol == c) {
+        row.one = text;
+        if (text.isNull()) row.oneCol = -1;
+    } else if (text.isNull() && c >= editedSize(row)) {
+        // Nothing set there already.
+    } else if (fromLine && row.oneCol < 0 && row.cells.isEmpty()) {
+        row.one = text;
+        row.oneCol = c;
+    } else {
+        QStringList& cells = editedList(row);
+        if (cells.size() <= c) cells.resize(c + 1);  // the cells between still read from the line
+        cells[c] = text;
+    }
+}
+
+void CellStore::insertEditedText(EditedRow& row, int c, const QString& text) {
+    if (editedSize(row) <= c) return;
+    if (row.oneCol >= 0 && text.isNull()) {
+        ++row.oneCol;  // it stands at c or after it
+        return;
+    }
+    editedList(row).insert(c, text);
+}
+
+QStringList& CellStore::editedList(EditedRow& row) {
+    if (row.oneCol >= 0) {
+        row.cells = QStringList(row.oneCol + 1);
+        row.cells[row.oneCol] = std::move(row.one);
+        row.one = QString();
+        row.oneCol = -1;
+    }
+    return row.cells;
 }
 
 QString CellStore::kept(const QString& text) {
@@ -183,7 +218,7 @@ bool CellStore::cellIsEmpty(int c, int r) const {
     return cell(c, r).isEmpty();
 }
 
-QStringList& CellStore::overlayRow(int r) {
+CellStore::EditedRow& CellStore::overlayRow(int r) {
     quint32& h = order_[static_cast<std::size_t>(r)];
     if (h != kEmptyRow && (h & kOverlay)) return edited_[h & ~kOverlay];
     // A row of the file starts with every cell still read from its line.
@@ -193,50 +228,24 @@ QStringList& CellStore::overlayRow(int r) {
     return edited_.back();
 }
 
-CellStore::PreparedRows CellStore::prepareRows(
-    const std::vector<std::pair<int, int>>& cells) const {
-    PreparedRows out;
-    for (std::size_t i = 0; i < cells.size();) {
-        const int r = cells[i].first;
-        int last = -1;  // the rightmost column edited in this run of the row's cells
-        for (; i < cells.size() && cells[i].first == r; ++i) last = std::max(last, cells[i].second);
-        if (r < 0 || r >= rows() || last < 0 || last >= cols_) continue;
-        const quint32 h = order_[static_cast<std::size_t>(r)];
-        if (h == kEmptyRow || (h & kOverlay)) continue;
-        out.rows.push_back(r);
-        out.lines.push_back(h);
-        out.cells.emplace_back(last + 1);  // null: every cell still read from the line
-    }
-    return out;
-}
-
-void CellStore::adoptRows(PreparedRows prepared) {
-    edited_.reserve(edited_.size() + prepared.rows.size());
-    origin_.reserve(origin_.size() + prepared.rows.size());
-    for (std::size_t i = 0; i < prepared.rows.size(); ++i) {
-        const int r = prepared.rows[i];
-        if (r < 0 || r >= rows()) continue;
-        quint32& h = order_[static_cast<std::size_t>(r)];
-        if (h != prepared.lines[i] || prepared.cells[i].size() > cols_) continue;
-        origin_.push_back(static_cast<qint64>(h));
-        h = static_cast<quint32>(edited_.size()) | kOverlay;
-        edited_.push_back(std::move(prepared.cells[i]));
-    }
-}
-
 void CellStore::setCell(int c, int r, const QString& text) {
     if (r < 0 || r >= rows() || c < 0 || c >= cols_) return;
     if (text.isEmpty() && cellIsEmpty(c, r)) return;
-    QStringList& row = overlayRow(r);
-    if (row.size() <= c) row.resize(c + 1);  // the cells between still read from the line
-    row[c] = kept(text);
+    EditedRow& row = overlayRow(r);
+    const std::size_t i = order_[static_cast<std::size_t>(r)] & ~kOverlay;
+    setEditedText(row, c, kept(text), origin_[i] >= 0);
 }
 
 void CellStore::resize(int cols, int rows) {
     if (cols < cols_) {
         baseCols_ = std::min(baseCols_, cols);
-        for (QStringList& row : edited_)
-            if (row.size() > cols) row.resize(cols);
+        for (EditedRow& row : edited_) {
+            if (row.oneCol >= cols) {
+                row.one = QString();
+                row.oneCol = -1;
+            }
+            if (row.cells.size() > cols) row.cells.resize(cols);
+        }
     }
     if (mapped()) fieldOf_.resize(static_cast<std::size_t>(std::max(0, cols)), -1);
     cols_ = cols;
@@ -280,7 +289,13 @@ QStringList CellStore::row(int r) const {
     QStringList cells;
     if (h != kEmptyRow && (h & kOverlay)) {
         const std::size_t i = h & ~kOverlay;
-        cells = edited_[i];
+        const EditedRow& row = edited_[i];
+        if (row.oneCol >= 0) {
+            cells = QStringList(row.oneCol + 1);
+            cells[row.oneCol] = row.one;
+        } else {
+            cells = row.cells;
+        }
         if (origin_[i] >= 0) {
             const QStringList line = baseRow(static_cast<quint32>(origin_[i]));
             if (cells.size() < line.size()) cells.resize(line.size());
@@ -301,7 +316,10 @@ void CellStore::setRow(int r, QStringList cells) {
     // Every cell is set: none is read from the line any more.
     while (cells.size() < cols_) cells.append(QString());
     for (QString& text : cells) text = kept(text);
-    overlayRow(r) = std::move(cells);
+    EditedRow& row = overlayRow(r);
+    row.one = QString();
+    row.oneCol = -1;
+    row.cells = std::move(cells);
 }
 
 void CellStore::writeRow(int c, int r, const QStringList& texts) {
@@ -314,7 +332,7 @@ void CellStore::writeRow(int c, int r, const QStringList& texts) {
         for (QString& text : cells) text = kept(text);
         origin_.push_back(h == kEmptyRow ? -1 : static_cast<qint64>(h));
         h = static_cast<quint32>(edited_.size()) | kOverlay;
-        edited_.push_back(std::move(cells));
+        edited_.push_back(EditedRow{std::move(cells), {}, -1});
         return;
     }
     bool anyText = false;
@@ -325,15 +343,20 @@ void CellStore::writeRow(int c, int r, const QStringList& texts) {
         for (int j = 0; j < n && empty; ++j) empty = cellIsEmpty(c + j, r);
         if (empty) return;
     }
-    QStringList& row = overlayRow(r);
-    if (row.size() < c + n) row.resize(c + n);  // the cells between still read from the line
-    for (int j = 0; j < n; ++j) row[c + j] = kept(texts.at(j));
+    EditedRow& row = overlayRow(r);
+    const bool fromLine = origin_[order_[static_cast<std::size_t>(r)] & ~kOverlay] >= 0;
+    for (int j = 0; j < n; ++j) setEditedText(row, c + j, kept(texts.at(j)), fromLine);
+}
+
+void CellStore::reserveEditedRows(std::size_t more) {
+    edited_.reserve(edited_.size() + more);
+    origin_.reserve(origin_.size() + more);
 }
 
 void CellStore::appendRow(QStringList cells) {
     if (cells.size() > cols_) cells.resize(cols_);
     order_.push_back(static_cast<quint32>(edited_.size()) | kOverlay);
-    edited_.push_back(std::move(cells));
+    edited_.push_back(EditedRow{std::move(cells), {}, -1});
     origin_.push_back(-1);
 }
 
@@ -346,7 +369,7 @@ void CellStore::insertRow(int r, QStringList cells) {
     r = std::clamp(r, 0, rows());
     if (cells.size() > cols_) cells.resize(cols_);
     order_.insert(order_.begin() + r, static_cast<quint32>(edited_.size()) | kOverlay);
-    edited_.push_back(std::move(cells));
+    edited_.push_back(EditedRow{std::move(cells), {}, -1});
     origin_.push_back(-1);
 }
 
@@ -434,13 +457,21 @@ CellStore::ColumnCut CellStore::cutColumn(int c) {
     cut.fieldOf = fieldOf_;
     cut.overlayRows = edited_.size();
     for (std::size_t i = 0; i < edited_.size(); ++i) {
-        QStringList& row = edited_[i];
-        if (row.size() <= c) continue;
+        EditedRow& row = edited_[i];
+        if (editedSize(row) <= c) continue;
         // In a row made from a line every text is kept, the empty and the null (the line's
         // cell) ones too: restored, a missing one would read the line's cell.
-        if (!row.at(c).isEmpty() || origin_[i] >= 0)
-            cut.overlayTexts.emplace_back(static_cast<quint32>(i), row.at(c));
-        row.removeAt(c);
+        const QString& text = editedText(row, c);
+        if (!text.isEmpty() || origin_[i] >= 0)
+            cut.overlayTexts.emplace_back(static_cast<quint32>(i), text);
+        if (row.oneCol == c) {
+            row.one = QString();
+            row.oneCol = -1;
+        } else if (row.oneCol > c) {
+            --row.oneCol;
+        } else {
+            row.cells.removeAt(c);
+        }
     }
     if (c == cols_ - 1 && !mapped()) {
         baseCols_ = std::min(baseCols_, c);
@@ -455,23 +486,17 @@ CellStore::ColumnCut CellStore::cutColumn(int c) {
 
 void CellStore::restoreColumn(const ColumnCut& cut) {
     const int c = cut.col;
-    for (std::size_t i = 0; i < edited_.size(); ++i) {
-        QStringList& row = edited_[i];
-        // Rows edited after the cut were made from the file without the hidden field: they read
-        // it from their line again. A row too short to hold the column reads it from its line
-        // already, or holds nothing there.
-        const bool fromLine = i >= cut.overlayRows && origin_[i] >= 0;
-        if (row.size() > c) row.insert(c, fromLine ? QString() : kept({}));
-    }
+    // Rows made from a line read the column from it again: those edited after the cut never
+    // held it, the others get their kept texts back below. A row too short to hold the column
+    // reads it from its line already, or holds nothing there.
+    for (std::size_t i = 0; i < edited_.size(); ++i)
+        insertEditedText(edited_[i], c, origin_[i] >= 0 ? QString() : kept({}));
     ++cols_;
     fieldOf_ = cut.fieldOf;
     fieldOf_.shrink_to_fit();
     baseCols_ = cut.baseCols;
-    for (const auto& [index, text] : cut.overlayTexts) {
-        QStringList& row = edited_[index];
-        while (row.size() <= c) row.append(kept({}));
-        row[c] = text;
-    }
+    for (const auto& [index, text] : cut.overlayTexts)
+        setEditedText(edited_[index], c, text, origin_[index] >= 0);
 }
 
 void CellStore::insertColumn(int c) {
@@ -484,8 +509,8 @@ void CellStore::insertColumn(int c) {
     startMapping();
     fieldOf_.insert(fieldOf_.begin() + c, -1);
     ++cols_;
-    for (QStringList& row : edited_)
-        if (row.size() > c) row.insert(c, kept({}));
+    // The new column has no field in the file: a null text there reads as empty.
+    for (EditedRow& row : edited_) insertEditedText(row, c, QString());
     dropMappingIfPlain();
 }
 
@@ -494,22 +519,24 @@ CellStore::ColumnWalker::ColumnWalker(const CellStore& store)
 
 std::size_t CellStore::overlayCells() const {
     std::size_t n = 0;
-    for (const QStringList& row : edited_)
-        n += static_cast<std::size_t>(
-            std::count_if(row.begin(), row.end(), [](const QString& t) { return !t.isNull(); }));
+    for (const EditedRow& row : edited_)
+        n += row.oneCol >= 0 ? 1
+                             : static_cast<std::size_t>(
+                                   std::count_if(row.cells.begin(), row.cells.end(),
+                                                 [](const QString& t) { return !t.isNull(); }));
     return n;
 }
 
 std::size_t CellStore::memoryBytes() const {
     std::size_t bytes = order_.capacity() * sizeof(quint32) +
-                        edited_.capacity() * sizeof(QStringList) +
-                        fieldOf_.capacity() * sizeof(int);
+                        edited_.capacity() * sizeof(EditedRow) + fieldOf_.capacity() * sizeof(int);
     if (text_)
         bytes += static_cast<std::size_t>(text_->bytes.capacity()) +
                  text_->lines.capacity() * sizeof(CsvText::Line);
-    for (const QStringList& row : edited_) {
-        bytes += static_cast<std::size_t>(row.capacity()) * sizeof(QString);
-        for (const QString& s : row) bytes += static_cast<std::size_t>(s.capacity()) * 2 + 16;
+    for (const EditedRow& row : edited_) {
+        bytes += static_cast<std::size_t>(row.cells.capacity()) * sizeof(QString);
+        for (const QString& s : row.cells) bytes += static_cast<std::size_t>(s.capacity()) * 2 + 16;
+        if (row.oneCol >= 0) bytes += static_cast<std::size_t>(row.one.capacity()) * 2 + 16;
     }
     return bytes;
 }

@@ -96,7 +96,8 @@ struct CsvText {
 // its bytes, edited and new rows live in an overlay, and deleting, inserting and reordering rows
 // moves handles, never cell texts. An edited row made from a line of the file holds only the
 // texts set in it: a null text, or none past the end of the row, stands for the line's cell, so
-// editing one cell of many rows decodes none of their other cells.
+// editing one cell of many rows decodes none of their other cells (and a row with one text set
+// holds no list at all).
 class CellStore {
   public:
     CellStore() = default;
@@ -117,20 +118,16 @@ class CellStore {
 
     QStringList row(int r) const;
     void setRow(int r, QStringList cells);
-    // Rows made editable beside the window ahead of edits to many rows read from the file:
-    // prepareRows reads no cell and may run on any thread while the store stays unchanged;
-    // adoptRows then takes over each row that still stands as the same line, so that setting the
-    // given cells (row, column) allocates nothing more.
-    struct PreparedRows {
-        std::vector<int> rows;
-        std::vector<quint32> lines;
-        std::vector<QStringList> cells;
-    };
-    PreparedRows prepareRows(const std::vector<std::pair<int, int>>& cells) const;
-    void adoptRows(PreparedRows prepared);
     // Texts from column c rightwards in row r (within the columns): one row made editable, not
     // one look-up per cell; texts covering the whole row replace it without reading it first.
     void writeRow(int c, int r, const QStringList& texts);
+    // Whether row r lives in the overlay already (edited or added); then editing it adds none.
+    bool rowIsEdited(int r) const {
+        const quint32 h = order_[static_cast<std::size_t>(r)];
+        return h != kEmptyRow && (h & kOverlay);
+    }
+    // Room for that many more edited rows, ahead of many edits: no growing on the way.
+    void reserveEditedRows(std::size_t more);
     void appendRow(QStringList cells);
     void removeRow(int r);
     void insertRow(int r, QStringList cells);
@@ -236,7 +233,29 @@ class CellStore {
 
     QStringList baseRow(quint32 line) const;
     QString baseCell(quint32 line, int c) const;
-    QStringList& overlayRow(int r);
+    // An edited row: its texts, or the one text of a row of the file that holds no list.
+    struct EditedRow {
+        QStringList cells;
+        QString one;
+        int oneCol = -1;  // the column of one; -1 when the texts are in cells
+    };
+    EditedRow& overlayRow(int r);
+    // The text set in column c of an edited row; null when none is.
+    static const QString& editedText(const EditedRow& row, int c) {
+        static const QString none;
+        if (row.oneCol >= 0) return c == row.oneCol ? row.one : none;
+        return c < row.cells.size() ? row.cells.at(c) : none;
+    }
+    // How many columns the row's texts reach (the last ones may be null).
+    static int editedSize(const EditedRow& row) {
+        return row.oneCol >= 0 ? row.oneCol + 1 : static_cast<int>(row.cells.size());
+    }
+    // Sets the text of column c (null: none); a row of the file with no other text set keeps it
+    // without a list.
+    static void setEditedText(EditedRow& row, int c, const QString& text, bool fromLine);
+    // Inserts a text before column c, when the row's texts reach that far.
+    static void insertEditedText(EditedRow& row, int c, const QString& text);
+    static QStringList& editedList(EditedRow& row);
     // The text of column c of edited row i, its null texts read from the line it was made from.
     QString overlayCell(std::size_t i, int c) const;
     // A text as an edited row keeps it: an empty one must not read as a cell of the file.
@@ -265,7 +284,7 @@ class CellStore {
     std::vector<int> fieldOf_;
     std::shared_ptr<const CsvText> text_;
     std::vector<quint32> order_;
-    std::vector<QStringList> edited_;
+    std::vector<EditedRow> edited_;
     // For each edited row, the line of the text it was made from, or -1 for a new row; a null
     // text in the row, or none past its end, is that line's cell (empty for a new row).
     std::vector<qint64> origin_;
@@ -277,14 +296,13 @@ void CellStore::visitRow(int r, F&& f) const {
     if (h == kEmptyRow) return;
     if (h & kOverlay) {
         const std::size_t i = h & ~kOverlay;
-        const QStringList& row = edited_[i];
+        const EditedRow& row = edited_[i];
         const bool fromLine = origin_[i] >= 0;
-        const int n = fromLine ? cols_ : std::min(static_cast<int>(row.size()), cols_);
+        const int n = fromLine ? cols_ : std::min(editedSize(row), cols_);
         std::vector<FieldSpan> fields;  // of the row's line, read at its first null text
         bool read = false;
-        static const QString kNone;
         for (int c = 0; c < n; ++c) {
-            const QString& text = c < row.size() ? row.at(c) : kNone;
+            const QString& text = editedText(row, c);
             if (text.isNull() && fromLine) {
                 if (!read) fields = lineFields(static_cast<quint32>(origin_[i]));
                 read = true;
@@ -404,7 +422,7 @@ void CellStore::ColumnWalker::walk(int c, F&& f) {
             f(r, static_cast<const CellRef*>(nullptr));
             continue;
         }
-        const QStringList* edited = nullptr;
+        const EditedRow* edited = nullptr;
         qint64 line = h;
         if (h & kOverlay) {
             const std::size_t i = h & ~kOverlay;
@@ -416,8 +434,8 @@ void CellStore::ColumnWalker::walk(int c, F&& f) {
         const bool inLine =
             line >= 0 && inFile &&
             s.nextField(static_cast<quint32>(line), next_[static_cast<std::size_t>(r)], field);
-        if (edited && c < edited->size() && !edited->at(c).isNull()) {
-            const CellRef cell(&edited->at(c));
+        if (edited && !editedText(*edited, c).isNull()) {
+            const CellRef cell(&editedText(*edited, c));
             f(r, &cell);
             continue;
         }

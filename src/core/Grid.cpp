@@ -69,6 +69,16 @@ void Grid::setCell(int c, int r, const QString& text) {
 }
 
 void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
+    // Room for the rows that become edited ones, made once: growing the list of edited rows
+    // step by step would copy it again and again.
+    std::size_t fresh = 0;
+    int last = -1;
+    for (const CellEdit& e : edits) {
+        if (e.row != last && e.row >= 0 && e.row < rowCount() && !store_.rowIsEdited(e.row))
+            ++fresh;
+        last = e.row;
+    }
+    store_.reserveEditedRows(fresh);
     if (undo) {
         for (auto e = edits.rbegin(); e != edits.rend(); ++e)
             store_.setCell(e->col, e->row, e->before);
@@ -76,13 +86,6 @@ void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
         for (const CellEdit& e : edits) store_.setCell(e.col, e.row, e.after);
     }
     emit structureChanged();
-}
-
-CellStore::PreparedRows Grid::prepareEdits(const std::vector<CellEdit>& edits) const {
-    std::vector<std::pair<int, int>> cells;
-    cells.reserve(edits.size());
-    for (const CellEdit& e : edits) cells.emplace_back(e.row, e.col);
-    return store_.prepareRows(cells);
 }
 
 void Grid::setRow(int r, const QStringList& cells) {

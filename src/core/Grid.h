@@ -53,10 +53,6 @@ class Grid : public QObject {
     // Gives each cell its text after the edit (or, with undo, before it, in reverse order) and
     // reports one change of many cells.
     void applyEdits(const std::vector<CellEdit>& edits, bool undo);
-    // The rows of many edits made editable beside the window, then taken over here before the
-    // edits apply (see CellStore::prepareRows).
-    CellStore::PreparedRows prepareEdits(const std::vector<CellEdit>& edits) const;
-    void adoptRows(CellStore::PreparedRows rows) { store_.adoptRows(std::move(rows)); }
 
     int colWidth(int c) const;
     void setColWidth(int c, int width);

@@ -187,17 +187,13 @@ void FindController::replaceAll(const FindDialog& dialog) {
     if (!acceptable(search)) return;
     const QString replacement = dialog.replacement();
     std::vector<CellEdit> edits;
-    CellStore::PreparedRows rows;
-    // The new texts are found, and the rows they go to made editable, beside the window; the
-    // cells change here, as one step.
+    // The new texts are found beside the window; the cells change here, as one step.
     if (!doc_.jobs().run(texts_.text("jobreplacing"), [&](JobControl& job) {
             search.setJob(&job);
             edits = search.replaceAll(replacement);
-            rows = doc_.grid().prepareEdits(edits);
             job.step();
         }))
         return;
-    doc_.grid().adoptRows(std::move(rows));
     const auto count = static_cast<qlonglong>(edits.size());
     if (count == 0) {
         prompts_.message(&view_, texts_.text("replacetitle"), texts_.text("norecords"),

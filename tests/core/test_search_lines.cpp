@@ -310,42 +310,6 @@ TEST(Search, RulingOutLinesLeavesEveryAnswerAsCellByCell) {
     }
 }
 
-// Rows made editable beside the window are taken over only where they still stand as the line
-// they were made for; they read as before, and edits then apply and undo as on any row.
-TEST(Search, PreparedRowsAreTakenOverOnlyWhereTheyStillStandAsRead) {
-    qg::Grid g;
-    loadBytes(g, fixtureFile());
-    std::vector<QStringList> before;
-    for (int r = 0; r < g.rowCount(); ++r) before.push_back(g.row(r));
-    const std::vector<qg::CellEdit> edits = {{1, 1, before[1][1], "one"},
-                                             {2, 1, before[1][2], "uno"},
-                                             {2, 3, "edited", "two"},
-                                             {0, 11, before[11][0], "eleven"}};
-    qg::CellStore::PreparedRows rows = g.prepareEdits(edits);
-    EXPECT_EQ(rows.rows, (std::vector<int>{1, 3, 11}));  // one per row
-    // Row 3 is edited after it was prepared, row 11 moves away and row 0 takes its place.
-    g.setCell(2, 3, "edited");
-    g.permuteRows(0, {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0});
-    const QStringList first = g.row(0), last = g.row(11), third = g.row(3);
-    g.adoptRows(std::move(rows));
-    quint32 line;
-    EXPECT_FALSE(g.store().fileLineIndex(1, line));  // taken over
-    EXPECT_TRUE(g.store().fileLineIndex(0, line));   // row 11's line stands elsewhere now
-    EXPECT_TRUE(g.store().fileLineIndex(11, line));
-    EXPECT_EQ(g.row(0), first);
-    EXPECT_EQ(g.row(1), before[1]);
-    EXPECT_EQ(g.row(3), third);
-    EXPECT_EQ(g.row(11), last);
-    EXPECT_EQ(g.store().overlayCells(), 1u);  // row 3's edit; row 1 holds no text yet
-    auto step = qg::setCellsStep(g, {edits[0], edits[1], edits[2]});
-    step->redo(g);
-    EXPECT_EQ(g.row(1), (QStringList{before[1][0], "one", "uno"}));
-    EXPECT_EQ(g.cell(2, 3), "two");
-    step->undo(g);
-    EXPECT_EQ(g.row(1), before[1]);
-    EXPECT_EQ(g.row(3), third);
-}
-
 // Every way the search may rule lines out, single characters or pairs, keeps each line that
 // holds a match: ignorable characters, a closing quote or a character of another form between
 // two letters, pairs at any place in a block of bytes, in either encoding.
