@@ -136,8 +136,8 @@ class LineWriter {
   private:
     // A row whose cells are fields of a file in this byte encoding, not in the writer's quoting
     // (quoted more than needed, say), or edited texts: the fields are quoted again from their
-    // bytes, with no text made, and the texts are written as any edited cell. False, with nothing
-    // appended, for a row with fields in another encoding.
+    // bytes, with no text made of them, and the texts from their bytes in the writer's encoding.
+    // False, with nothing appended, for a row with fields in another encoding.
     bool appendFields(int r) {
         const int cols = grid_.colCount();
         std::size_t used = 0;
@@ -157,44 +157,13 @@ class LineWriter {
             if (c >= cols) return false;
             const bool escaped = cell.quotedBody(bytes, utf8, quote);
             if (!escaped && !cell.fileBytes(bytes, field_, utf8)) {
-                // An edited text, written as any edited cell: plain ASCII straight into the
-                // line, the same bytes in either encoding.
-                const QString text = cell.text();
-                const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
-                const auto n = static_cast<std::size_t>(text.size());
-                if (std::all_of(in, in + n, [](char16_t ch) { return ch < 0x80; })) {
-                    char* p = room(static_cast<std::size_t>(c - written) + 1 + 2 * n + 2);
-                    for (; written < c; ++written) *p++ = sep_;
-                    if (c > 0) *p++ = sep_;
-                    written = c + 1;
-                    const bool quoted = std::any_of(in, in + n, [&](char16_t ch) {
-                        return forcesQuotes(ch, static_cast<unsigned char>(sep_));
-                    });
-                    if (quoted) *p++ = '"';
-                    for (std::size_t i = 0; i < n; ++i) {
-                        if (in[i] == '"') *p++ = '"';
-                        *p++ = static_cast<char>(in[i]);
-                    }
-                    if (quoted) *p++ = '"';
-                    used = static_cast<std::size_t>(p - line_bytes_.data());
-                    return true;
-                }
-                line_.clear();
-                appendCsvField(line_, text, QLatin1Char(sep_), false);
-                if (utf8_) {
-                    encoded_ = line_.toUtf8();
-                } else if (!toWindows1252(line_, encoded_)) {
+                // An edited text: its bytes in the writer's encoding, quoted as any field.
+                if (!textBytes(cell.text(), field_)) {
                     ok = false;
                     return false;
                 }
-                const auto size = static_cast<std::size_t>(encoded_.size());
-                char* p = room(static_cast<std::size_t>(c - written) + 1 + size);
-                for (; written < c; ++written) *p++ = sep_;
-                if (c > 0) *p++ = sep_;
-                written = c + 1;
-                if (size > 0) std::memcpy(p, encoded_.constData(), size);
-                used = static_cast<std::size_t>(p + size - line_bytes_.data());
-                return true;
+                bytes = field_;
+                utf8 = utf8_;
             }
             if (utf8 != utf8_) {
                 ok = false;
@@ -232,6 +201,24 @@ class LineWriter {
         if (used > 0) chunk_.append(line_bytes_.data(), static_cast<qsizetype>(used));
         for (int c = std::max(written, 1); c < cols; ++c) chunk_.append(sep_);
         return true;
+    }
+
+    // A text's bytes in the writer's encoding (plain ASCII copied as it is); false when the text
+    // does not fit Windows-1252.
+    bool textBytes(const QString& text, QByteArray& out) const {
+        const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = text.size();
+        if (std::all_of(in, in + n, [](char16_t ch) { return ch < 0x80; })) {
+            out.resize(n);
+            std::transform(in, in + n, out.data(),
+                           [](char16_t ch) { return static_cast<char>(ch); });
+            return true;
+        }
+        if (utf8_) {
+            out = text.toUtf8();
+            return true;
+        }
+        return toWindows1252(text, out);
     }
 
     const Grid& grid_;
