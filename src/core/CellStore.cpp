@@ -289,13 +289,8 @@ QStringList CellStore::row(int r) const {
     QStringList cells;
     if (h != kEmptyRow && (h & kOverlay)) {
         const std::size_t i = h & ~kOverlay;
-        const EditedRow& row = edited_[i];
-        if (row.oneCol >= 0) {
-            cells = QStringList(row.oneCol + 1);
-            cells[row.oneCol] = row.one;
-        } else {
-            cells = row.cells;
-        }
+        EditedRow copy = edited_[i];  // shares its texts
+        cells = std::move(editedList(copy));
         if (origin_[i] >= 0) {
             const QStringList line = baseRow(static_cast<quint32>(origin_[i]));
             if (cells.size() < line.size()) cells.resize(line.size());
