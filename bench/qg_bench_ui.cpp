@@ -45,7 +45,7 @@ class BenchPrompts : public qg::Prompts {
     QString nextPath;
     int nextFilter = 1;
     FileChoice openFile(QWidget*, const QString&, const QString&, int) override { return {}; }
-    FileChoice saveFile(QWidget*, const QString&, const QString&, int) override {
+    FileChoice saveFile(QWidget*, const QString&, const QString&, int, const QString&) override {
         return {true, nextPath, nextFilter};
     }
     void message(QWidget*, const QString& title, const QString& text, Icon) override {

@@ -72,16 +72,19 @@ void TForm1::applySettings(const qg::Settings& s) {
 
 // A hand-edited or stale place (a monitor that is gone) must not leave the window unreachable, and
 // a huge size would ask the window system for a giant buffer: such values are brought back onto the
-// desktop. Places and sizes that fit are kept as stored.
+// desktop. A window larger than its screen is fitted to it, wholly on it. Places and sizes that fit
+// are kept as stored.
 void TForm1::keepOnDesktop() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = QGuiApplication::screenAt(QRect(pos(), size()).center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect desktop = screen->availableVirtualGeometry();
+    const QRect desktop = screen->availableGeometry();
     if (desktop.isEmpty()) return;
     const int w = std::min(width(), std::max(qg::MinWindowWidth, desktop.width()));
     const int h = std::min(height(), std::max(qg::MinWindowHeight, desktop.height()));
-    if (w != width() || h != height()) resize(w, h);
-    if (QRect(pos(), size()).intersects(desktop)) return;
+    const bool fitted = w != width() || h != height();
+    if (fitted) resize(w, h);
+    if (!fitted && QRect(pos(), size()).intersects(desktop)) return;
     const int left =
         std::clamp(x(), desktop.left(), std::max(desktop.left(), desktop.right() + 1 - w));
     const int top =

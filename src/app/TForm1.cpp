@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -18,6 +19,7 @@
 #include "grid/FindController.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
+#include "grid/HeadingController.h"
 #include "grid/SearchWidgets.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
@@ -60,6 +62,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildToolBar();
     buildStatusBar();
     buildControllers();
+    buildNotes();
     connectCommands();
     connectDocument();
     followJobs();
@@ -75,6 +78,8 @@ void TForm1::buildControllers() {
     documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
     documents_->setRecentMenu(File1, RecentFiles1);
     edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
+    headings_ = new qg::HeadingController(*document_, prompts, texts_, this);
+    edits_->setHeadingController(headings_);
     finds_ =
         new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
     exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
@@ -154,9 +159,11 @@ void TForm1::connectCommands() {
     on(SortDescending1, &TForm1::SortDescending1Click);
     connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
     connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
+    connect(documents_, &qg::DocumentController::contentReplaced, headings_,
+            &qg::HeadingController::fileRead);
     connect(finds_, &qg::FindController::searchStatusChanged, StatusSearch, &QLabel::setText);
     connect(finds_, &qg::FindController::rowsStatusChanged, StatusRows, [this](const QString& t) {
-        StatusRows->setText(t);
+        setPanelText(StatusRows, t);
         StatusRows->setVisible(!t.isEmpty());
     });
     connect(finds_, &qg::FindController::filterActiveChanged, Exportshown1, &QAction::setEnabled);
@@ -172,16 +179,36 @@ void TForm1::connectDocument() {
     connect(&doc.history(), &QUndoStack::canRedoChanged, Redo1, &QAction::setEnabled);
     connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
     connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
+    connect(&doc, &qg::Document::pathChanged, this, &TForm1::updateTitle);
+    connect(&doc, &qg::Document::modifiedChanged, this, &TForm1::updateTitle);
+    connect(updates_, &qg::UpdateController::titleReleased, this, &TForm1::updateTitle);
+}
+
+void TForm1::setPanelText(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    panel->setAccessibleDescription(text);
 }
 
 void TForm1::setStatusDocument() {
-    statusPanels[1]->setText(qg::DocumentController::separatorName(document_->separator()));
-    statusPanels[2]->setText(document_->path());
+    setPanelText(statusPanels[1], qg::DocumentController::separatorName(document_->separator()));
+    setPanelText(statusPanels[2], document_->path());
 }
 
 void TForm1::updateStatusPosition() {
     const qg::Grid& grid = document_->grid();
-    statusPanels[0]->setText(QStringLiteral("X:%1  Y:%2").arg(grid.row() + 1).arg(grid.col() + 1));
+    setPanelText(statusPanels[0],
+                 QStringLiteral("X:%1  Y:%2").arg(grid.row() + 1).arg(grid.col() + 1));
+}
+
+void TForm1::updateTitle() {
+    // The download's progress has the title for now; it hands it back when done.
+    if (updates_->showsProgressTitle()) return;
+    const QString path = document_->path();
+    QString title = path.isEmpty()
+                        ? QStringLiteral("Quillgrid")
+                        : QFileInfo(path).fileName() + QStringLiteral(" \u2013 Quillgrid");
+    if (document_->isModified()) title.prepend(QLatin1Char('*'));
+    setWindowTitle(title);
 }
 
 // The check marks of the switches turn over when they are triggered; each handler applies them.

@@ -28,6 +28,7 @@ class FilterBar;
 class FindController;
 class ExportController;
 class GridView;
+class HeadingController;
 class LanguageController;
 class PrintController;
 class Prompts;
@@ -62,6 +63,7 @@ class TForm1 : public QMainWindow {
     qg::GridView& gridView() { return *StringGrid1; }
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
+    qg::HeadingController& headings() { return *headings_; }
     qg::FindController& finds() { return *finds_; }
     qg::ExportController& exports() { return *exports_; }
     qg::PrintController& printing() { return *printing_; }
@@ -158,6 +160,11 @@ class TForm1 : public QMainWindow {
     void applyTexts();
     void setStatusDocument();
     void updateStatusPosition();
+    // A status panel's text, also given to screen readers, which hear the panel's name first.
+    static void setPanelText(QLabel* panel, const QString& text);
+    // "name.csv – Quillgrid", marked while there are unsaved changes; "Quillgrid" without a file.
+    void updateTitle();
+    void buildNotes();
 
     // settings.cfg: the window's state as stored, applied, read at start-up, written at close.
     qg::Settings currentSettings() const;
@@ -187,6 +194,7 @@ class TForm1 : public QMainWindow {
     qg::Document* document_ = nullptr;
     qg::DocumentController* documents_ = nullptr;
     qg::EditController* edits_ = nullptr;
+    qg::HeadingController* headings_ = nullptr;
     qg::FindController* finds_ = nullptr;
     qg::ExportController* exports_ = nullptr;
     qg::PrintController* printing_ = nullptr;
@@ -203,6 +211,11 @@ class TForm1 : public QMainWindow {
     // The search's note (came round the end) and the filter's "n of m rows".
     QLabel* StatusSearch = nullptr;
     QLabel* StatusRows = nullptr;
+    // What the last row or column command did, and the offer of the heading row.
+    QLabel* StatusNote = nullptr;
+    QWidget* HeadingOffer1 = nullptr;
+    QLabel* HeadingOfferText = nullptr;
+    QToolButton* UseHeading1 = nullptr;
     qg::FilterBar* FilterBar1 = nullptr;
     QMenu *File1 = nullptr, *Edit1 = nullptr, *Search1 = nullptr, *View1 = nullptr,
           *Language1 = nullptr, *Settings1 = nullptr, *Help1 = nullptr, *Rows1 = nullptr,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's components: actions, menus, tool bar and status bar, under their design names.
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,12 +9,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/TForm1.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
+#include "grid/EditController.h"
 #include "grid/GridView.h"
+#include "grid/HeadingController.h"
 
 namespace {
 
@@ -280,6 +284,10 @@ void TForm1::buildStatusBar() {
         statusPanels[i] = panel;
         StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
     }
+    // The position fits the widest the grid can ask for: eight-digit rows, four-digit columns.
+    statusPanels[0]->setText(QStringLiteral("X:99999999  Y:9999"));
+    statusPanels[0]->setFixedWidth(std::max(widths[0], statusPanels[0]->sizeHint().width()));
+    statusPanels[0]->clear();
     StatusRows = new QLabel(StatusBar1);
     StatusRows->setObjectName(QStringLiteral("StatusRows"));
     StatusRows->setFrameShape(QFrame::StyledPanel);
@@ -288,6 +296,36 @@ void TForm1::buildStatusBar() {
     StatusSearch = new QLabel(StatusBar1);
     StatusSearch->setObjectName(QStringLiteral("StatusSearch"));
     StatusBar1->addWidget(StatusSearch);
+}
+
+void TForm1::buildNotes() {
+    StatusNote = new QLabel(StatusBar1);
+    StatusNote->setObjectName(QStringLiteral("StatusNote"));
+    StatusBar1->addWidget(StatusNote);
+    connect(edits_, &qg::EditController::noteChanged, StatusNote,
+            [this](const QString& text) { setPanelText(StatusNote, text); });
+    // The note is about the place the command changed: a move elsewhere ends it.
+    connect(&document_->grid(), &qg::Grid::clicked, StatusNote,
+            [this] { setPanelText(StatusNote, QString()); });
+
+    HeadingOffer1 = new QWidget(StatusBar1);
+    HeadingOffer1->setObjectName(QStringLiteral("HeadingOffer1"));
+    auto* row = new QHBoxLayout(HeadingOffer1);
+    row->setContentsMargins(0, 0, 0, 0);
+    HeadingOfferText = new QLabel(HeadingOffer1);
+    HeadingOfferText->setObjectName(QStringLiteral("HeadingOfferText"));
+    UseHeading1 = new QToolButton(HeadingOffer1);
+    UseHeading1->setObjectName(QStringLiteral("UseHeading1"));
+    UseHeading1->setAutoRaise(true);
+    row->addWidget(HeadingOfferText);
+    row->addWidget(UseHeading1);
+    StatusBar1->addWidget(HeadingOffer1);
+    HeadingOffer1->hide();
+    connect(headings_, &qg::HeadingController::offerChanged, HeadingOffer1, &QWidget::setVisible);
+    // One click turns the heading row switch on, as the menu does.
+    connect(UseHeading1, &QToolButton::clicked, this, [this] {
+        if (!Label1->isChecked() && Label1->isEnabled()) Label1->trigger();
+    });
 }
 
 namespace {

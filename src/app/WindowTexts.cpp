@@ -106,5 +106,9 @@ void TForm1::applyTexts() {
     for (int i = 0; i < 3; ++i) statusPanels[i]->setAccessibleName(texts_.text(panelNames[i]));
     StatusSearch->setAccessibleName(texts_.text("statussearch"));
     StatusRows->setAccessibleName(texts_.text("statusrows"));
+    StatusNote->setAccessibleName(texts_.text("statusnote"));
+    HeadingOfferText->setText(texts_.text("lookslikeheading") + QStringLiteral(" \u2014"));
+    UseHeading1->setText(texts_.plain("useheading"));
+    UseHeading1->setAccessibleName(texts_.plain("useheading"));
     finds_->applyTexts();
 }

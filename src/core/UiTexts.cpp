@@ -154,6 +154,16 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"jobfiltering", "Filtering..."},
         {"jobprinting", "Printing..."},
         {"jobprogress", "Progress"},
+        // Changes made where they may not be seen, the heading row offered after a file is read,
+        // and the question before a sort moves a first row of headings.
+        {"coladded", "Column added at the end. Ctrl+Z takes it back."},
+        {"colremoved", "Last column removed. Ctrl+Z brings it back."},
+        {"rowadded", "Row added at the end. Ctrl+Z takes it back."},
+        {"rowremoved", "Last row removed. Ctrl+Z brings it back."},
+        {"statusnote", "Note"},
+        {"lookslikeheading", "First row looks like a heading"},
+        {"useheading", "Use as heading"},
+        {"keepfirstrow", "Keep the first row on top?"},
     };
     return entries;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -69,6 +70,16 @@ QString csvFilterSpec(const UiTexts& texts, const CsvFilter (&filters)[N]) {
 template <std::size_t N>
 const CsvFilter& chosenFilter(const CsvFilter (&filters)[N], int index) {
     return index >= 1 && index <= static_cast<int>(N) ? filters[index - 1] : filters[0];
+}
+
+// The Save as entry a document starts on: the one of its own separator when it came from a
+// file, so that saving it again never changes its separator unasked; a new document (or a
+// separator with no entry) starts on the entry chosen last.
+int saveFilterFor(const Document& doc, int remembered) {
+    if (doc.path().isEmpty()) return remembered;
+    for (std::size_t i = 0; i < std::size(kSaveFilters); ++i)
+        if (kSaveFilters[i].separator == doc.separator()) return static_cast<int>(i) + 1;
+    return remembered;
 }
 
 // The extension appended to a saved name: a tab-separated file keeps .tab or .txt when the
@@ -344,8 +355,8 @@ void DocumentController::save() {
 }
 
 void DocumentController::saveAs() {
-    const auto choice =
-        prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters), SID);
+    const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
+                                          saveFilterFor(doc_, SID), doc_.path());
     if (!choice.accepted) return;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
     const QChar oldSeparator = doc_.separator();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/CellDelegate.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 #include "grid/CellStyle.h"
@@ -56,8 +58,12 @@ void paintStyledCell(QPainter* painter, const QRect& rect, const QString& text,
 
 void drawCellText(QPainter* painter, const QRect& rect, const QString& text, bool found) {
     if (text.isEmpty()) return;
+    // A cell of several lines shows them on one line, each break marked, so that it is not taken
+    // for one line of text.
     QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\u21B5"))
+        .replace(QLatin1Char('\r'), QChar(0x21B5))
+        .replace(QLatin1Char('\n'), QChar(0x21B5));
     line.replace(QChar(0), QChar(0x2400));  // a NUL shown as its symbol, the cell unchanged
     painter->save();
     QFont font = painter->font();
@@ -75,6 +81,21 @@ void drawCellText(QPainter* painter, const QRect& rect, const QString& text, boo
 }
 
 CellDelegate::CellDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+Enter in the editor breaks the line, as in spreadsheets; Enter alone still commits.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & Qt::AltModifier)) {
+            if (auto* editor = qobject_cast<QLineEdit*>(watched)) {
+                editor->insert(QStringLiteral("\n"));
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {

@@ -20,6 +20,7 @@
 #include "csv/JobRunner.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
+#include "grid/HeadingController.h"
 #include "platform/Prompts.h"
 #include "platform/core/UserCollationKeys.h"
 
@@ -75,17 +76,31 @@ std::vector<int> EditController::pasteRows(int n) const {
     return rows;
 }
 
+// These four keys are pressed by habit for Cut, Copy and Paste: each change they make is
+// brought into view and said in the status bar.
 void EditController::addColumn() {
+    const int before = doc_.grid().colCount();
     doc_.pushStep(addColumnStep(doc_.grid()));
+    if (doc_.grid().colCount() == before) return;
+    view_.showColumn(doc_.grid().colCount() - 1);
+    emit noteChanged(texts_.text("coladded"));
 }
 
 void EditController::removeLastColumn() {
+    const int before = doc_.grid().colCount();
     doc_.pushStep(removeLastColumnStep(doc_.grid()));
+    if (doc_.grid().colCount() == before) return;
+    view_.showColumn(doc_.grid().colCount() - 1);
+    emit noteChanged(texts_.text("colremoved"));
 }
 
 void EditController::addRow() {
+    const int before = doc_.grid().rowCount();
     doc_.pushStep(addRowStep(doc_.grid()));
     fitColumns();
+    if (doc_.grid().rowCount() == before) return;
+    view_.showRow(doc_.grid().rowCount() - 1);
+    emit noteChanged(texts_.text("rowadded"));
 }
 
 void EditController::removeLastRow() {
@@ -94,8 +109,13 @@ void EditController::removeLastRow() {
     const int shown = model.shownCount();
     if (model.filtered() && shown == 0) return;
     const int last = model.filtered() ? model.gridRow(shown - 1) : doc_.grid().rowCount() - 1;
+    const int before = doc_.grid().rowCount();
     doc_.pushStep(removeRowStep(doc_.grid(), last));
     fitColumns();
+    if (doc_.grid().rowCount() == before) return;
+    // Where the row was: the last row shown now stood above it.
+    if (model.shownCount() > 0) view_.showRow(model.gridRow(model.shownCount() - 1));
+    emit noteChanged(texts_.text("rowremoved"));
 }
 
 void EditController::deleteCurrentRow() {
@@ -257,10 +277,13 @@ void EditController::sortRows(SortDirection direction) {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
     const Grid& grid = doc_.grid();
     const int col = grid.col();
-    // A filtered view sorts the rows it shows among their own places.
-    const bool onlyShown = filtered();
+    // A filtered view sorts the rows it shows among their own places; a first row kept on top
+    // stays out of the sort.
+    const bool keepFirst = heading_ && heading_->keepFirstRowOnTop();
+    const bool onlyShown = filtered() || keepFirst;
     std::vector<int> shown;
     if (onlyShown) shown = view_.gridModel()->rowsShown();
+    if (keepFirst) shown.erase(std::remove(shown.begin(), shown.end(), 0), shown.end());
     // The order is found beside the window; the rows move here, as one step.
     std::vector<int> order;
     const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {

@@ -14,6 +14,7 @@ namespace qg {
 
 class Document;
 class GridView;
+class HeadingController;
 class Prompts;
 class UiTexts;
 
@@ -53,6 +54,8 @@ class EditController : public QObject {
     // Sorts by the current column, ties kept in their order; descending reverses the keys.
     void sortDescending();
     void sortByColumn();
+    // Who says whether a first row that looks like headings keeps its place in a sort.
+    void setHeadingController(HeadingController* heading) { heading_ = heading; }
     void undo();
     void redo();
 
@@ -85,6 +88,10 @@ class EditController : public QObject {
     // The mouse moved over the grid: the tooltip of the cell left behind goes.
     void showCellHint(int x, int y);
 
+  signals:
+    // A short note for the status bar about what a command did where it may not be seen.
+    void noteChanged(const QString& text);
+
   private:
     void sortRows(SortDirection direction);
     void commitEdit(int col, int row, const QString& text);
@@ -102,6 +109,7 @@ class EditController : public QObject {
     const UiTexts& texts_;
     GridView& view_;
     GridColors& colors_;
+    HeadingController* heading_ = nullptr;
     bool autoResize_ = false;
     bool findHighlight_ = false;
     QPoint lastHintCell_{0, 0};

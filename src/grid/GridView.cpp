@@ -118,6 +118,21 @@ void GridView::setFindHighlight(bool on) {
     horizontalHeader()->viewport()->update();
 }
 
+void GridView::showRow(int gridRow) {
+    const int v = model_->viewRow(gridRow);
+    if (v < 0) return;
+    const int col = std::max(0, columnAt(0));
+    updateGeometries();
+    scrollTo(model_->index(v, col));
+}
+
+void GridView::showColumn(int col) {
+    if (col < 0 || col >= model_->columnCount() || model_->rowCount() == 0) return;
+    const int v = std::max(0, rowAt(0));
+    updateGeometries();
+    scrollTo(model_->index(v, col));
+}
+
 QPoint GridView::cellAt(const QPoint& viewportPos) const {
     const QModelIndex i = indexAt(viewportPos);
     if (!i.isValid()) return {-1, -1};
@@ -216,6 +231,16 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     if (enter && state() != EditingState &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         moveBelow();
+        event->accept();
+        return;
+    }
+    // Backspace empties the cell and starts typing in it, as in spreadsheets.
+    if (event->key() == Qt::Key_Backspace && state() != EditingState &&
+        editTriggers() != NoEditTriggers && currentIndex().isValid() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const QModelIndex current = currentIndex();
+        model_->setData(current, QString(), Qt::EditRole);
+        edit(current, EditKeyPressed, event);
         event->accept();
         return;
     }

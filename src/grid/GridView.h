@@ -34,6 +34,9 @@ class GridView : public QTableView {
     // The row numbers beside the rows (the heading row counts, as in the status bar).
     void setRowNumbers(bool on);
     bool rowNumbers() const { return rowNumbers_; }
+    // Scrolls a shown grid row or a column into view, leaving the other direction as it is.
+    void showRow(int gridRow);
+    void showColumn(int col);
     // The cell under a point of the viewport, in grid coordinates; (-1, -1) for none.
     QPoint cellAt(const QPoint& viewportPos) const;
 

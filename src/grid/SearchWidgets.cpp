@@ -21,6 +21,9 @@ namespace qg {
 
 namespace {
 
+// The filter's text field never gets narrower than this, whatever the language of the labels.
+constexpr int kMinimumTextWidth = 220;
+
 // The mode choice in the order of SearchMode.
 void fillModes(QComboBox* box, const UiTexts& texts) {
     const int keep = box->currentIndex();
@@ -108,6 +111,9 @@ SearchQuery FindDialog::query() const {
 }
 
 void FindDialog::setOptions(const SearchQuery& query) {
+    // The text last looked for comes back selected: typing replaces it, Enter finds it again.
+    find_->setText(query.text);
+    find_->selectAll();
     mode_->setCurrentIndex(static_cast<int>(query.mode));
     case_->setChecked(query.matchCase);
     scope_->setCurrentIndex(static_cast<int>(query.scope));
@@ -133,6 +139,9 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     case_->setObjectName(QStringLiteral("FilterMatchCase"));
     column_ = new QComboBox(this);
     column_->setObjectName(QStringLiteral("FilterColumn"));
+    // Long headings do not widen the choice at the expense of the text field.
+    column_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    column_->setMinimumContentsLength(10);
     columnLabel_ = new QLabel(this);
     columnLabel_->setBuddy(column_);
     note_ = new QLabel(this);
@@ -146,8 +155,15 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     clear_->setText(QStringLiteral("\u00D7"));
     clear_->setAutoRaise(true);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
+    // The note goes on a line of its own, whole in every language, so that the row keeps its
+    // width for the text being typed.
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setSpacing(1);
+    auto* row = new QHBoxLayout;
+    lines->addLayout(row);
+    lines->addWidget(note_);
+    text_->setMinimumWidth(kMinimumTextWidth);
     row->addWidget(textLabel_);
     row->addWidget(text_, 2);
     row->addWidget(modeLabel_);
@@ -156,7 +172,6 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     row->addWidget(columnLabel_);
     row->addWidget(column_, 1);
     row->addWidget(problem_);
-    row->addWidget(note_);
     row->addWidget(clear_);
     applyTexts();
     // Rows are filtered by a part of a cell unless chosen otherwise.

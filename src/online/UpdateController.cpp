@@ -55,7 +55,7 @@ void UpdateController::checkVersion() {
 }
 
 void UpdateController::HTTPGet1DoneString(const QByteArray& result) {
-    window_->setWindowTitle(QStringLiteral("Quillgrid"));
+    releaseTitle();
     const UpdateAnswer answer(result);
     const QString latest = answer.line(0);
     NewVersionLabel = answer.line(1);
@@ -82,6 +82,12 @@ void UpdateController::HTTPGet1DoneString(const QByteArray& result) {
     HTTPGet2->getFile(address, QDir(folders_.downloadDir()).filePath(name));
 }
 
+void UpdateController::releaseTitle() {
+    progressTitle_ = false;
+    window_->setWindowTitle(QStringLiteral("Quillgrid"));
+    emit titleReleased();
+}
+
 void UpdateController::HTTPGet1Error() {
     prompts_.message(window_, texts_.text("updates"), texts_.text("server"),
                      Prompts::Icon::Warning);
@@ -90,6 +96,7 @@ void UpdateController::HTTPGet1Error() {
 void UpdateController::HTTPGet2Progress(qint64 totalSize, qint64 readed) {
     const QString caption =
         downloadCaption(NewVersionLabel, texts_.text("down"), totalSize, readed);
+    progressTitle_ = true;
     window_->setWindowTitle(caption);
     showProgress(caption, totalSize, readed);
 }
@@ -128,7 +135,7 @@ void UpdateController::endDownload() {
         progress_->deleteLater();
         progress_ = nullptr;
     }
-    window_->setWindowTitle(QStringLiteral("Quillgrid"));
+    releaseTitle();
 }
 
 void UpdateController::HTTPGet2DoneFile(const QString& /*fileName*/, qint64 /*fileSize*/) {
@@ -143,7 +150,7 @@ void UpdateController::HTTPGet2DoneFile(const QString& /*fileName*/, qint64 /*fi
     if (prompts_.question(window_, texts_.text("updates"), text, Prompts::Icon::Information) ==
         Prompts::Answer::Yes)
         shell_.open(folder);
-    window_->setWindowTitle(QStringLiteral("Quillgrid"));
+    releaseTitle();
 }
 
 void UpdateController::HTTPGet2Error() {

@@ -39,8 +39,15 @@ class UpdateController : public QObject {
 
     // The download's progress window with its Cancel button; null when no download runs.
     QProgressDialog* downloadProgress() const { return progress_; }
+    // The title shows the download's progress now; the window's own title waits until then.
+    bool showsProgressTitle() const { return progressTitle_; }
+
+  signals:
+    // The progress left the title: the window puts its own title back.
+    void titleReleased();
 
   private:
+    void releaseTitle();
     void showProgress(const QString& caption, qint64 totalSize, qint64 readed);
     void endDownload();
 
@@ -52,6 +59,7 @@ class UpdateController : public QObject {
     QWidget* window_;
     QProgressDialog* progress_ = nullptr;
     bool cancelled_ = false;  // the user stopped the download: no failure to report
+    bool progressTitle_ = false;
 };
 
 }  // namespace qg

@@ -28,11 +28,12 @@ class Prompts {
     virtual ~Prompts() = default;
 
     // filterSpec is "Label (*.csv)|*.csv|Other (*.csv)|*.csv"; filterIndex is 1-based (0 = 1).
-    // The dialogs add no extension and ask nothing about existing files themselves.
+    // The dialogs add no extension and ask nothing about existing files themselves. Save
+    // starts with fileName (a path or a name) in its field when one is given.
     virtual FileChoice openFile(QWidget* owner, const QString& title, const QString& filterSpec,
                                 int filterIndex) = 0;
     virtual FileChoice saveFile(QWidget* owner, const QString& title, const QString& filterSpec,
-                                int filterIndex) = 0;
+                                int filterIndex, const QString& fileName = QString()) = 0;
 
     // A message with an OK button.
     virtual void message(QWidget* owner, const QString& title, const QString& text, Icon icon) = 0;

@@ -31,7 +31,8 @@ QMessageBox::Icon boxIcon(Prompts::Icon icon) {
 }
 
 Prompts::FileChoice runFileDialog(QWidget* owner, const QString& title, const QString& filterSpec,
-                                  int filterIndex, QFileDialog::AcceptMode mode) {
+                                  int filterIndex, QFileDialog::AcceptMode mode,
+                                  const QString& fileName = QString()) {
     QFileDialog dialog(owner, title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::AnyFile
@@ -44,6 +45,7 @@ Prompts::FileChoice runFileDialog(QWidget* owner, const QString& title, const QS
     const int index =
         std::clamp(filterIndex, 1, std::max<int>(1, static_cast<int>(filters.size())));
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.at(index - 1));
+    if (!fileName.isEmpty()) dialog.selectFile(fileName);
     Prompts::FileChoice choice;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
     choice.accepted = true;
@@ -68,8 +70,9 @@ Prompts::FileChoice QtPrompts::openFile(QWidget* owner, const QString& title,
 }
 
 Prompts::FileChoice QtPrompts::saveFile(QWidget* owner, const QString& title,
-                                        const QString& filterSpec, int filterIndex) {
-    return runFileDialog(owner, title, filterSpec, filterIndex, QFileDialog::AcceptSave);
+                                        const QString& filterSpec, int filterIndex,
+                                        const QString& fileName) {
+    return runFileDialog(owner, title, filterSpec, filterIndex, QFileDialog::AcceptSave, fileName);
 }
 
 void QtPrompts::message(QWidget* owner, const QString& title, const QString& text, Icon icon) {

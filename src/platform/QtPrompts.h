@@ -11,7 +11,7 @@ class QtPrompts : public Prompts {
     FileChoice openFile(QWidget* owner, const QString& title, const QString& filterSpec,
                         int filterIndex) override;
     FileChoice saveFile(QWidget* owner, const QString& title, const QString& filterSpec,
-                        int filterIndex) override;
+                        int filterIndex, const QString& fileName) override;
     void message(QWidget* owner, const QString& title, const QString& text, Icon icon) override;
     Answer question(QWidget* owner, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;

@@ -26,8 +26,10 @@ qg::Prompts::FileChoice ScriptedPrompts::openFile(QWidget*, const QString& title
 }
 
 qg::Prompts::FileChoice ScriptedPrompts::saveFile(QWidget*, const QString& title,
-                                                  const QString& filterSpec, int filterIndex) {
+                                                  const QString& filterSpec, int filterIndex,
+                                                  const QString& fileName) {
     shown.push_back({"save", title, filterSpec, Icon::None, filterIndex, false});
+    saveNames << fileName;
     return next(fileAnswers, unexpected, "save dialog", FileChoice{});
 }
 

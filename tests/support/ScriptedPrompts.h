@@ -35,12 +35,14 @@ class ScriptedPrompts : public qg::Prompts {
     // the dialog's own result is returned.
     std::deque<std::function<void(QDialog*)>> dialogSteps;
     std::vector<Shown> shown;
+    // The name each save dialog started with, in the order shown.
+    QStringList saveNames;
     QStringList unexpected;
 
     FileChoice openFile(QWidget*, const QString& title, const QString& filterSpec,
                         int filterIndex) override;
-    FileChoice saveFile(QWidget*, const QString& title, const QString& filterSpec,
-                        int filterIndex) override;
+    FileChoice saveFile(QWidget*, const QString& title, const QString& filterSpec, int filterIndex,
+                        const QString& fileName) override;
     void message(QWidget*, const QString& title, const QString& text, Icon icon) override;
     Answer question(QWidget*, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;

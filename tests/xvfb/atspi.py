@@ -13,6 +13,9 @@
                                      the same window's grid: its row count, the text of the cell
                                      at ROW, COL (counted from 0), then the texts of the labels
                                      on screen (the status bar), one a line, read at one moment
+  atspi.py labels TITLE [SECONDS]    the same window's labels on screen (the status bar): the
+                                     name and the description of each, one label a line,
+                                     separated by a tab
   atspi.py windows                   prints the titles of the editor's windows
 
 Only windows on screen count. Exits 1 when the window or the button does not turn up in time.
@@ -104,7 +107,7 @@ def main(argv):
         for window in editor_windows():
             print(window.name)
         return 0
-    if command not in ("buttons", "showing", "press", "grid") or len(argv) < 3:
+    if command not in ("buttons", "showing", "press", "grid", "labels") or len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
     if command == "grid":
@@ -128,6 +131,11 @@ def main(argv):
         print("no window titled " + argv[2] + "; there are: " +
               ", ".join(repr(w.name) for w in editor_windows()), file=sys.stderr)
         return 1
+    if command == "labels":
+        for label in find_role(window, pyatspi.ROLE_LABEL):
+            if label.getState().contains(pyatspi.STATE_SHOWING):
+                print((label.name or "") + "\t" + (label.description or ""))
+        return 0
     for button in buttons(window):
         if command == "buttons" or button.getState().contains(pyatspi.STATE_SHOWING):
             print(button.name)

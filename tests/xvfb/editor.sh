@@ -8,7 +8,7 @@ start_editor() {
   setxkbmap -layout "${QG_XKB_LAYOUT:-us}"
   QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$file" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^(.* )?Quillgrid$' | head -n 1)
   [ -n "$wid" ] || { echo "no window"; exit 1; }
   focus_window "$wid"
 }

@@ -22,7 +22,7 @@ search_cell() {
   printf '%s\r\n' "$cell" >"$tmp/cell.csv"
   QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" "$tmp/cell.csv" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^(.* )?Quillgrid$' | head -n 1)
   [ -n "$wid" ] || { echo "no window"; exit 1; }
   sleep 0.5
   xdotool windowfocus --sync "$wid"

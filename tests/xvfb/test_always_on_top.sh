@@ -11,7 +11,7 @@ printf 'a,b\r\nc,d\r\n' >"$tmp/t.csv"
 start_editor "$bin" "$tmp/t.csv"
 
 focused_window_is_the_editor() {
-  [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Quillgrid" ]
+  [[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" == *Quillgrid ]]
 }
 
 for round in on off; do

@@ -32,11 +32,11 @@ key Return
 atspi press Yes 20 >/dev/null || fail "no overwrite question"
 
 # The export runs: the window still answers, and its status bar offers Cancel.
-names=$(atspi showing '^Quillgrid$' 20) || fail "the window did not answer"
+names=$(atspi showing '^(.* )?Quillgrid$' 20) || fail "the window did not answer"
 for _ in $(seq 100); do
   grep -qx 'Cancel' <<<"$names" && break
   sleep 0.1
-  names=$(atspi showing '^Quillgrid$' 5) || fail "the window stopped answering"
+  names=$(atspi showing '^(.* )?Quillgrid$' 5) || fail "the window stopped answering"
 done
 grep -qx 'Cancel' <<<"$names" || fail "no Cancel button while exporting: $names"
 # Without a window manager the keyboard does not come back by itself after the question.
@@ -44,7 +44,7 @@ focus_window "$wid"
 xdotool key Escape
 # The panel goes when the job has ended.
 for _ in $(seq 100); do
-  names=$(atspi showing '^Quillgrid$' 5) || fail "the window stopped answering"
+  names=$(atspi showing '^(.* )?Quillgrid$' 5) || fail "the window stopped answering"
   grep -qx 'Cancel' <<<"$names" || break
   sleep 0.1
 done

@@ -15,7 +15,7 @@ awk -v n=$rows 'BEGIN { print "id,name,city,note,amount,a,b,c,d,e,f,g";
 printf 'small,file\r\n' >"$tmp/small.csv"
 start_editor "$bin" "$tmp/small.csv"
 # AT-SPI comes up first (its first look takes a while), then the big file is opened.
-out=$(atspi grid '^Quillgrid$' 0 1 20) || fail "the window did not answer"
+out=$(atspi grid '^(.* )?Quillgrid$' 0 1 20) || fail "the window did not answer"
 [ "$(sed -n 2p <<<"$out")" = "file" ] || fail "small file not read: $out"
 key ctrl+o
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Open' | head -n 1)
@@ -28,7 +28,7 @@ key Return
 # a moment; the cell is read in the same look.
 seen=
 for _ in $(seq 100); do
-  out=$(atspi grid '^Quillgrid$' 2 1 20) || fail "the window did not answer"
+  out=$(atspi grid '^(.* )?Quillgrid$' 2 1 20) || fail "the window did not answer"
   if grep -q '^Opening big\.csv\.\.\.' <<<"$out"; then seen=1; break; fi
   [ "$(head -n 1 <<<"$out")" = $((rows + 1)) ] && fail "the file was read before a look: $out"
   sleep 0.1
@@ -41,7 +41,7 @@ done
 # The count is read before the labels, so a look may catch the count just before the end.
 done=
 for _ in $(seq 600); do
-  out=$(atspi grid '^Quillgrid$' $rows 0 20) || fail "the window stopped answering"
+  out=$(atspi grid '^(.* )?Quillgrid$' $rows 0 20) || fail "the window stopped answering"
   if ! grep -q '^Opening big\.csv' <<<"$out" && [ "$(head -n 1 <<<"$out")" = $((rows + 1)) ]; then
     done=1
     break

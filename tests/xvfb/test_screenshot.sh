@@ -90,7 +90,7 @@ kill -0 "$pid" || fail "the editor ended"
 for _ in $(seq 20); do printf 'WWWWWWWWWWWW,MMMMMMMMMMMM,WWWWWWWWWWWW,MMMMMMMMMMMM\r\n'; done >"$tmp/other.csv"
 QUILLGRID_CONFIG_DIR="$tmp/config2" "$bin" "$tmp/other.csv" &
 pid2=$!
-wid2=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid2" --name '^Quillgrid$' | head -n 1)
+wid2=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid2" --name '^(.* )?Quillgrid$' | head -n 1)
 [ -n "$wid2" ] || fail "no second window"
 sleep 0.5
 [ "$(xdotool getwindowgeometry "$wid2" | tail -n 2)" = "$(xdotool getwindowgeometry "$wid" | tail -n 2)" ] ||

@@ -15,7 +15,7 @@ printf '[Main]\r\nLeft=100\r\nTop=80\r\nWidth=720\r\nHeight=100\r\n[Language]\r\
 start() {
   QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^(.* )?Quillgrid$' | head -n 1)
   [ -n "$wid" ] || { echo "no window"; exit 1; }
   sleep 0.5
 }

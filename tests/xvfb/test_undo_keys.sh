@@ -36,7 +36,7 @@ save_and_expect 'title,city'
 # An unsaved edit: New asks first. The question box is the other window titled Quillgrid.
 question() {
   for _ in $(seq 50); do
-    for w in $(xdotool search --onlyvisible --name '^Quillgrid$' 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --name '^(.* )?Quillgrid$' 2>/dev/null); do
       [ "$w" != "$wid" ] && { echo "$w"; return 0; }
     done
     sleep 0.1

@@ -37,7 +37,7 @@ printf '[Maker]\r\nUpdateServer=http://127.0.0.1:%s\r\n' "$(cat "$tmp/port")" >"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/xdgconfig"
 QUILLGRID_CONFIG_DIR="$tmp/config" "$bin" &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^(.* )?Quillgrid$' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; exit 1; }
 sleep 0.5
 xdotool windowfocus --sync "$wid"
