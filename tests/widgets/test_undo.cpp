@@ -156,7 +156,14 @@ TEST_F(Undo, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              view()->setFocus();
          },
          [&] { action("DeleteSelected1")->trigger(); }},
-        {"sort", [&] { at(0, 2); }, [&] { action("sort")->trigger(); }},
+        // The first row of people.csv looks like headings: the sort asks about it first, and No
+        // sorts it with the rest.
+        {"sort",
+         [&] {
+             at(0, 2);
+             prompts.questionAnswers.push_back(Answer::No);
+         },
+         [&] { action("sort")->trigger(); }},
         {"sort below the heading",
          [&] {
              action("Label1")->trigger();
@@ -192,7 +199,7 @@ TEST_F(Undo, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
         EXPECT_EQ(snap(), before);
         EXPECT_FALSE(action("Undo1")->isEnabled());
     }
-    EXPECT_EQ(questionsAsked(), 0);
+    EXPECT_EQ(questionsAsked(), 1);  // the sort's question about the first row
 }
 
 TEST_F(Undo, MixedStepsUndoneToTheStartGiveTheOpenedFileBack) {
@@ -201,6 +208,7 @@ TEST_F(Undo, MixedStepsUndoneToTheStartGiveTheOpenedFileBack) {
     focusGrid();
     const Snapshot opened = snap();
     QApplication::clipboard()->setText("pasted");
+    prompts.questionAnswers = {Answer::No};  // the first row looks like headings: sort it too
     action("sort")->trigger();
     editCell(0, 1, "zed");
     action("Add1")->trigger();
@@ -230,7 +238,7 @@ TEST_F(Undo, MixedStepsUndoneToTheStartGiveTheOpenedFileBack) {
     EXPECT_EQ(readFile(people), kPeople);
     while (action("Redo1")->isEnabled()) action("Redo1")->trigger();
     EXPECT_EQ(snap(), end);
-    EXPECT_EQ(questionsAsked(), 1);  // before New
+    EXPECT_EQ(questionsAsked(), 2);  // before the first sort and before New
 }
 
 TEST_F(Undo, OpeningAFileStartsANewHistory) {
