@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -108,8 +109,12 @@ void TForm1::connectDocument() {
     connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
     connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
     connect(&doc, &qg::Document::headingMarkChanged, command("Label1"), &QAction::setChecked);
-    connect(&doc.history(), &QUndoStack::canUndoChanged, command("Undo1"), &QAction::setEnabled);
-    connect(&doc.history(), &QUndoStack::canRedoChanged, command("Redo1"), &QAction::setEnabled);
+    // The Edit menu follows the history of the active document.
+    undoGroup_ = new QUndoGroup(this);
+    undoGroup_->addStack(&doc.history());
+    undoGroup_->setActiveStack(&doc.history());
+    connect(undoGroup_, &QUndoGroup::canUndoChanged, command("Undo1"), &QAction::setEnabled);
+    connect(undoGroup_, &QUndoGroup::canRedoChanged, command("Redo1"), &QAction::setEnabled);
     connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
     connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
 }

@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QStatusBar;
+class QUndoGroup;
 
 namespace qg {
 struct Settings;
@@ -215,4 +216,6 @@ class TForm1 : public QMainWindow {
     qg::FilterBar* FilterBar1 = nullptr;
     // The commands as actions, with the menus and tool buttons that offer them.
     qg::CommandSet* commands_ = nullptr;
+    // The histories of the open documents; the active one drives Undo and Redo.
+    QUndoGroup* undoGroup_ = nullptr;
 };
