@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/BinaryFile.h"
+#include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
@@ -42,7 +44,8 @@ struct CsvFilter {
 const CsvFilter kOpenFilters[] = {{"filter0", QChar()},
                                   {"filter4", QLatin1Char(',')},
                                   {"filter5", QLatin1Char(';')},
-                                  {"filtertab", QLatin1Char('\t')}};
+                                  {"filtertab", QLatin1Char('\t')},
+                                  {"filterall", QChar()}};
 const CsvFilter kSaveFilters[] = {
     {"filter4", QLatin1Char(',')}, {"filter5", QLatin1Char(';')}, {"filtertab", QLatin1Char('\t')}};
 
@@ -56,7 +59,9 @@ template <std::size_t N>
 QString csvFilterSpec(const UiTexts& texts, const CsvFilter (&filters)[N]) {
     QStringList parts;
     for (const CsvFilter& filter : filters) {
-        if (filter.separator == QLatin1Char('\t'))
+        if (qstrcmp(filter.key, "filterall") == 0)
+            parts << texts.text(filter.key) + QStringLiteral(" (*)|*");
+        else if (filter.separator == QLatin1Char('\t'))
             parts << texts.text(filter.key) +
                          QStringLiteral(" (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt");
         else
@@ -78,6 +83,15 @@ QString saveExtension(const QString& path, QChar separator) {
     for (const QString& extension : tabExtensions())
         if (path.endsWith(extension, Qt::CaseInsensitive)) return extension;
     return tabExtensions().first();
+}
+
+// A warning question about a file (its name for %s); true on Yes.
+bool askAbout(Prompts& prompts, QWidget* owner, const UiTexts& texts, const char* key,
+              const QString& path) {
+    const QString question =
+        texts.text(key).replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+    return prompts.question(owner, QStringLiteral("Quillgrid"), question, Prompts::Icon::Warning) ==
+           Prompts::Answer::Yes;
 }
 
 }  // namespace
@@ -108,6 +122,9 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
 }
 
 void DocumentController::readOneFile(const QString& path, QChar separator) {
+    // A picture or a spreadsheet opened by mistake would read as cells and be saved as text.
+    const bool binary = fileLooksBinary(path);
+    if (binary && !askAbout(prompts_, owner_, texts_, "notext", path)) return;
     // Everything is read before anything changes, so a failed or cancelled read leaves the
     // document as it was.
     OpenCsvOptions options;
@@ -122,11 +139,18 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     doc_.setSeparator(opened.separator);
     doc_.setEncoding(opened.encoding);
     doc_.setLineBreaks(opened.lineBreaks);
+    Grid& grid = doc_.grid();
     if (opened.parsed) {
-        doc_.grid().replaceContent(std::move(opened.parsed->cells),
-                                   std::move(opened.parsed->widths));
-        emit contentReplaced();
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
+    } else {
+        // An empty file is an empty document under its name: the grid of a new one, nothing
+        // of the document before it.
+        std::vector<int> widths = grid.colWidths();
+        widths.resize(static_cast<std::size_t>(Grid::StartCols), Grid::DefaultColWidth);
+        grid.replaceContent(CellStore(Grid::StartCols, Grid::StartRows), std::move(widths));
     }
+    emit contentReplaced();
+    binaryFile_ = binary ? doc_.path() : QString();
     // A file read in starts a new history.
     doc_.startHistory();
     noteRecent(doc_.path());
@@ -338,9 +362,17 @@ void DocumentController::save() {
         saveAs();
         return;
     }
-    if (!saveTo(doc_.path())) return;
+    if (!mayReplaceBinary(doc_.path()) || !saveTo(doc_.path())) return;
     doc_.markSaved();
     noteRecent(doc_.path());
+}
+
+bool DocumentController::mayReplaceBinary(const QString& target) {
+    if (binaryFile_.isEmpty() || QFileInfo(target).absoluteFilePath() != binaryFile_) return true;
+    if (!askAbout(prompts_, owner_, texts_, "savebinary", target)) return false;
+    // Once written it holds text: later saves go as any other.
+    binaryFile_.clear();
+    return true;
 }
 
 void DocumentController::saveAs() {
@@ -354,7 +386,7 @@ void DocumentController::saveAs() {
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
-    if (!target) return;
+    if (!target || !mayReplaceBinary(*target)) return;
     if (!saveTo(*target)) {
         doc_.setSeparator(oldSeparator);
         return;
@@ -382,7 +414,28 @@ void DocumentController::openDroppedFiles(const QStringList& paths) {
 }
 
 void DocumentController::openCommandLineFile(const QString& name) {
-    if (!QFileInfo(name).isFile()) return;
+    const QFileInfo info(name);
+    if (!info.isFile()) {
+        // A name whose bytes are not UTF-8 reaches the program with U+FFFD in their place, and
+        // no file has that name: say so rather than start with an empty grid in silence.
+        if (name.contains(QChar::ReplacementCharacter) && !info.exists())
+            throw Error(QStringLiteral("Cannot open file \"%1\". The name is not valid UTF-8, "
+                                       "so it cannot be opened by this name. Rename the file.")
+                            .arg(name));
+        return;
+    }
+    // A big file is read beside the window, which shows at once with the file's first rows, as
+    // File, Open does; a small one is in the window when it first shows.
+    if (info.size() >= progressiveBytes) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, name] {
+                if (doc_.jobs().busy()) return;
+                runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, QChar()); });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     readFileIntoGrid(name, QChar());
 }
 
