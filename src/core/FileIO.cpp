@@ -66,7 +66,13 @@ QString notRegularReason(mode_t mode) {
 QByteArray readWholeFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat before {};
-    if (::stat(name.constData(), &before) != 0) throw Error(openError(path, systemReason(errno)));
+    if (::stat(name.constData(), &before) != 0) {
+        // Such a name came from bytes that are not UTF-8, and it cannot give them back.
+        if (errno == ENOENT && path.contains(QChar::ReplacementCharacter))
+            throw Error(openError(path, QStringLiteral("The file name is not valid UTF-8, so the "
+                                                       "file cannot be found by it")));
+        throw Error(openError(path, systemReason(errno)));
+    }
     if (const QString why = notRegularReason(before.st_mode); !why.isEmpty())
         throw Error(openError(path, why));
     // Non-blocking, so that a pipe put in the file's place since the check cannot hang the open.

@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "core/BinaryFile.h"
-#include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
@@ -415,15 +414,10 @@ void DocumentController::openDroppedFiles(const QStringList& paths) {
 
 void DocumentController::openCommandLineFile(const QString& name) {
     const QFileInfo info(name);
-    if (!info.isFile()) {
-        // A name whose bytes are not UTF-8 reaches the program with U+FFFD in their place, and
-        // no file has that name: say so rather than start with an empty grid in silence.
-        if (name.contains(QChar::ReplacementCharacter) && !info.exists())
-            throw Error(QStringLiteral("Cannot open file \"%1\". The name is not valid UTF-8, "
-                                       "so it cannot be opened by this name. Rename the file.")
-                            .arg(name));
-        return;
-    }
+    // A name whose bytes are not UTF-8 reaches the program with U+FFFD in their place, and no
+    // file has that name: the reader says so rather than the program start empty in silence.
+    const bool undecodable = name.contains(QChar::ReplacementCharacter) && !info.exists();
+    if (!info.isFile() && !undecodable) return;
     // A big file is read beside the window, which shows at once with the file's first rows, as
     // File, Open does; a small one is in the window when it first shows.
     if (info.size() >= progressiveBytes) {

@@ -50,7 +50,9 @@ TEST_F(OpenPath, AFileThatIsNotTextIsAskedAboutBeforeItOpens) {
         SCOPED_TRACE(way);
         grid().setCell(0, 0, "keep");
         prompts.questionAnswers = {Answer::No};
+        const std::size_t asked = prompts.shown.size();
         openBy(way, picture);
+        ASSERT_EQ(prompts.shown.size(), asked + (way == "File, Open" ? 2 : 1));
         EXPECT_EQ(prompts.last().kind, "question");
         EXPECT_EQ(prompts.last().title, "Quillgrid");
         EXPECT_EQ(prompts.last().text,
@@ -73,6 +75,7 @@ TEST_F(OpenPath, AFileThatIsNotTextNamedOnTheCommandLineIsAskedAboutToo) {
     const QString picture = writeFile("picture.csv", kPng);
     prompts.questionAnswers = {Answer::No};
     start({picture});
+    ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.last().text, "picture.csv does not look like a text file. Open it anyway?");
     EXPECT_TRUE(doc().path().isEmpty());
     EXPECT_EQ(grid().rowCount(), qg::Grid::StartRows);
@@ -145,7 +148,6 @@ TEST_F(OpenPath, ANameThatIsNotUtf8OnTheCommandLineIsAnErrorNotAnEmptyGrid) {
     // U+FFFD for the byte that is not.
     const QByteArray bytes = QFile::encodeName(dir.path()) + "/caf\xE9.csv";
     {
-        QFile file(QString::fromLocal8Bit(bytes));
         const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "a,b\r\n", 5), 5);
@@ -156,9 +158,10 @@ TEST_F(OpenPath, ANameThatIsNotUtf8OnTheCommandLineIsAnErrorNotAnEmptyGrid) {
     start({name});
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.last().kind, "message");
-    EXPECT_TRUE(
-        prompts.last().text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(name)))
-        << prompts.last().text.toStdString();
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("Cannot open file \"%1\". The file name is not valid UTF-8, so the "
+                             "file cannot be found by it.")
+                  .arg(name));
     EXPECT_TRUE(doc().path().isEmpty());
 }
 
