@@ -364,14 +364,13 @@ void DocumentController::save() {
     if (!mayReplaceBinary(doc_.path()) || !saveTo(doc_.path())) return;
     doc_.markSaved();
     noteRecent(doc_.path());
+    // Once written the file holds text: later saves go as any other.
+    if (doc_.path() == binaryFile_) binaryFile_.clear();
 }
 
 bool DocumentController::mayReplaceBinary(const QString& target) {
     if (binaryFile_.isEmpty() || QFileInfo(target).absoluteFilePath() != binaryFile_) return true;
-    if (!askAbout(prompts_, owner_, texts_, "savebinary", target)) return false;
-    // Once written it holds text: later saves go as any other.
-    binaryFile_.clear();
-    return true;
+    return askAbout(prompts_, owner_, texts_, "savebinary", target);
 }
 
 void DocumentController::saveAs() {
@@ -393,6 +392,8 @@ void DocumentController::saveAs() {
     doc_.setPath(QFileInfo(*target).absoluteFilePath());
     doc_.markSaved();
     noteRecent(doc_.path());
+    // Once written the file holds text: later saves go as any other.
+    if (doc_.path() == binaryFile_) binaryFile_.clear();
 }
 
 void DocumentController::openDroppedFiles(const QStringList& paths) {
