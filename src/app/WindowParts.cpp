@@ -307,6 +307,7 @@ void TForm1::followJobs() {
                                   Screenshot1,
                                   Print1,
                                   Exit1,
+                                  Copy1,
                                   Paste1,
                                   Cut1,
                                   Clear1,
