@@ -574,6 +574,28 @@ void phaseClipboard(const QString& path, const Options& o) {
     result("core.paste_range_text", pasteText, -1, -1, "the same from tab text");
 }
 
+// Copy of every cell as Copy takes a selection beyond the limit of the other formats: the tab
+// text alone, in UTF-8. Its own process, so that the peak is the grid and this copy only.
+void phaseCopyText(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    const long gridKb = heldKb();
+    const qg::CellRange all{0, 0, grid.colCount() - 1, grid.rowCount() - 1};
+    std::vector<double> copy;
+    qsizetype bytes = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        copy.push_back(timed([&] {
+            const qg::ClipboardData data =
+                qg::copyForClipboard(grid, all, nullptr, QLatin1Char(','), nullptr, 0);
+            bytes = data.plainText.size();
+        }));
+    }
+    char note[128];
+    std::snprintf(note, sizeof note, "every cell as tab text alone: %lld KiB of text over %ld KiB",
+                  static_cast<long long>(bytes / 1024), gridKb);
+    result("core.copy_text", copy, statusKb("VmHWM"), heldKb(), note);
+}
+
 void phaseExport(const QString& path, const Options& o) {
 #ifdef QG_BENCH_HAVE_EXPORTERS
     QTemporaryDir dir;
@@ -622,6 +644,7 @@ const std::map<std::string, void (*)(const QString&, const Options&)>& phases() 
         {"edit", phaseEdit},
         {"export", phaseExport},
         {"clipboard", phaseClipboard},
+        {"copy.text", phaseCopyText},
         {"sort.cancel", phaseSortCancelWait}};
     return all;
 }

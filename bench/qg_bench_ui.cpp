@@ -7,10 +7,10 @@
 //
 //   qg_bench_ui FILE.csv [--runs N]
 //
-// The sort is by the second column. Prints one line per command and run: "ui-block <command>
-// <longest ms> <whole command s>". The file is first opened as a user opens it, in its own runs:
-// "open-first-screen <ms from the command to the first paint of its rows> <s to the whole file
-// read> <longest block ms>".
+// The sort is by the second column; the copy takes every cell. Prints one line per command and run:
+// "ui-block <command> <longest ms> <whole command s>". The file is first opened as a user opens it,
+// in its own runs: "open-first-screen <ms from the command to the first paint of its rows> <s to
+// the whole file read> <longest block ms>".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -169,6 +169,12 @@ int main(int argc, char** argv) {
              edits.sortByColumn();
          }},
         {"sort-undo", [&] { doc.history().undo(); }},
+        // Every cell: beyond a million of them, the tab text alone.
+        {"copy-all",
+         [&] {
+             edits.selectAll();
+             edits.copy();
+         }},
         {"export-html",
          [&] {
              prompts.nextPath = dir.filePath(QStringLiteral("out.html"));

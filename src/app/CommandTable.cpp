@@ -49,7 +49,8 @@ std::vector<Command> TForm1::commandTable() {
          [this] { Redo1Click(); },
          Command::Plain,
          false},
-        {"Copy1", "copy", 5, keys(CTRL | Qt::Key_C), kAlways, [this] { Copy1Click(); }},
+        // Copy reads the cells as a job: it waits for another one to end.
+        {"Copy1", "copy", 5, keys(CTRL | Qt::Key_C), kIdle, [this] { Copy1Click(); }},
         {"Paste1", "paste", 6, keys(CTRL | Qt::Key_V), kIdle, [this] { Paste1Click(); }},
         {"Cut1", "cut", -1, keys(CTRL | Qt::Key_X), kIdle, [this] { Cut1Click(); }},
         {"Clear1", "clear", -1, keys(Qt::Key_Delete), kIdle, [this] { Clear1Click(); }},

@@ -171,6 +171,12 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"lookslikeheading", "First row looks like a heading"},
         {"useheading", "Use as heading"},
         {"keepfirstrow", "Keep the first row on top?"},
+        // Copy of a range, taken beside the window.
+        {"jobcopying", "Copying..."},
+        // Along the cells of a table wider than the view can place.
+        {"toomanycolumns",
+         "Too many columns to show: the first %1 of %2 are shown. All columns are kept, saved and "
+         "exported."},
     };
     return entries;
 }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFont>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QToolTip>
 #include <QUndoStack>
@@ -44,10 +45,22 @@ EditController::EditController(Document& doc, Prompts& prompts, const UiTexts& t
         [this](int c, int r, const QString&, const QString& after) { commitEdit(c, r, after); });
     connect(&doc_.grid(), &Grid::clicked, this, &EditController::cellClicked);
     connect(&view_, &GridView::mouseMovedOverCells, this, &EditController::showCellHint);
+    connect(view_.gridModel(), &GridModel::shownColumnsChanged, this,
+            &EditController::noteShownColumns);
+    noteShownColumns();
     // Widths are not changed under a job that reads them; the window's size is caught up after.
     connect(&doc_.jobs(), &JobRunner::busyChanged, this, [this](bool busy) {
         if (!busy) fitColumns();
     });
+}
+
+void EditController::noteShownColumns() {
+    const GridModel& model = *view_.gridModel();
+    view_.setColumnsNote(model.columnsCutShort()
+                             ? texts_.text("toomanycolumns")
+                                   .arg(QLocale().toString(model.shownColumns()),
+                                        QLocale().toString(doc_.grid().colCount()))
+                             : QString());
 }
 
 void EditController::commitEdit(int col, int row, const QString& text) {
@@ -131,23 +144,40 @@ void EditController::deleteCurrentRow() {
     doc_.pushStep(removeRowStep(grid, r));
 }
 
-void EditController::copy() {
+bool EditController::copy() {
     const Grid& grid = doc_.grid();
     // In an open editor Copy takes the whole cell being edited, whatever else is selected.
-    const CellRange range = view_.isEditing()
-                                ? CellRange{grid.col(), grid.row(), grid.col(), grid.row()}
-                                : grid.selection();
+    const bool editing = view_.isEditing();
+    const CellRange range =
+        editing ? CellRange{grid.col(), grid.row(), grid.col(), grid.row()} : grid.selection();
     // A filtered view copies the rows it shows, as one block.
-    const ClipboardData data = filtered()
-                                   ? copyData(grid, range, shownRowsOf(range), doc_.separator())
-                                   : copyData(grid, range, doc_.separator());
+    std::vector<int> shown;
+    const bool onlyShown = filtered() && !editing;
+    if (onlyShown) shown = shownRowsOf(range);
+    ClipboardData data;
+    const auto take = [&](JobControl* job) {
+        data = copyForClipboard(grid, range, onlyShown ? &shown : nullptr, doc_.separator(), job,
+                                allFormatsCells);
+    };
+    // One cell is at hand at once; a range is taken beside the window, as it may be millions of
+    // cells. A cancelled copy leaves the clipboard as it was.
+    if (editing)
+        take(nullptr);
+    else if (!doc_.jobs().run(texts_.text("jobcopying"), [&](JobControl& job) { take(&job); }))
+        return false;
     auto* mime = new QMimeData;
-    // One cell goes as its text alone, even when that is empty.
-    mime->setText(data.text);
+    if (!data.plainText.isEmpty()) {
+        // Already in the encoding the clipboard hands out: served without another copy.
+        mime->setData(QStringLiteral("text/plain"), data.plainText);
+    } else {
+        // One cell goes as its text alone, even when that is empty.
+        mime->setText(data.text);
+    }
     if (!data.csv.isEmpty()) mime->setData(QStringLiteral("text/csv"), data.csv);
     if (!data.html.isEmpty()) mime->setData(QStringLiteral("text/html"), data.html);
     if (!data.cells.isEmpty()) mime->setData(QString::fromLatin1(kCellsMimeType), data.cells);
     QApplication::clipboard()->setMimeData(mime);
+    return true;
 }
 
 void EditController::paste() {
@@ -198,8 +228,7 @@ void EditController::pasteBlock(const CellBlock& block) {
 }
 
 void EditController::cut() {
-    copy();
-    clearCells();
+    if (copy()) clearCells();
 }
 
 void EditController::clearCells() {

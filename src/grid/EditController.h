@@ -9,6 +9,7 @@
 #include "core/CellBlock.h"
 #include "core/Colors.h"
 #include "core/Sort.h"
+#include "core/clipboard/ClipboardData.h"
 
 namespace qg {
 
@@ -34,8 +35,9 @@ class EditController : public QObject {
     // Deletes the current row (clears it when fewer than three rows are left).
     void deleteCurrentRow();
     // Copy puts the selected cells on the clipboard (one cell: its text as it is, plus the exact
-    // cells); Paste writes what the clipboard holds at the current cell.
-    void copy();
+    // cells; beyond allFormatsCells cells, tab text alone), as a job with progress and Cancel;
+    // false when it was cancelled. Paste writes what the clipboard holds at the current cell.
+    bool copy();
     void paste();
     void cut();
     // Empties the selected cells.
@@ -58,6 +60,9 @@ class EditController : public QObject {
     void setHeadingController(HeadingController* heading) { heading_ = heading; }
     void undo();
     void redo();
+
+    // Beyond this many cells Copy offers plain text alone (tests make it small).
+    qint64 allFormatsCells = kAllFormatsCells;
 
     // With autoResize on, the columns share the view's width.
     void fitColumns();
@@ -87,6 +92,8 @@ class EditController : public QObject {
     void cellClicked();
     // The mouse moved over the grid: the tooltip of the cell left behind goes.
     void showCellHint(int x, int y);
+    // Says along the cells when the view cannot show every column.
+    void noteShownColumns();
 
   signals:
     // A short note for the status bar about what a command did where it may not be seen.

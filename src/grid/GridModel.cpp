@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/GridModel.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace qg {
 
-GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+GridModel::GridModel(Grid* grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid), shownCols_(columnsThatFit()) {
     // The row reports come before structureChanged: the map is right when the view asks again.
     connect(grid_, &Grid::rowsInserted, this,
             [this](const std::vector<int>& rows) { shown_.rowsInserted(rows); });
@@ -29,12 +31,17 @@ GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent),
         if (filtered()) shown_.clear();
     });
     connect(grid_, &Grid::structureChanged, this, [this] {
+        const int before = shownCols_;
         beginResetModel();
+        shownCols_ = columnsThatFit();
         endResetModel();
         if (filtered() || wasFiltered_) emit shownRowsChanged();
         wasFiltered_ = filtered();
+        if (shownCols_ != before) emit shownColumnsChanged();
     });
+    connect(grid_, &Grid::widthsChanged, this, &GridModel::refitColumns);
     connect(grid_, &Grid::cellChanged, this, [this](int c, int r) {
+        if (c >= shownCols_) return;
         if (r < grid_->fixedRows()) {
             emit headerDataChanged(Qt::Horizontal, c, c);
             return;
@@ -44,6 +51,33 @@ GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent),
         const QModelIndex i = index(v, c);
         emit dataChanged(i, i);
     });
+}
+
+int GridModel::columnsThatFit() const {
+    const std::vector<int>& widths = grid_->colWidths();
+    const int n = grid_->colCount();
+    qint64 total = 0;
+    for (int c = 0; c < n; ++c) {
+        const auto at = static_cast<std::size_t>(c);
+        total += at < widths.size() ? std::max(widths[at], Grid::DefaultColWidth)
+                                    : Grid::DefaultColWidth;
+        if (total > maxShownWidth_) return std::max(1, c);
+    }
+    return n;
+}
+
+void GridModel::refitColumns() {
+    const int fit = columnsThatFit();
+    if (fit == shownCols_) return;
+    beginResetModel();
+    shownCols_ = fit;
+    endResetModel();
+    emit shownColumnsChanged();
+}
+
+void GridModel::setMaxShownWidth(qint64 pixels) {
+    maxShownWidth_ = pixels;
+    refitColumns();
 }
 
 int GridModel::gridRow(int viewRow) const {
@@ -93,7 +127,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_->colCount();
+    return parent.isValid() ? 0 : shownCols_;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <limits>
 #include <vector>
 
 #include "core/Grid.h"
@@ -42,19 +43,37 @@ class GridModel : public QAbstractTableModel {
     int shownCount() const { return rowCount(); }
     int dataRowCount() const { return grid_->rowCount() - grid_->fixedRows(); }
 
+    // A view places its columns at int pixel positions and paints nothing once their widths add
+    // up past the int range (about 21.5 million columns of 100 pixels). So the view is given the
+    // first columns that fit, each counted at least as wide as a new column, since the view
+    // starts every column at that width; the others stay in the document, saved and exported.
+    static constexpr qint64 kMaxShownWidth = std::numeric_limits<int>::max() - (1 << 20);
+    // How many columns the view shows; fewer than the grid's when the others do not fit.
+    int shownColumns() const { return shownCols_; }
+    bool columnsCutShort() const { return shownCols_ < grid_->colCount(); }
+    // Another room for the columns (tests make it small).
+    void setMaxShownWidth(qint64 pixels);
+
   signals:
     // A cell edited in place by the user: old and new text.
     void cellEdited(int col, int row, const QString& before, const QString& after);
     // The filter went on or off, or the rows it shows changed.
     void shownRowsChanged();
+    // The number of columns shown changed (see shownColumns()).
+    void shownColumnsChanged();
 
   private:
     int headingEntries() const { return shown_.countBefore(grid_->fixedRows()); }
+    int columnsThatFit() const;
+    // After a change of the widths: a view over other columns when fewer or more fit now.
+    void refitColumns();
 
     Grid* grid_;
     ShownRows shown_;
     bool wasFiltered_ = false;
     bool appending_ = false;
+    qint64 maxShownWidth_ = kMaxShownWidth;
+    int shownCols_ = 0;
 };
 
 }  // namespace qg

@@ -6,8 +6,10 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <algorithm>
@@ -99,6 +101,34 @@ void GridView::followSystemFont() {
     const int height = rowHeightForFont();
     verticalHeader()->setDefaultSectionSize(height);
     horizontalHeader()->setFixedHeight(height + 1);
+}
+
+void GridView::setColumnsNote(const QString& text) {
+    if (!note_) {
+        note_ = new QLabel(this);
+        note_->setObjectName(QStringLiteral("ColumnsNote"));
+        note_->setAutoFillBackground(true);
+        note_->setFrameShape(QFrame::StyledPanel);
+        note_->setWordWrap(true);
+    }
+    note_->setText(text);
+    note_->setVisible(!text.isEmpty());
+    placeNote();
+}
+
+void GridView::placeNote() {
+    if (!note_ || note_->isHidden()) return;
+    // A child of the view, not of the viewport, so that it stays put while the cells scroll.
+    const QRect area = viewport()->geometry();
+    note_->setFixedWidth(std::max(1, area.width()));
+    note_->setFixedHeight(note_->heightForWidth(area.width()));
+    note_->move(area.left(), area.bottom() + 1 - note_->height());
+    note_->raise();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeNote();
 }
 
 void GridView::changeEvent(QEvent* event) {

@@ -8,6 +8,8 @@
 #include "core/Colors.h"
 #include "core/Grid.h"
 
+class QLabel;
+
 namespace qg {
 
 class GridModel;
@@ -45,6 +47,8 @@ class GridView : public QTableView {
     void setChosenFont(const std::optional<QFont>& font);
     // The row height the grid's font needs: the classic 15 pixels unless its text is taller.
     int rowHeightForFont() const;
+    // A note along the bottom of the cells (why some columns are not shown); empty hides it.
+    void setColumnsNote(const QString& text);
 
   signals:
     // A mouse move over the viewport, for the cell tooltip.
@@ -65,6 +69,7 @@ class GridView : public QTableView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // The grid shows its text in the chosen font or else the desktop's, not in the window's fixed
@@ -80,6 +85,7 @@ class GridView : public QTableView {
     void headingMenu(Qt::Orientation orientation, const QPoint& pos);
     // Enter, in the editor or not: the cell below becomes current.
     void moveBelow();
+    void placeNote();
 
     Grid* grid_;
     GridModel* model_;
@@ -92,6 +98,7 @@ class GridView : public QTableView {
     bool dragging_ = false;
     int headingAnchor_ = 0;
     int resizeStartX_ = 0, resizeStartWidth_ = 0;
+    QLabel* note_ = nullptr;
 };
 
 }  // namespace qg

@@ -6,6 +6,7 @@
 
 #include "core/CellBlock.h"
 #include "core/Grid.h"
+#include "core/Job.h"
 #include "core/clipboard/CellsMime.h"
 #include "core/clipboard/ClipboardData.h"
 #include "core/clipboard/TabText.h"
@@ -257,6 +258,39 @@ TEST(ClipboardData, OneCellCopiesItsTextARangeEveryFormat) {
     EXPECT_EQ(range.csv, ";\r\n\"x\ty\";z\r\n");  // a tab is quoted as well
     EXPECT_TRUE(range.html.contains("<td>x\ty</td><td>z</td>"));
     EXPECT_EQ(qg::decodeCells(range.cells)->rows, (Rows{{"", ""}, {"x\ty", "z"}}));
+}
+
+TEST(ClipboardData, BeyondTheLimitTheTabTextAloneInUtf8) {
+    qg::Grid g;
+    g.setColCount(3);
+    g.setRowCount(3);
+    g.setCell(0, 0, "a\tb");
+    g.setCell(1, 1, QString::fromUtf8("\u00e9\U0001F600"));
+    g.setCell(2, 2, "q\"");
+    const qg::CellRange all{0, 0, 2, 2};
+    const std::vector<int> someRows{0, 2};
+    // 9 cells (6 in the rows given): at the limit every format, one beyond it the text alone.
+    for (const std::vector<int>* rows :
+         {static_cast<const std::vector<int>*>(nullptr), &someRows}) {
+        const qint64 cells = rows ? 6 : 9;
+        const qg::ClipboardData every = qg::copyForClipboard(g, all, rows, ',', nullptr, cells);
+        EXPECT_TRUE(every.plainText.isEmpty());
+        EXPECT_FALSE(every.html.isEmpty());
+        const qg::ClipboardData large = qg::copyForClipboard(g, all, rows, ',', nullptr, cells - 1);
+        EXPECT_EQ(large.plainText, every.text.toUtf8());
+        EXPECT_TRUE(large.text.isEmpty() && large.csv.isEmpty() && large.html.isEmpty() &&
+                    large.cells.isEmpty());
+    }
+}
+
+TEST(ClipboardData, ACancelledCopyEndsAtItsFirstCheckpoint) {
+    qg::Grid g;
+    for (const qint64 limit : {qint64(0), qg::kAllFormatsCells}) {
+        qg::JobControl job;
+        job.requestCancel();
+        EXPECT_THROW(qg::copyForClipboard(g, {0, 0, 2, 2}, nullptr, ',', &job, limit),
+                     qg::JobCancelled);
+    }
 }
 
 TEST(ClipboardData, PasteTakesOurCellsThenBlocksThenText) {

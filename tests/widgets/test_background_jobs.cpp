@@ -5,11 +5,13 @@
 // The work is held at its first checkpoint by a hook, so nothing here depends on timing.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,7 +134,7 @@ struct Command {
     std::function<QString(BackgroundJobs&)> start;  // gives the target
     int job = 1;
     // What a finished run did that a cancelled one must not have.
-    enum class Effect { Step, File, View, Current } effect;
+    enum class Effect { Step, File, View, Current, Clipboard } effect;
     bool manyRows = false;  // on manyRows() instead of the small document
     // The checkpoint of that job where the test holds it: the first, or one inside the work.
     qint64 checkpoint = 1;
@@ -159,6 +161,14 @@ QString filterX(BackgroundJobs& t) {
     t.filter("x");
     return QString();
 }
+// What the clipboard holds before a copy starts.
+const QString kClipboardBefore = QStringLiteral("held before");
+QString copyAll(BackgroundJobs& t) {
+    QApplication::clipboard()->setText(kClipboardBefore);
+    t.action("SelectAll1")->trigger();
+    t.action("Copy1")->trigger();
+    return QString();
+}
 // Export with the file type's filter (1-based), over an old file of that name.
 QString exportTo(BackgroundJobs& t, const char* name, int filter) {
     const QString target = t.writeFile(name, kOldTarget);
@@ -179,6 +189,9 @@ const Command kCommands[] = {
     {"replace all in many rows", replaceXbyY, 1, Command::Effect::Step, true},
     {"find in many rows", findKiwi, 1, Command::Effect::Current, true},
     {"filter of many rows", filterX, 1, Command::Effect::View, true},
+    {"copy", copyAll, 1, Command::Effect::Clipboard},
+    {"copy of many rows, cancelled while it takes them", copyAll, 1, Command::Effect::Clipboard,
+     true, 5},
     {"save",
      [](BackgroundJobs& t) {
          t.action("Save1")->trigger();
@@ -221,9 +234,9 @@ const Command kCommands[] = {
 };
 
 // Commands that change the document or start another long one are off while a job runs.
-const char* const kHeldActions[] = {"Save1", "Saveas1", "Export1", "Print1",         "New1",
-                                    "Open1", "Paste1",  "Cut1",    "SortAscending1", "Replace1",
-                                    "Find1", "Label1",  "Add1",    "DeleteRows1"};
+const char* const kHeldActions[] = {"Save1",    "Saveas1", "Export1", "Print1", "New1",
+                                    "Open1",    "Paste1",  "Cut1",    "Copy1",  "SortAscending1",
+                                    "Replace1", "Find1",   "Label1",  "Add1",   "DeleteRows1"};
 
 }  // namespace
 
@@ -260,6 +273,11 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
         ASSERT_TRUE(held);
         EXPECT_FALSE(doc().jobs().busy());
         EXPECT_EQ(snapshot().toStdString(), before.toStdString());
+        if (c.effect == Command::Effect::Clipboard) {
+            const QMimeData* mime = QApplication::clipboard()->mimeData();
+            EXPECT_EQ(mime->formats(), QStringList{"text/plain"});
+            EXPECT_EQ(mime->text(), kClipboardBefore);
+        }
         if (!target.isEmpty()) {
             // The work was stopped mid-write, into a temporary file: one without a name where
             // the file system has them, else one beside the target. Neither is left.
@@ -332,6 +350,12 @@ TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
             case Command::Effect::Current:
                 EXPECT_EQ(grid().row(), 4);
                 break;
+            case Command::Effect::Clipboard: {
+                const QString text = QApplication::clipboard()->text();
+                EXPECT_TRUE(text.startsWith("name\tcity\npear\tOslo\n")) << text.toStdString();
+                EXPECT_EQ(text.count(u'\n'), grid().rowCount());
+                break;
+            }
         }
         writeFile("doc.csv", kDocument);
         form->documents().openCommandLineFile(docPath);

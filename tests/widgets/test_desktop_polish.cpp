@@ -16,6 +16,7 @@
 
 #include "platform/QtPrompts.h"
 #include "support/FormFixture.h"
+#include "support/SourceDir.h"
 
 using qgtest::FormFixture;
 
@@ -24,9 +25,7 @@ namespace {
 class DesktopPolish : public FormFixture {
   protected:
     void copyShippedLanguage(const QString& name) {
-        // This test file lives in <source>/tests/widgets.
-        const QString src =
-            QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../..");
+        const QString src = testSourceDir();
         QDir().mkpath(tempPath("lang"));
         ASSERT_TRUE(QFile::copy(src + "/lang/" + name, tempPath("lang/" + name)));
     }

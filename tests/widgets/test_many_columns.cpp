@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <functional>
 
 #include "core/Grid.h"
+#include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
 
@@ -52,7 +55,74 @@ TEST(ManyColumns, TheViewTakesEveryWidthAndFindsEdgesNearThePointer) {
     EXPECT_EQ(header->sectionSize(3), 333);
 }
 
+TEST(ManyColumns, BeyondWhatTheViewCanPlaceItShowsTheFirstColumnsAndKeepsTheRest) {
+    // More columns of 100 pixels than int positions reach; the store holds no cells for them.
+    constexpr int kHuge = 21600000;
+    qg::Grid grid;
+    grid.setRowCount(2);
+    qg::GridView view(&grid);
+    view.resize(800, 300);
+    view.show();
+    grid.setColCount(kHuge);
+    QApplication::processEvents();
+
+    const int shown = view.gridModel()->shownColumns();
+    EXPECT_TRUE(view.gridModel()->columnsCutShort());
+    EXPECT_GT(shown, 21000000);
+    QHeaderView* header = view.horizontalHeader();
+    EXPECT_EQ(header->count(), shown);
+    EXPECT_GT(header->length(), 0);
+    EXPECT_EQ(header->length(), qint64(shown) * qg::Grid::DefaultColWidth);
+    // The last column shown is reached and drawn where it lies.
+    grid.setCol(shown - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(view.currentIndex().column(), shown - 1);
+    EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+    // The document keeps every column (the window test below saves one beyond the view).
+    EXPECT_EQ(grid.colCount(), kHuge);
+}
+
 class ManyColumnsWindow : public qgtest::FormFixture {};
+
+TEST_F(ManyColumnsWindow, ColumnsTheViewCannotPlaceAreNamedAndStillSaved) {
+    start();
+    // Room for ten columns of 100 pixels, as if the screen positions ran out there.
+    view()->gridModel()->setMaxShownWidth(1000);
+    auto* note = view()->findChild<QLabel*>("ColumnsNote");
+    EXPECT_TRUE(note == nullptr || note->isHidden());
+    grid().setColCount(20);
+    grid().setCell(19, 0, "last");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int shown;
+    } steps[] = {
+        {"twenty columns", [] {}, 10},
+        {"a wider first column", [&] { grid().setColWidth(0, 300); }, 8},
+        {"narrow columns count as new ones", [&] { grid().setColWidth(0, 5); }, 10},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(view()->model()->columnCount(), s.shown) << s.name;
+        EXPECT_EQ(view()->horizontalHeader()->count(), s.shown) << s.name;
+        note = view()->findChild<QLabel*>("ColumnsNote");
+        ASSERT_NE(note, nullptr) << s.name;
+        EXPECT_FALSE(note->isHidden()) << s.name;
+        EXPECT_EQ(note->text(), QString("Too many columns to show: the first %1 of 20 are shown. "
+                                        "All columns are kept, saved and exported.")
+                                    .arg(s.shown))
+            << s.name;
+    }
+    const QString path = tempPath("wide.csv");
+    doc().setPath(path);
+    action("Save1")->trigger();
+    EXPECT_TRUE(readFile(path).startsWith(QByteArray(",").repeated(19) + "last"))
+        << readFile(path).toStdString();
+    // Columns that fit again: the note goes.
+    grid().setColCount(9);
+    EXPECT_EQ(view()->model()->columnCount(), 9);
+    EXPECT_TRUE(note->isHidden());
+}
 
 TEST_F(ManyColumnsWindow, AFileOfManyColumnsOpensAndFitsToTheWindow) {
     QByteArray line = "a";

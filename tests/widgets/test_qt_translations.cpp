@@ -9,6 +9,7 @@
 
 #include "support/EnvScope.h"
 #include "support/FormFixture.h"
+#include "support/SourceDir.h"
 
 using qgtest::FormFixture;
 
@@ -17,9 +18,7 @@ namespace {
 class QtTranslationsTest : public FormFixture {
   protected:
     void copyShippedLanguages() {
-        // This test file lives in <source>/tests/widgets.
-        const QString src =
-            QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../..");
+        const QString src = testSourceDir();
         for (const QString& name :
              {QStringLiteral("Deutsch.lng"), QStringLiteral("Fran\u00E7ais.lng")})
             ASSERT_TRUE(QFile::copy(src + "/lang/" + name, tempPath("lang/" + name)));

@@ -14,7 +14,9 @@
 #include <functional>
 
 #include "core/clipboard/CellsMime.h"
+#include "core/clipboard/ClipboardData.h"
 #include "grid/CellStyle.h"
+#include "grid/EditController.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/SystemColors.h"
@@ -311,6 +313,44 @@ TEST_F(RangeCommands, CopyGivesEveryFormatForARangeAndTheTextForOneCell) {
     selectRange(0, 0, 1, 0);
     toolButton("ToolButton6")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "a0\tb0\n");
+}
+
+TEST_F(RangeCommands, ALargeCopyOffersPlainTextAloneTheSameTextAsASmallOne) {
+    startWithLetters();
+    grid().setCell(1, 1, "tab\there");
+    grid().setCell(2, 1, "say \"hi\"");
+    grid().setCell(1, 2, "two\r\nlines");
+    grid().setCell(3, 2, QString::fromUtf8("caf\u00e9 \u20ac \U0001F600"));
+    grid().setCell(0, 3, "");
+    const struct {
+        const char* name;
+        std::array<int, 4> range;
+        std::vector<int> shown;  // a filter's rows; empty: no filter
+    } cases[] = {
+        {"every cell", {0, 0, 3, 3}, {}},
+        {"two columns", {1, 0, 2, 3}, {}},
+        {"the rows a filter shows", {0, 0, 3, 3}, {0, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        if (c.shown.empty())
+            view()->gridModel()->showAll();
+        else
+            view()->gridModel()->showOnly(c.shown);
+        selectRange(c.range[0], c.range[1], c.range[2], c.range[3]);
+        form->edits().allFormatsCells = qg::kAllFormatsCells;
+        action("Copy1")->trigger();
+        const QString small = QApplication::clipboard()->mimeData()->text();
+        EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasHtml()) << c.name;
+        // Beyond the limit: the same text, and nothing else to hold or convert.
+        form->edits().allFormatsCells = 3;
+        action("Copy1")->trigger();
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        EXPECT_EQ(mime->formats(), QStringList{"text/plain"}) << c.name;
+        EXPECT_EQ(mime->text(), small) << c.name;
+        EXPECT_EQ(mime->data("text/plain"), small.toUtf8()) << c.name;
+    }
+    view()->gridModel()->showAll();
+    form->edits().allFormatsCells = qg::kAllFormatsCells;
 }
 
 struct PasteCase {

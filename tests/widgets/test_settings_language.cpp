@@ -16,6 +16,7 @@
 
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
+#include "support/SourceDir.h"
 
 using qgtest::FormFixture;
 
@@ -326,8 +327,8 @@ TEST_F(Languages, FileGivesItsKeysAndEnglishForTheRest) {
 }
 
 TEST_F(Languages, SwitchingTwiceLeavesNothingOfTheFirst) {
-    // The shipped files; this test file lives in <source>/tests/widgets.
-    const QString src = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../..");
+    // The shipped files.
+    const QString src = testSourceDir();
     for (const QString& name : {QStringLiteral("Deutsch.lng"), QStringLiteral("Fran\u00E7ais.lng")})
         ASSERT_TRUE(QFile::copy(src + "/lang/" + name, tempPath("lang/" + name)));
     start();

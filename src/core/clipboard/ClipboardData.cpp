@@ -2,8 +2,10 @@
 #include "core/clipboard/ClipboardData.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
+#include "core/Job.h"
 #include "core/clipboard/CellsMime.h"
 #include "core/clipboard/TabText.h"
 #include "core/csv/CsvReader.h"
@@ -57,14 +59,26 @@ void appendHtmlRow(QByteArray& out, const QStringList& row, QString& scratch) {
     out += scratch.toUtf8();
 }
 
+// A checkpoint every so many rows: often enough for Cancel and the progress bar, seldom enough
+// to cost nothing.
+constexpr int kRowsPerStep = 1024;
+
+// A limit no copy reaches: every format, whatever the size.
+constexpr qint64 kEveryCopy = std::numeric_limits<qint64>::max();
+
+void stepAt(JobControl* job, int i, int rows) {
+    if (job && i % kRowsPerStep == 0) job->step(i, rows);
+}
+
 // Every format built a row at a time, so that only one row of cells is out of the grid at once:
 // a million rows copy without holding ten million texts besides the formats themselves.
 template <typename RowAt>
-ClipboardData buildData(int cols, int rows, RowAt rowAt, QChar separator) {
+ClipboardData buildData(int cols, int rows, RowAt rowAt, QChar separator, JobControl* job) {
     ClipboardData data;
     if (cols <= 0 || rows <= 0) return data;
     data.cells = cellsHeader(cols, rows);
     if (cols == 1 && rows == 1) {
+        stepAt(job, 0, rows);
         const QStringList row = rowAt(0);
         appendCellsRow(data.cells, row, cols);
         data.text = row.value(0);
@@ -73,6 +87,7 @@ ClipboardData buildData(int cols, int rows, RowAt rowAt, QChar separator) {
     QString csv, scratch;
     data.html = kHtmlHead;
     for (int i = 0; i < rows; ++i) {
+        stepAt(job, i, rows);
         const QStringList row = rowAt(i);
         appendCellsRow(data.cells, row, cols);
         appendTabRow(data.text, row);
@@ -82,6 +97,22 @@ ClipboardData buildData(int cols, int rows, RowAt rowAt, QChar separator) {
     data.html += kHtmlTail;
     data.csv = csv.toUtf8();
     return data;
+}
+
+// The tab text alone, each row converted as it is made: the UTF-16 text of the whole range never
+// exists, and the bytes grow by doubling (moved by the system's realloc, not copied, at this
+// size), so the copy holds at most about twice its text.
+template <typename RowAt>
+QByteArray buildPlainText(int rows, RowAt rowAt, JobControl* job) {
+    QByteArray out;
+    QString line;
+    for (int i = 0; i < rows; ++i) {
+        stepAt(job, i, rows);
+        line.clear();
+        appendTabRow(line, rowAt(i));
+        out += line.toUtf8();
+    }
+    return out;
 }
 
 QStringList cellsOf(const Grid& grid, int row, int left, int cols) {
@@ -107,33 +138,43 @@ QByteArray toHtmlTable(const CellBlock& block) {
 }
 
 ClipboardData copyData(const Grid& grid, CellRange range, QChar separator) {
-    const int left = std::max(0, range.left), top = std::max(0, range.top);
-    const int right = std::min(range.right, grid.colCount() - 1);
-    const int bottom = std::min(range.bottom, grid.rowCount() - 1);
-    const int cols = right - left + 1;
-    return buildData(
-        cols, bottom - top + 1, [&](int i) { return cellsOf(grid, top + i, left, cols); },
-        separator);
+    return copyForClipboard(grid, range, nullptr, separator, nullptr, kEveryCopy);
 }
 
 ClipboardData copyData(const Grid& grid, CellRange columns, const std::vector<int>& rows,
                        QChar separator) {
-    const int left = std::max(0, columns.left);
-    const int cols = std::min(columns.right, grid.colCount() - 1) - left + 1;
-    std::vector<int> inside;
-    inside.reserve(rows.size());
-    for (const int r : rows)
-        if (r >= 0 && r < grid.rowCount()) inside.push_back(r);
-    return buildData(
-        cols, static_cast<int>(inside.size()),
-        [&](int i) { return cellsOf(grid, inside[static_cast<std::size_t>(i)], left, cols); },
-        separator);
+    return copyForClipboard(grid, columns, &rows, separator, nullptr, kEveryCopy);
 }
 
 ClipboardData copyData(const CellBlock& block, QChar separator) {
     return buildData(
         block.isEmpty() ? 0 : block.cols, block.rowCount(),
-        [&](int i) { return block.rows[static_cast<std::size_t>(i)]; }, separator);
+        [&](int i) { return block.rows[static_cast<std::size_t>(i)]; }, separator, nullptr);
+}
+
+ClipboardData copyForClipboard(const Grid& grid, CellRange range, const std::vector<int>* rows,
+                               QChar separator, JobControl* job, qint64 allFormatsCells) {
+    const int left = std::max(0, range.left);
+    const int cols = std::min(range.right, grid.colCount() - 1) - left + 1;
+    std::vector<int> inside;
+    if (rows) {
+        inside.reserve(rows->size());
+        for (const int r : *rows)
+            if (r >= 0 && r < grid.rowCount()) inside.push_back(r);
+    } else {
+        const int top = std::max(0, range.top);
+        for (int r = top; r <= std::min(range.bottom, grid.rowCount() - 1); ++r)
+            inside.push_back(r);
+    }
+    const int n = static_cast<int>(inside.size());
+    const auto rowAt = [&](int i) {
+        return cellsOf(grid, inside[static_cast<std::size_t>(i)], left, cols);
+    };
+    if (cols <= 0 || qint64(cols) * n <= allFormatsCells)
+        return buildData(cols, n, rowAt, separator, job);
+    ClipboardData data;
+    data.plainText = buildPlainText(n, rowAt, job);
+    return data;
 }
 
 namespace {

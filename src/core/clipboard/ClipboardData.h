@@ -11,6 +11,8 @@
 
 namespace qg {
 
+class JobControl;
+
 // Everything Copy puts on the clipboard. The controller offers each non-empty part under its type:
 // text as text/plain, csv as "text/csv", html as "text/html", cells as kCellsMimeType.
 struct ClipboardData {
@@ -18,7 +20,25 @@ struct ClipboardData {
     QByteArray csv;   // UTF-8
     QByteArray html;  // UTF-8
     QByteArray cells;
+    // A copy too large for the other types offers this alone: the tab text, in UTF-8.
+    QByteArray plainText;
 };
+
+// Up to this many cells Copy offers all four types; beyond, the tab text alone. A paste of that
+// much HTML or CSV takes spreadsheets minutes (they parse it cell by cell, and a sheet holds about
+// a million rows anyway), the exact cells would double the memory of the copy, and a clipboard
+// manager that saves every type of a copy multiplies it again. A million cells of ten characters
+// is about 10 MB of text, which every receiver takes at once.
+inline constexpr qint64 kAllFormatsCells = 1000000;
+
+// What Copy puts on the clipboard: the columns of range in its rows, or in rows alone when given
+// (ascending: the rows a filtered view shows, as one block). Up to allFormatsCells cells as the
+// overloads below give it; beyond, plainText alone, built a row at a time straight in UTF-8 so
+// that the copy holds little more than its text. job, when given, is stepped as the rows are
+// taken, so a cancel ends the copy there (JobCancelled).
+ClipboardData copyForClipboard(const Grid& grid, CellRange range, const std::vector<int>* rows,
+                               QChar separator, JobControl* job = nullptr,
+                               qint64 allFormatsCells = kAllFormatsCells);
 
 // One cell gives its text exactly as stored (no quoting, no line end) and the cells type; a
 // larger range adds tab text, CSV with the document's separator and an HTML table.
