@@ -25,7 +25,7 @@ qg::Settings TForm1::currentSettings() const {
     s.height = height();
     s.lid = documents_->LID;
     s.sid = documents_->SID;
-    s.eid = exports_->EID;
+    s.eid = exports_->lastFormatId;
     s.autoResize = edits_->autoResize();
     s.label = document_->headingMark();
     s.toolBar = oolbar1->isChecked();
@@ -49,7 +49,7 @@ void TForm1::applySettings(const qg::Settings& s) {
     keepOnDesktop();
     documents_->LID = s.lid;
     documents_->SID = s.sid;
-    exports_->EID = s.eid;
+    exports_->lastFormatId = s.eid;
     Autoresize1->setChecked(s.autoResize);
     edits_->setAutoResize(s.autoResize);
     edits_->setHeadingMark(s.label);

@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
-#include "core/WinVersion.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
@@ -22,7 +21,6 @@ void TForm1::FormCreate() {
         readSettingsFile();
         setAcceptDrops(true);
     });
-    if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
     searches_->createForm2();
 }
 

@@ -154,6 +154,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"jobfiltering", "Filtering..."},
         {"jobprinting", "Printing..."},
         {"jobprogress", "Progress"},
+        // Export's entry for CSV (Export Shown Rows).
+        {"filtercsv", "Csv file (the document's separator)"},
     };
     return entries;
 }

@@ -256,17 +256,14 @@ void EditController::deleteSelectedColumns() {
 void EditController::sortRows(SortDirection direction) {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
     const Grid& grid = doc_.grid();
-    const int col = grid.col();
+    SortSpec spec = SortSpec::byColumn(grid.col(), direction);
     // A filtered view sorts the rows it shows among their own places.
-    const bool onlyShown = filtered();
-    std::vector<int> shown;
-    if (onlyShown) shown = view_.gridModel()->rowsShown();
+    if (filtered()) spec.rows = view_.gridModel()->rowsShown();
     // The order is found beside the window; the rows move here, as one step.
     std::vector<int> order;
     const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {
         job.step();
-        order =
-            sortedRowsOrder(grid, col, onlyShown ? &shown : nullptr, keys.get(), direction, &job);
+        order = sortOrder(grid, spec, keys.get(), &job);
         job.step();
     });
     if (done) doc_.pushStep(permuteRowsStep(grid, std::move(order)));

@@ -146,7 +146,7 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     form->searches().EngineIndex = 2;
     form->documents().LID = 1;
     form->documents().SID = 2;
-    form->exports().EID = 3;
+    form->exports().lastFormatId = 3;
     action("Label1")->trigger();
     menu("Language1")->actions().at(1)->trigger();
     EXPECT_TRUE(form->close());
