@@ -28,8 +28,15 @@ GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent),
     connect(grid_, &Grid::rowsReplaced, this, [this] {
         if (filtered()) shown_.clear();
     });
-    connect(grid_, &Grid::structureChanged, this, [this] {
+    // Views hear of a change before the grid makes it, as Qt's models must tell them.
+    connect(grid_, &Grid::structureAboutToChange, this, [this] {
+        if (resetting_) return;
+        resetting_ = true;
         beginResetModel();
+    });
+    connect(grid_, &Grid::structureChanged, this, [this] {
+        if (!resetting_) beginResetModel();
+        resetting_ = false;
         endResetModel();
         if (filtered() || wasFiltered_) emit shownRowsChanged();
         wasFiltered_ = filtered();

@@ -55,6 +55,7 @@ class GridModel : public QAbstractTableModel {
     ShownRows shown_;
     bool wasFiltered_ = false;
     bool appending_ = false;
+    bool resetting_ = false;  // between the grid's structureAboutToChange and structureChanged
 };
 
 }  // namespace qg
