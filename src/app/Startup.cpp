@@ -27,7 +27,7 @@ void TForm1::FormCreate() {
 void TForm1::FormShow() {
     guarded([&] {
         languages_->followSystemLanguage();
-        languages_->langtolang(languages_->CurrentLanguage);
+        languages_->applyLanguage(languages_->CurrentLanguage);
     });
     updateStatusPosition();
     if (arguments_.isEmpty()) return;
