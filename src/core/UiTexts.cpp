@@ -155,7 +155,7 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"jobprinting", "Printing..."},
         {"jobprogress", "Progress"},
         // Export's entry for CSV (Export Shown Rows).
-        {"filtercsv", "Csv file (the document's separator)"},
+        {"filtercsv", "Csv file with the document's separator"},
     };
     return entries;
 }

@@ -46,7 +46,7 @@ const Row kRows[] = {
     {1, "xls", ".xls", "Excel format (*.xls)|*.xls", true, QByteArray::fromHex("0908080000001000")},
     {2, "html", ".html", "Html documents (*.html)|*.html", true, "<!DOCTYPE html PUBLIC"},
     {3, "xml", ".xml", "Xml format (*.xml)|*.xml", true, "<?xml version=\"1.0\""},
-    {4, "csv", ".csv", "Csv file (the document's separator) (*.csv)|*.csv", false,
+    {4, "csv", ".csv", "Csv file with the document's separator (*.csv)|*.csv", false,
      "name;\"a;b\"\r\nAda;\"1,5\"\r\n"},
 };
 
