@@ -241,7 +241,9 @@ void measureSort(const QString& path, const Options& o, int col, const std::stri
         skipped(name, "the file has no column " + std::to_string(col));
         return;
     }
-    const auto sortOnce = [&] { qg::SortGridByColumn(*grid, col, qg::userCollationKeys().get()); };
+    const auto sortOnce = [&] {
+        qg::sortGrid(*grid, qg::SortSpec::byColumn(col), qg::userCollationKeys().get());
+    };
     times.push_back(timed(sortOnce));
     const long peak = statusKb("VmHWM");
     const long held = heldKb();
@@ -249,7 +251,7 @@ void measureSort(const QString& path, const Options& o, int col, const std::stri
     grid = std::make_unique<qg::Grid>();
     openDocument(*grid, path);
     const std::vector<int> undo =
-        inverse(qg::sortOrderByColumn(*grid, col, qg::userCollationKeys().get()));
+        inverse(qg::sortOrder(*grid, qg::SortSpec::byColumn(col), qg::userCollationKeys().get()));
     const QString firstCell = grid->cell(col, grid->fixedRows());
     for (int i = 1; i < o.runs; ++i) {
         times.push_back(timed(sortOnce));
@@ -285,7 +287,7 @@ void phaseSortCancelWait(const QString& path, const Options& o) {
     for (const int col : {o.column, 1, 7}) {
         if (col >= grid.colCount()) continue;
         const auto start = Clock::now();
-        qg::sortOrderByColumn(grid, col, keys.get());
+        qg::sortOrder(grid, qg::SortSpec::byColumn(col), keys.get());
         const double whole = std::chrono::duration<double>(Clock::now() - start).count();
         std::vector<double> waits;
         const int points = std::max(3, o.runs * 3);
@@ -294,8 +296,8 @@ void phaseSortCancelWait(const QString& path, const Options& o) {
             Clock::time_point asked, stopped;
             std::thread sorter([&] {
                 try {
-                    qg::sortOrderByColumn(grid, col, keys.get(), qg::SortDirection::Ascending,
-                                          &job);
+                    qg::sortOrder(grid, qg::SortSpec::byColumn(col, qg::SortDirection::Ascending),
+                                  keys.get(), &job);
                 } catch (const qg::JobCancelled&) {
                 }
                 stopped = Clock::now();
@@ -337,7 +339,7 @@ void phaseSave(const QString& path, const Options& o) {
     const long held = heldKb();
     result("core.save", times, peak, held,
            sameBytes(target, path) ? "bytes identical to the file" : "bytes differ from the file");
-    qg::SortGridByColumn(grid, o.column, qg::userCollationKeys().get());
+    qg::sortGrid(grid, qg::SortSpec::byColumn(o.column), qg::userCollationKeys().get());
     times.clear();
     for (int i = 0; i < o.runs; ++i)
         times.push_back(timed([&] { saveDocument(grid, target, t.separator, t.encoding); }));
@@ -483,7 +485,8 @@ void phaseSearch(const QString& path, const Options& o) {
     for (int i = 0; i < o.runs; ++i) {
         std::unique_ptr<qg::GridStep> step;
         times.push_back(timed([&] {
-            step = qg::sortRowsStep(grid, 1, shown.rows(), qg::userCollationKeys().get());
+            step = qg::sortStep(grid, qg::SortSpec{{qg::SortKey{1}}, shown.rows()},
+                                qg::userCollationKeys().get());
             if (step) step->redo(grid);
         }));
         if (step) step->undo(grid);

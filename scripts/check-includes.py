@@ -7,6 +7,8 @@ Usage: check-includes.py [source-root]   (default: the repository this script li
 Each file of src/ sits in a layer; it may include its own layer and the ones below. The subsystem
 folders (csv, grid, export, lang, online) share a layer but do not include one another, so the
 graph cannot close a loop between them. Only app/ and the tests include the main window's header.
+A file in a folder the rule does not name, or an include of one, is refused: a new folder gets its
+place in layer() first.
 Prints every offending line and exits 1, or exits 0 when the graph is clean and free of cycles.
 """
 import os
@@ -44,7 +46,7 @@ def allowed(src, dst):
         return False
     s, d = layer(src), layer(dst)
     if s is None or d is None:
-        return True
+        return False
     if d[0] > s[0]:
         return False
     # Subsystems stand side by side: none reaches into another.
@@ -67,6 +69,8 @@ def main():
             full = os.path.join(folder, name)
             rel = os.path.relpath(full, src).replace(os.sep, "/")
             graph[rel] = []
+            if layer(rel) is None:
+                problems.append(f"src/{rel}: its folder has no place in the include rule")
             with open(full, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
@@ -74,7 +78,10 @@ def main():
                         continue
                     target = m.group(1)
                     graph[rel].append(target)
-                    if not allowed(rel, target):
+                    if layer(rel) is not None and layer(target) is None:
+                        problems.append(f"src/{rel}:{number}: {target} is in a folder that has "
+                                        "no place in the include rule")
+                    elif not allowed(rel, target):
                         problems.append(f"src/{rel}:{number}: may not include {target}")
     # Only app/ and tests include the window; bench and other trees may not.
     for tree in ("bench",):

@@ -23,9 +23,9 @@ qg::Settings TForm1::currentSettings() const {
     s.left = x();
     s.width = width();
     s.height = height();
-    s.lid = documents_->LID;
-    s.sid = documents_->SID;
-    s.eid = exports_->EID;
+    s.openFilter = documents_->lastOpenFilter;
+    s.saveFilter = documents_->lastSaveFilter;
+    s.exportFormat = exports_->lastFormatId;
     s.autoResize = edits_->autoResize();
     s.label = document_->headingMark();
     s.toolBar = command("oolbar1")->isChecked();
@@ -47,9 +47,9 @@ void TForm1::applySettings(const qg::Settings& s) {
     move(s.left, s.top);
     resize(std::max(qg::MinWindowWidth, s.width), std::max(qg::MinWindowHeight, s.height));
     keepOnDesktop();
-    documents_->LID = s.lid;
-    documents_->SID = s.sid;
-    exports_->EID = s.eid;
+    documents_->lastOpenFilter = s.openFilter;
+    documents_->lastSaveFilter = s.saveFilter;
+    exports_->lastFormatId = s.exportFormat;
     command("Autoresize1")->setChecked(s.autoResize);
     edits_->setAutoResize(s.autoResize);
     edits_->setHeadingMark(s.label);

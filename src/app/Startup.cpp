@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include "app/TForm1.h"
-#include "core/WinVersion.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
@@ -22,14 +21,13 @@ void TForm1::FormCreate() {
         readSettingsFile();
         setAcceptDrops(true);
     });
-    if (qg::WinVersionCode() > 6) command("Associatedcsvfiles1")->setEnabled(false);
     searches_->createForm2();
 }
 
 void TForm1::FormShow() {
     guarded([&] {
         languages_->followSystemLanguage();
-        languages_->langtolang(languages_->CurrentLanguage);
+        languages_->applyLanguage(languages_->CurrentLanguage);
     });
     updateStatusPosition();
     if (arguments_.isEmpty()) return;

@@ -293,7 +293,7 @@ void TForm1::SearchEngines1Click() {
     searches_->editEngines();
 }
 void TForm1::English1Click() {
-    languages_->langtolang(QStringLiteral("English"));
+    languages_->applyLanguage(QStringLiteral("English"));
 }
 void TForm1::Associatedcsvfiles1Click() {
     about_->associateCsvFiles();

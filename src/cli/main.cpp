@@ -17,59 +17,65 @@
 #include "core/Maker.h"
 #include "core/TextCodec.h"
 #include "core/csv/CsvFile.h"
-#include "core/csv/CsvWriter.h"
-#include "core/export/ExportHtml.h"
-#include "core/export/ExportXls.h"
+#include "core/export/ExportFormats.h"
 #include "core/export/ExportXml.h"
 
 namespace {
 
-const char* const kUsage =
-    "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format xls|html|xml|csv]\n"
-    "                         [--strict] [--force] INPUT OUTPUT\n"
-    "       quillgrid-convert --help | --version\n"
-    "\n"
-    "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as Quillgrid\n"
-    "exports or saves it. OUTPUT's extension (.xls, .html, .xml or .csv) picks the format\n"
-    "unless --format names it; OUTPUT - writes to standard output and needs --format.\n"
-    "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
-    "\n"
-    "  --separator SEP       the separator of INPUT: \",\", \";\", tab or \"|\"; auto (the "
-    "default)\n"
-    "                        takes the one that splits the first lines into the same number\n"
-    "                        of fields (tab first for a .tsv or .tab INPUT), else whichever\n"
-    "                        of \",\" and \";\" comes first; a CSV OUTPUT uses the same one\n"
-    "  --format FORMAT       xls (Excel worksheet, Windows-1252 text), html (XHTML page),\n"
-    "                        xml, or csv (in the encoding and with the line breaks INPUT\n"
-    "                        was read with)\n"
-    "  --strict              fail instead of writing \"?\" for characters an xls OUTPUT\n"
-    "                        cannot hold (without it, a warning on standard error)\n"
-    "  --force               convert an INPUT that does not look like a text file (a\n"
-    "                        spreadsheet, an archive, a picture), which is refused without it\n"
-    "  --help                show this text\n"
-    "  --version             show the version\n"
-    "\n"
-    "An empty INPUT gives a grid of one empty cell.\n"
-    "Exit status: 0 on success, 1 with a one-line message on standard error on failure.\n";
+// The formats' lines come from the list of export formats.
+QString usage() {
+    QString formatLines;
+    const auto& formats = qg::exportFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        formatLines += QStringLiteral("                          %1  %2\n")
+                           .arg(QLatin1String(formats[i].name), -4)
+                           .arg(QLatin1String(formats[i].summary));
+    }
+    QStringList names;
+    for (const qg::ExportFormat& format : formats) names << QLatin1String(format.name);
+    return QStringLiteral(
+               "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format %1]\n"
+               "                         [--strict] [--force] INPUT OUTPUT\n"
+               "       quillgrid-convert --help | --version\n"
+               "\n"
+               "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as "
+               "Quillgrid\n"
+               "exports or saves it. OUTPUT's extension (%2) picks the format\n"
+               "unless --format names it; OUTPUT - writes to standard output and needs --format.\n"
+               "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
+               "\n"
+               "  --separator SEP       the separator of INPUT: \",\", \";\", tab or \"|\"; auto "
+               "(the default)\n"
+               "                        takes the one that splits the first lines into the same "
+               "number\n"
+               "                        of fields (tab first for a .tsv or .tab INPUT), else "
+               "whichever\n"
+               "                        of \",\" and \";\" comes first; a CSV OUTPUT uses the same "
+               "one\n"
+               "  --format FORMAT       one of:\n"
+               "%3"
+               "  --strict              fail instead of writing \"?\" for characters OUTPUT's "
+               "format\n"
+               "                        cannot hold (without it, a warning on standard error)\n"
+               "  --force               convert an INPUT that does not look like a text file (a\n"
+               "                        spreadsheet, an archive, a picture), which is refused "
+               "without it\n"
+               "  --help                show this text\n"
+               "  --version             show the version\n"
+               "\n"
+               "An empty INPUT gives a grid of one empty cell.\n"
+               "Exit status: 0 on success, 1 with a one-line message on standard error on "
+               "failure.\n")
+        .arg(names.join(QLatin1Char('|')), qg::exportFormatExtensions(), formatLines);
+}
 
 const char* const kVersion = "quillgrid-convert " QG_VERSION
                              "\n"
                              "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>\n";
 
-enum class Format { None, Xls, Html, Xml, Csv };
-
-Format formatNamed(const QString& name) {
-    const QString n = name.toLower();
-    if (n == QLatin1String("xls")) return Format::Xls;
-    if (n == QLatin1String("html")) return Format::Html;
-    if (n == QLatin1String("xml")) return Format::Xml;
-    if (n == QLatin1String("csv")) return Format::Csv;
-    return Format::None;
-}
-
 struct Options {
     QChar separator;  // null: detect
-    Format format = Format::None;
+    const qg::ExportFormat* format = nullptr;
     bool strict = false;
     bool force = false;  // convert an input that looks binary
     QString input, output;
@@ -111,10 +117,10 @@ bool parseArguments(const QStringList& args, Options& options) {
             options.force = true;
         } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
             const QString v = value(QStringLiteral("--format"));
-            options.format = formatNamed(v);
-            if (options.format == Format::None)
-                throw qg::Error(
-                    QStringLiteral("unknown format \"%1\": use xls, html, xml or csv").arg(v));
+            options.format = qg::exportFormatNamed(v);
+            if (!options.format)
+                throw qg::Error(QStringLiteral("unknown format \"%1\": use %2")
+                                    .arg(v, qg::exportFormatNames()));
         } else if (a == QLatin1String("--")) {
             files += args.mid(i + 1);
             break;
@@ -129,35 +135,17 @@ bool parseArguments(const QStringList& args, Options& options) {
         throw qg::Error(QStringLiteral("expected INPUT and OUTPUT (see --help)"));
     options.input = files.at(0);
     options.output = files.at(1);
-    if (options.format == Format::None) {
+    if (!options.format) {
         if (options.output == QLatin1String("-"))
             throw qg::Error(QStringLiteral("writing to standard output needs --format"));
-        options.format = formatNamed(QFileInfo(options.output).suffix());
-        if (options.format == Format::None)
-            throw qg::Error(QStringLiteral("cannot tell the format of \"%1\": name it .xls, "
-                                           ".html, .xml or .csv, or use --format")
-                                .arg(options.output));
+        options.format = qg::exportFormatOfPath(options.output, qg::exportFormatsOffered(false));
+        if (!options.format)
+            throw qg::Error(QStringLiteral("cannot tell the format of \"%1\": name it %2, or "
+                                           "use --format")
+                                .arg(options.output, qg::exportFormatExtensions()));
     }
     return true;
 }
-
-// The CSV writer as an exporter, in the encoding the input was read in.
-class CsvExporter : public qg::Exporter {
-  public:
-    CsvExporter(QChar separator, qg::TextEncoding encoding, const qg::LineBreaks& breaks)
-        : separator_(separator), encoding_(encoding), breaks_(breaks) {}
-    void write(const qg::Grid& grid, qg::ByteSink& sink) const override {
-        qg::TextEncoding encoding = encoding_;
-        qg::writeCsv(
-            grid, separator_, encoding,
-            [&sink](const char* data, qsizetype size) { sink.append(data, size); }, breaks_);
-    }
-
-  private:
-    QChar separator_;
-    qg::TextEncoding encoding_;
-    qg::LineBreaks breaks_;
-};
 
 void writeToStandardOutput(const qg::Exporter& exporter, const qg::Grid& grid) {
     exporter.check(grid);
@@ -177,17 +165,19 @@ void writeToStandardOutput(const qg::Exporter& exporter, const qg::Grid& grid) {
             QStringLiteral("cannot write to standard output: %1").arg(out.errorString()));
 }
 
-// Characters Windows-1252 cannot hold become "?" in a worksheet: said on standard error, or
-// refused with --strict.
-void warnOfXlsTextLoss(const qg::Grid& grid, bool strict) {
-    const qg::XlsTextLoss loss = qg::findXlsTextLoss(grid);
+// Characters the format cannot hold become "?": said on standard error, or refused with
+// --strict.
+void warnOfTextLoss(const qg::ExportFormat& format, const qg::Grid& grid, bool strict) {
+    if (!format.findTextLoss) return;
+    const qg::XlsTextLoss loss = format.findTextLoss(grid);
     if (loss.cells == 0) return;
     const QString what =
         QStringLiteral(
-            "%1 %2 characters that Windows-1252 cannot hold (the first in column %3, "
-            "row %4)")
+            "%1 %2 characters that %3 cannot hold (the first in column %4, "
+            "row %5)")
             .arg(loss.cells)
             .arg(loss.cells == 1 ? QStringLiteral("cell holds") : QStringLiteral("cells hold"))
+            .arg(QLatin1String(format.charsetName))
             .arg(loss.firstCol + 1)
             .arg(loss.firstRow + 1);
     if (strict) throw qg::Error(what + QStringLiteral("; nothing written (--strict)"));
@@ -206,9 +196,13 @@ void convert(const Options& options) {
     open.separator = options.separator;
     open.firstColumnWidth = grid.colWidth(0);
     qg::OpenedCsv opened = qg::openCsvFile(options.input, open);
-    const QChar separator = opened.separator;
-    const qg::TextEncoding encoding = opened.encoding;
-    const qg::LineBreaks breaks = opened.lineBreaks;
+    qg::ExportContext context;
+    context.separator = opened.separator;
+    context.encoding = opened.encoding;
+    context.lineBreaks = opened.lineBreaks;
+    context.page.documentName = QFileInfo(options.input).fileName();
+    context.page.homepage = qg::MakerAddresses().homepage;
+    context.creatorDate = qg::todayShortDate();
     if (opened.parsed) {
         grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     } else {
@@ -216,27 +210,8 @@ void convert(const Options& options) {
         grid.setRowCount(1);
     }
 
-    std::unique_ptr<qg::Exporter> exporter;
-    switch (options.format) {
-        case Format::Xls:
-            warnOfXlsTextLoss(grid, options.strict);
-            exporter = std::make_unique<qg::XlsExporter>();
-            break;
-        case Format::Xml:
-            exporter = std::make_unique<qg::XmlExporter>(qg::todayShortDate());
-            break;
-        case Format::Html: {
-            qg::HtmlPageValues page;
-            page.documentName = QFileInfo(options.input).fileName();
-            page.homepage = qg::MakerAddresses().homepage;
-            exporter = std::make_unique<qg::HtmlExporter>(page);
-            break;
-        }
-        case Format::Csv:
-        case Format::None:
-            exporter = std::make_unique<CsvExporter>(separator, encoding, breaks);
-            break;
-    }
+    warnOfTextLoss(*options.format, grid, options.strict);
+    const std::unique_ptr<qg::Exporter> exporter = options.format->makeWriter(context);
     if (options.output == QLatin1String("-"))
         writeToStandardOutput(*exporter, grid);
     else
@@ -260,7 +235,10 @@ int main(int argc, char** argv) {
     try {
         Options options;
         if (!parseArguments(args, options)) {
-            std::fputs(options.version ? kVersion : kUsage, stdout);
+            if (options.version)
+                std::fputs(kVersion, stdout);
+            else
+                std::fputs(usage().toUtf8().constData(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         convert(options);

@@ -498,42 +498,15 @@ std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
     return std::make_unique<ClearRowStep>(grid, row);
 }
 
-std::vector<int> sortedRowsOrder(const Grid& grid, int col, const std::vector<int>* rows,
-                                 const CollationKeys* keys, SortDirection direction,
-                                 JobControl* job) {
-    std::vector<int> all = sortOrderByColumn(grid, col, keys, direction, job);
-    if (!rows) return all;
-    const int first = grid.fixedRows();
-    // The sorted order of every row, kept to the chosen ones, fills the chosen places.
-    std::vector<char> chosen(all.size(), 0);
-    for (const int r : *rows)
-        if (r >= first && r - first < static_cast<int>(all.size()))
-            chosen[static_cast<std::size_t>(r - first)] = 1;
-    std::vector<int> order(all.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::size_t place = 0;
-    for (const int old : all) {
-        if (!chosen[static_cast<std::size_t>(old)]) continue;
-        while (!chosen[place]) ++place;
-        order[place++] = old;
-    }
-    return order;
-}
-
 std::unique_ptr<GridStep> permuteRowsStep(const Grid& grid, std::vector<int> order) {
     if (std::is_sorted(order.begin(), order.end())) return nullptr;
     if (grid.fixedRows() + static_cast<long long>(order.size()) != grid.rowCount()) return nullptr;
     return std::make_unique<SortStep>(grid, std::move(order));
 }
 
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys,
-                                   SortDirection direction) {
-    return permuteRowsStep(grid, sortedRowsOrder(grid, col, nullptr, keys, direction));
-}
-
-std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vector<int>& rows,
-                                       const CollationKeys* keys, SortDirection direction) {
-    return permuteRowsStep(grid, sortedRowsOrder(grid, col, &rows, keys, direction));
+std::unique_ptr<GridStep> sortStep(const Grid& grid, const SortSpec& spec,
+                                   const CollationKeys* keys) {
+    return permuteRowsStep(grid, sortOrder(grid, spec, keys));
 }
 
 std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,

@@ -63,22 +63,12 @@ std::unique_ptr<GridStep> addRowStep(const Grid& grid);
 std::unique_ptr<GridStep> removeRowStep(const Grid& grid, int row);
 // Every cell of row r becomes empty; the row stays.
 std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row);
-// The rows below the heading are sorted by the texts of a column; only the order is kept.
-std::unique_ptr<GridStep> sortStep(const Grid& grid, int col, const CollationKeys* keys = nullptr,
-                                   SortDirection direction = SortDirection::Ascending);
-// Only the given rows (ascending, below the heading) are sorted, each taking the place of one of
-// them; the other rows stay where they are (the rows a filtered view shows).
-std::unique_ptr<GridStep> sortRowsStep(const Grid& grid, int col, const std::vector<int>& rows,
-                                       const CollationKeys* keys = nullptr,
-                                       SortDirection direction = SortDirection::Ascending);
-// The two above in halves, so that the order can be found away from the document's thread: the
-// order of the rows below the heading (only the given rows move when rows is set), then the step
-// that puts them in it (nothing when the order changes nothing or no longer fits the grid).
-// With a job, progress and cancel work as in sortOrderByColumn.
-std::vector<int> sortedRowsOrder(const Grid& grid, int col, const std::vector<int>* rows,
-                                 const CollationKeys* keys = nullptr,
-                                 SortDirection direction = SortDirection::Ascending,
-                                 JobControl* job = nullptr);
+// The rows below the heading are sorted as spec asks; only the order is kept.
+std::unique_ptr<GridStep> sortStep(const Grid& grid, const SortSpec& spec,
+                                   const CollationKeys* keys = nullptr);
+// The same in halves, so that the order can be found away from the document's thread (with
+// sortOrder): the step that puts the rows below the heading in the given order (nothing when the
+// order changes nothing or no longer fits the grid).
 std::unique_ptr<GridStep> permuteRowsStep(const Grid& grid, std::vector<int> order);
 // Range edits. Rows and columns are given as positions before the change.
 

@@ -15,6 +15,7 @@ Grid::Grid(QObject* parent)
 void Grid::setColCount(int n) {
     n = std::max(1, n);
     if (n == colCount()) return;
+    emit structureAboutToChange();
     store_.resize(n, rowCount());
     widths_.resize(static_cast<std::size_t>(n), DefaultColWidth);
     clampCurrent();
@@ -24,6 +25,7 @@ void Grid::setColCount(int n) {
 
 CellStore::ColumnCut Grid::removeLastColumn() {
     if (colCount() <= 1) return {};
+    emit structureAboutToChange();
     CellStore::ColumnCut cut = store_.cutLastColumn();
     widths_.resize(static_cast<std::size_t>(colCount()));
     clampCurrent();
@@ -33,6 +35,7 @@ CellStore::ColumnCut Grid::removeLastColumn() {
 }
 
 void Grid::restoreLastColumn(const CellStore::ColumnCut& cut, int width) {
+    emit structureAboutToChange();
     store_.restoreLastColumn(cut);
     widths_.resize(static_cast<std::size_t>(colCount()), width);
     widths_.back() = width;
@@ -43,6 +46,7 @@ void Grid::restoreLastColumn(const CellStore::ColumnCut& cut, int width) {
 void Grid::setRowCount(int n) {
     n = std::max(1, n);
     if (n == rowCount()) return;
+    emit structureAboutToChange();
     if (n <= fixedRows_) fixedRows_ = n - 1;
     const int before = rowCount();
     store_.resize(colCount(), n);
@@ -54,6 +58,7 @@ void Grid::setRowCount(int n) {
 
 void Grid::setFixedRows(int n) {
     n = std::clamp(n, 0, rowCount() - 1);
+    emit structureAboutToChange();
     fixedRows_ = n;
     col_ = 0;
     row_ = n;
@@ -71,6 +76,7 @@ void Grid::setCell(int c, int r, const QString& text) {
 void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
     // Room for the rows that become edited ones, made once: growing the list of edited rows
     // step by step would copy it again and again.
+    emit structureAboutToChange();
     std::size_t fresh = 0;
     int last = -1;
     for (const CellEdit& e : edits) {
@@ -90,11 +96,13 @@ void Grid::applyEdits(const std::vector<CellEdit>& edits, bool undo) {
 
 void Grid::setRow(int r, const QStringList& cells) {
     if (r < 0 || r >= rowCount()) return;
+    emit structureAboutToChange();
     store_.setRow(r, cells);
     emit structureChanged();
 }
 
 void Grid::clearCells() {
+    emit structureAboutToChange();
     store_.clearCells();
     emit structureChanged();
 }
@@ -186,6 +194,7 @@ void Grid::select(CellRange range, int c, int r) {
 
 void Grid::removeRow(int r) {
     if (r < 0 || r >= rowCount() || rowCount() <= 1) return;
+    emit structureAboutToChange();
     store_.removeRow(r);
     if (rowCount() <= fixedRows_) fixedRows_ = rowCount() - 1;
     clampCurrent();
@@ -195,6 +204,7 @@ void Grid::removeRow(int r) {
 }
 
 void Grid::insertRow(int r, const QStringList& cells) {
+    emit structureAboutToChange();
     store_.insertRow(r, cells);
     collapseSelection();
     emit rowsInserted({r});
@@ -202,12 +212,14 @@ void Grid::insertRow(int r, const QStringList& cells) {
 }
 
 void Grid::permuteRows(int first, const std::vector<int>& order) {
+    emit structureAboutToChange();
     store_.permuteRows(first, order);
     emit rowsPermuted(first, order);
     emit structureChanged();
 }
 
 void Grid::replaceContent(CellStore store, std::vector<int> widths) {
+    emit structureAboutToChange();
     if (store.cols() < 1) store.resize(1, store.rows());
     if (store.rows() < 1) store.resize(store.cols(), 1);
     store_ = std::move(store);
@@ -236,6 +248,7 @@ void Grid::growContent(CellStore store, std::vector<int> widths) {
 }
 
 void Grid::exchangeContent(CellStore& store, std::vector<int>& widths) {
+    emit structureAboutToChange();
     std::swap(store_, store);
     std::swap(widths_, widths);
     if (store_.cols() < 1) store_.resize(1, store_.rows());
@@ -256,6 +269,7 @@ void Grid::writeBlock(int c, int r, const std::vector<QStringList>& rows) {
 }
 
 void Grid::writeRows(int c, const std::vector<int>& rows, const std::vector<QStringList>& texts) {
+    emit structureAboutToChange();
     const std::size_t n = std::min(rows.size(), texts.size());
     for (std::size_t i = 0; i < n; ++i) {
         const int y = rows[i];
@@ -275,6 +289,7 @@ void Grid::writeRows(int c, const std::vector<int>& rows, const std::vector<QStr
 
 void Grid::insertRows(int r, int count) {
     if (count <= 0) return;
+    emit structureAboutToChange();
     store_.insertEmptyRows(r, count);
     collapseSelection();
     std::vector<int> rows(static_cast<std::size_t>(count));
@@ -291,6 +306,7 @@ void Grid::afterRowsRemoved() {
 }
 
 CellStore::RowTake Grid::removeRows(std::vector<int> rows) {
+    emit structureAboutToChange();
     CellStore::RowTake take = store_.takeRows(std::move(rows));
     emit rowsRemoved(take.rows);
     if (rowCount() == 0) {
@@ -303,6 +319,7 @@ CellStore::RowTake Grid::removeRows(std::vector<int> rows) {
 }
 
 void Grid::restoreRows(const CellStore::RowTake& take) {
+    emit structureAboutToChange();
     if (take.refilled) {
         store_.removeRow(0);
         emit rowsRemoved({0});
@@ -314,6 +331,7 @@ void Grid::restoreRows(const CellStore::RowTake& take) {
 }
 
 CellStore::RowTake Grid::swapRows(const CellStore::RowTake& replacement) {
+    emit structureAboutToChange();
     CellStore::RowTake old = store_.takeRows(replacement.rows);
     store_.restoreRows(replacement);
     emit structureChanged();
@@ -322,6 +340,7 @@ CellStore::RowTake Grid::swapRows(const CellStore::RowTake& replacement) {
 
 void Grid::insertColumn(int c) {
     c = std::clamp(c, 0, colCount());
+    emit structureAboutToChange();
     store_.insertColumn(c);
     widths_.insert(widths_.begin() + c, DefaultColWidth);
     collapseSelection();
@@ -331,6 +350,7 @@ void Grid::insertColumn(int c) {
 
 CellStore::ColumnCut Grid::removeColumn(int c) {
     if (colCount() <= 1 || c < 0 || c >= colCount()) return {};
+    emit structureAboutToChange();
     CellStore::ColumnCut cut = store_.cutColumn(c);
     widths_.erase(widths_.begin() + c);
     clampCurrent();
@@ -341,6 +361,7 @@ CellStore::ColumnCut Grid::removeColumn(int c) {
 }
 
 void Grid::restoreColumn(const CellStore::ColumnCut& cut, int width) {
+    emit structureAboutToChange();
     store_.restoreColumn(cut);
     widths_.insert(widths_.begin() + cut.col, width);
     collapseSelection();

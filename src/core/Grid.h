@@ -131,7 +131,9 @@ class Grid : public QObject {
     void rowsAppended();
     // Every row is new (a file read, New, or undoing them).
     void rowsReplaced();
-    // Counts, heading rows or many cells changed: views refresh everything.
+    // Counts, heading rows or many cells are about to change, and have changed: views refresh
+    // everything. Every structureAboutToChange is followed by one structureChanged.
+    void structureAboutToChange();
     void structureChanged();
     void widthsChanged();
     void currentChanged(int c, int r);

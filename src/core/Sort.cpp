@@ -652,16 +652,85 @@ std::vector<int> orderByRank(const quint32* groupOfRow, std::size_t rows, const 
 
 }  // namespace
 
-std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys,
-                                   SortDirection direction, JobControl* job) {
+namespace {
+
+// Groups the rows below the heading by their texts in column col and gives each group its rank
+// (ties share one; descending turns the ranks round); returns the number of groups.
+std::size_t rankGroups(const Grid& grid, int col, const CollationKeys* keys,
+                       SortDirection direction, quint32* groupOfRow, quint32* rank,
+                       Checkpoints& checks) {
     // The bar in thousandths: grouping the rows and making keys up to 600, putting the keys in
     // order up to 900, the rows after them to the end.
+    checks.phase(0, 600);
+    const int first = grid.fixedRows();
+    const int count = grid.rowCount() - first;
+    std::size_t groups = 0;
+    if (keys && !keys->writer()) keys = nullptr;  // no keys to be had: compare instead
+    if (keys) {
+        ByteKeys all = groupAllRows<ByteKeys>(
+            grid, col, first, count, groupOfRow, [keys] { return ByteKeys(keys->writer()); },
+            checks);
+        groups = all.size();
+        checks.phase(600, 650);
+        all.ranks(rank, checks);
+        all.release(checks);
+    } else {
+        const CollatorKeys all = groupAllRows<CollatorKeys>(
+            grid, col, first, count, groupOfRow, [] { return CollatorKeys(); }, checks);
+        groups = all.size();
+        checks.phase(600, 850);
+        all.ranks(rank, checks);
+    }
+    checks.phase(900, 1000);
+    if (direction == SortDirection::Descending && groups > 0) {
+        // Turning the ranks round reverses the order of keys, not of rows: ties stay in order.
+        const quint32 top = *std::max_element(rank, rank + groups);
+        for (std::size_t g = 0; g < groups; ++g) rank[g] = top - rank[g];
+    }
+    return groups;
+}
+
+// The rows of order by their groups' ranks, equal ranks keeping their order in order.
+std::vector<int> stableByRank(const std::vector<int>& order, const quint32* groupOfRow,
+                              const quint32* rank, std::size_t groups, Checkpoints& checks) {
+    std::vector<std::size_t> start(groups + 1, 0);
+    for (const int row : order) ++start[rank[groupOfRow[row]] + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    checks.step();
+    std::vector<int> sorted(order.size());
+    for (const int row : order) sorted[start[rank[groupOfRow[row]]]++] = row;
+    checks.step();
+    return sorted;
+}
+
+// The order of every row kept to the chosen ones: they fill the chosen places, the others stay.
+std::vector<int> keptToRows(const std::vector<int>& all, int first, const std::vector<int>& rows) {
+    std::vector<char> chosen(all.size(), 0);
+    for (const int r : rows)
+        if (r >= first && r - first < static_cast<int>(all.size()))
+            chosen[static_cast<std::size_t>(r - first)] = 1;
+    std::vector<int> order(all.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::size_t place = 0;
+    for (const int old : all) {
+        if (!chosen[static_cast<std::size_t>(old)]) continue;
+        while (!chosen[place]) ++place;
+        order[place++] = old;
+    }
+    return order;
+}
+
+}  // namespace
+
+std::vector<int> sortOrder(const Grid& grid, const SortSpec& spec, const CollationKeys* keys,
+                           JobControl* job) {
     Checkpoints checks(job);
     checks.phase(0, 600);
     const int first = grid.fixedRows();
     const int count = std::max(0, grid.rowCount() - first);
-    if (count < 2) {
-        std::vector<int> order(static_cast<std::size_t>(count));
+    std::vector<int> order;
+    if (count < 2 || spec.keys.empty()) {
+        order.resize(static_cast<std::size_t>(count));
         std::iota(order.begin(), order.end(), 0);
         return order;
     }
@@ -669,36 +738,28 @@ std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKey
     const auto rows = static_cast<std::size_t>(count);
     Scratch groupOfRow(rows);
     Scratch rank(rows);  // by group; there are never more groups than rows
-    std::size_t groups = 0;
-    if (keys && !keys->writer()) keys = nullptr;  // no keys to be had: compare instead
-    if (keys) {
-        ByteKeys all = groupAllRows<ByteKeys>(
-            grid, col, first, count, groupOfRow.data(), [keys] { return ByteKeys(keys->writer()); },
-            checks);
-        groups = all.size();
-        checks.phase(600, 650);
-        all.ranks(rank.data(), checks);
-        all.release(checks);
+    if (spec.keys.size() == 1) {
+        const SortKey& key = spec.keys.front();
+        const std::size_t groups = rankGroups(grid, key.column, keys, key.direction,
+                                              groupOfRow.data(), rank.data(), checks);
+        order = orderByRank(groupOfRow.data(), rows, rank.data(), groups, checks);
     } else {
-        const CollatorKeys all = groupAllRows<CollatorKeys>(
-            grid, col, first, count, groupOfRow.data(), [] { return CollatorKeys(); }, checks);
-        groups = all.size();
-        checks.phase(600, 850);
-        all.ranks(rank.data(), checks);
+        // The last key first: each further pass keeps the order of the rows it finds equal, so
+        // the first key decides and the others order its ties.
+        order.resize(rows);
+        std::iota(order.begin(), order.end(), 0);
+        for (auto key = spec.keys.rbegin(); key != spec.keys.rend(); ++key) {
+            const std::size_t groups = rankGroups(grid, key->column, keys, key->direction,
+                                                  groupOfRow.data(), rank.data(), checks);
+            order = stableByRank(order, groupOfRow.data(), rank.data(), groups, checks);
+        }
     }
-    checks.phase(900, 1000);
-    if (direction == SortDirection::Descending && groups > 0) {
-        // Turning the ranks round reverses the order of keys, not of rows: ties stay in order.
-        const quint32 top = *std::max_element(rank.data(), rank.data() + groups);
-        for (std::size_t g = 0; g < groups; ++g) rank[g] = top - rank[g];
-    }
-    std::vector<int> order = orderByRank(groupOfRow.data(), rows, rank.data(), groups, checks);
     checks.step(1, 1);
-    return order;
+    return spec.rows ? keptToRows(order, first, *spec.rows) : order;
 }
 
-void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys, SortDirection direction) {
-    const std::vector<int> order = sortOrderByColumn(grid, col, keys, direction);
+void sortGrid(Grid& grid, const SortSpec& spec, const CollationKeys* keys) {
+    const std::vector<int> order = sortOrder(grid, spec, keys);
     if (std::is_sorted(order.begin(), order.end())) return;
     grid.permuteRows(grid.fixedRows(), order);
 }

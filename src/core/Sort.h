@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SortSpec.h"
+
 namespace qg {
 
 class Grid;
@@ -36,22 +38,16 @@ class CollationKeys {
     virtual std::unique_ptr<Writer> writer() const = 0;
 };
 
-// Ascending puts A before B; descending puts B before A. Either way rows with equal keys keep
-// their order.
-enum class SortDirection { Ascending, Descending };
+// The order that sorting the rows below the heading as spec asks gives, rows whose keys are all
+// equal keeping their order. order[i] is the old position (counted from the first row below the
+// heading) of the row that comes i-th; rows outside spec.rows keep their places. Without keys,
+// the user's collator compares the texts. With a job, the work reports its progress there and
+// stops at the next checkpoint after a cancel (JobCancelled), leaving the grid as it was; every
+// thread of the sort checks for the cancel.
+std::vector<int> sortOrder(const Grid& grid, const SortSpec& spec,
+                           const CollationKeys* keys = nullptr, JobControl* job = nullptr);
 
-// The order that sorting the rows below the heading by a column's texts gives: ascending,
-// case-insensitive and locale-aware, rows with equal keys keeping their order. order[i] is the
-// old position (counted from the first row below the heading) of the row that comes i-th.
-// Without keys, the user's collator compares the texts. With a job, the work reports its progress
-// there and stops at the next checkpoint after a cancel (JobCancelled), leaving the grid as it
-// was; every thread of the sort checks for the cancel.
-std::vector<int> sortOrderByColumn(const Grid& grid, int col, const CollationKeys* keys = nullptr,
-                                   SortDirection direction = SortDirection::Ascending,
-                                   JobControl* job = nullptr);
-
-// Sorts the rows of the grid below its heading row by the texts of column col.
-void SortGridByColumn(Grid& grid, int col, const CollationKeys* keys = nullptr,
-                      SortDirection direction = SortDirection::Ascending);
+// Sorts the rows of the grid below its heading row as spec asks.
+void sortGrid(Grid& grid, const SortSpec& spec, const CollationKeys* keys = nullptr);
 
 }  // namespace qg

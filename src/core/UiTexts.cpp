@@ -177,6 +177,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"toomanycolumns",
          "Too many columns to show: the first %1 of %2 are shown. All columns are kept, saved and "
          "exported."},
+        // Export's entry for CSV (Export Shown Rows).
+        {"filtercsv", "Csv file with the document's separator"},
     };
     return entries;
 }

@@ -361,10 +361,10 @@ void DocumentController::newDocument() {
 void DocumentController::open() {
     if (!askSaveChanges()) return;
     const auto choice =
-        prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters), LID);
+        prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters), lastOpenFilter);
     if (!choice.accepted) return;
     readFileIntoGrid(choice.path, chosenFilter(kOpenFilters, choice.filterIndex).separator);
-    LID = choice.filterIndex;
+    lastOpenFilter = choice.filterIndex;
 }
 
 void DocumentController::save() {
@@ -386,12 +386,12 @@ bool DocumentController::mayReplaceBinary(const QString& target) {
 
 void DocumentController::saveAs() {
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
-                                          saveFilterFor(doc_, SID), doc_.path());
+                                          saveFilterFor(doc_, lastSaveFilter), doc_.path());
     if (!choice.accepted) return;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
     const QChar oldSeparator = doc_.separator();
     doc_.setSeparator(separator);
-    SID = choice.filterIndex;
+    lastSaveFilter = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));

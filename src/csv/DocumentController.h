@@ -53,9 +53,9 @@ class DocumentController : public QObject {
     // The separator as the status bar shows it.
     static QString separatorName(QChar separator);
 
-    // The filter last chosen in Open (LID) and Save as (SID), 1-based.
-    int LID = 0;
-    int SID = 0;
+    // The filter last chosen in Open and Save as, 1-based (kept as LID and SID in the settings).
+    int lastOpenFilter = 0;
+    int lastSaveFilter = 0;
     // Files from this size on are opened progressively: their first lines show at once,
     // read-only, and the rest is read beside the window as a job, its rows joining the grid as
     // they come. The document changes only when the whole file has been read.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Export: the grid as an Excel worksheet, an HTML page or an XML file; the screenshot.
+// Export: the grid in one of the export formats; the screenshot.
 #include "export/ExportController.h"
 
 #include <QFileInfo>
@@ -10,8 +10,7 @@
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
-#include "core/export/ExportHtml.h"
-#include "core/export/ExportXls.h"
+#include "core/export/ExportFormats.h"
 #include "core/export/ExportXml.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
@@ -35,7 +34,7 @@ ExportController::ExportController(Document& doc, Prompts& prompts, const UiText
       maker_(maker) {}
 
 void ExportController::exportFile() {
-    exportGrid(doc_.grid());
+    exportGrid(doc_.grid(), true);
 }
 
 void ExportController::exportRows(const std::vector<int>& rows) {
@@ -51,62 +50,68 @@ void ExportController::exportRows(const std::vector<int>& rows) {
     part.setRowCount(std::max(1, at));
     part.setFixedRows(grid.fixedRows());
     part.setColWidths(grid.colWidths());
-    exportGrid(part);
+    exportGrid(part, false);
 }
 
-void ExportController::exportGrid(const Grid& source) {
-    const QString filters = texts_.text("filter2") + QStringLiteral(" (*.xls)|*.xls|") +
-                            texts_.text("filter3") + QStringLiteral(" (*.html)|*.html|") +
-                            texts_.text("filter1") + QStringLiteral(" (*.xml)|*.xml");
-    const auto choice = prompts_.saveFile(window_, texts_.plain("export"), filters, EID);
+void ExportController::exportGrid(const Grid& source, bool wholeDocument) {
+    const std::vector<const ExportFormat*> offered = exportFormatsOffered(wholeDocument);
+    // The dialog counts its entries from 1; 0 preselects the first.
+    int preselected = 0;
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        if (offered[i]->id == lastFormatId) preselected = static_cast<int>(i) + 1;
+    const auto choice = prompts_.saveFile(window_, texts_.plain("export"),
+                                          exportFilterSpec(offered, texts_), preselected);
     if (!choice.accepted) return;
-
-    static const char* const extensions[] = {".xls", ".html", ".xml"};
     const int index = choice.filterIndex;
-    if (index >= 1 && index <= 3) {
-        const auto target =
-            resolveSaveTarget(prompts_, window_, texts_, choice.path,
-                              QLatin1String(extensions[index - 1]), texts_.plain("saveas"));
-        if (target) {
-            std::unique_ptr<Exporter> exporter;
-            if (index == 1) {
-                if (acceptXlsTextLoss(source)) exporter = std::make_unique<XlsExporter>();
-            } else if (index == 2) {
-                HtmlPageValues page;
-                page.fontColor = colors_.font;
-                page.line1Color = colors_.line1;
-                page.line2Color = colors_.line2;
-                page.windowColor = ClBtnFace;
-                page.resolveSystem = &resolveSystemColor;
-                page.documentName = QFileInfo(doc_.path()).fileName();
-                page.homepage = maker_.homepage;
-                exporter = std::make_unique<HtmlExporter>(page);
-            } else {
-                exporter = std::make_unique<XmlExporter>(todayShortDate());
-            }
-            if (exporter) {
-                const QString label =
-                    texts_.text("jobexporting")
-                        .replace(QStringLiteral("%s"), QFileInfo(*target).fileName());
-                doc_.jobs().run(label, [&](JobControl& job) {
-                    exportToFile(*exporter, source, *target, &job);
-                });
-            }
-        }
+    const bool listed = index >= 1 && index <= static_cast<int>(offered.size());
+    // Remembered once the command is through, also when it wrote nothing; an error ends it first.
+    const int chosenId = listed ? offered[static_cast<std::size_t>(index) - 1]->id : index;
+    if (!listed) {
+        lastFormatId = chosenId;
+        return;
     }
-    EID = index;
+    // A name that ends in another offered format's extension writes that format under it.
+    const ExportFormat* format = exportFormatOfPath(choice.path, offered);
+    if (!format) format = offered[static_cast<std::size_t>(index) - 1];
+    const auto target = resolveSaveTarget(prompts_, window_, texts_, choice.path,
+                                          format->extensions.first(), texts_.plain("saveas"));
+    if (!target || !acceptTextLoss(*format, source)) {
+        lastFormatId = chosenId;
+        return;
+    }
+    ExportContext context;
+    context.page.fontColor = colors_.font;
+    context.page.line1Color = colors_.line1;
+    context.page.line2Color = colors_.line2;
+    context.page.windowColor = ClBtnFace;
+    context.page.resolveSystem = &resolveSystemColor;
+    context.page.documentName = QFileInfo(doc_.path()).fileName();
+    context.page.homepage = maker_.homepage;
+    context.creatorDate = todayShortDate();
+    context.separator = doc_.separator();
+    context.encoding = doc_.encoding();
+    context.lineBreaks = doc_.lineBreaks();
+    const std::unique_ptr<Exporter> exporter = format->makeWriter(context);
+    const QString label =
+        texts_.text("jobexporting").replace(QStringLiteral("%s"), QFileInfo(*target).fileName());
+    doc_.jobs().run(label,
+                    [&](JobControl& job) { exportToFile(*exporter, source, *target, &job); });
+    lastFormatId = chosenId;
 }
 
-bool ExportController::acceptXlsTextLoss(const Grid& source) {
+bool ExportController::acceptTextLoss(const ExportFormat& format, const Grid& source) {
+    if (!format.findTextLoss) return true;
     XlsTextLoss loss;
     const bool looked = doc_.jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
         job.step();
-        loss = findXlsTextLoss(source);
+        loss = format.findTextLoss(source);
     });
     if (!looked) return false;
     if (loss.cells == 0) return true;
-    const QString question =
-        texts_.text("xlsloss").arg(loss.cells).arg(loss.firstCol + 1).arg(loss.firstRow + 1);
+    const QString question = texts_.text(format.lossQuestionKey)
+                                 .arg(loss.cells)
+                                 .arg(loss.firstCol + 1)
+                                 .arg(loss.firstRow + 1);
     return prompts_.question(window_, texts_.plain("export"), question, Prompts::Icon::Warning) ==
            Prompts::Answer::Yes;
 }

@@ -13,6 +13,7 @@ namespace qg {
 
 class Document;
 class Grid;
+struct ExportFormat;
 class Prompts;
 class UiTexts;
 
@@ -26,19 +27,21 @@ class ExportController : public QObject {
                      const GridColors& colors, const MakerAddresses& maker);
 
     void exportFile();
-    // Export of the heading and the given rows only (the rows a filtered view shows).
+    // Export of the heading and the given rows only (the rows a filtered view shows); it offers
+    // CSV as well, in the document's separator and encoding.
     void exportRows(const std::vector<int>& rows);
     void screenshot();
 
-    // The filter last chosen in Export, 1-based.
-    int EID = 0;
+    // The entry last chosen in an Export dialog: the id of its format (kept in the settings), or
+    // the dialog's index when it named none. 0 before the first export.
+    int lastFormatId = 0;
 
   private:
-    // Before an Excel export: characters Windows-1252 cannot hold would become "?"; asks whether
-    // to go on, naming how many cells and the first. True when nothing is lost or the user
-    // answered Yes.
-    bool acceptXlsTextLoss(const Grid& source);
-    void exportGrid(const Grid& source);
+    // Before writing a format that cannot hold every character: those would become "?"; asks
+    // whether to go on, naming how many cells and the first. True when nothing is lost or the
+    // user answered Yes.
+    bool acceptTextLoss(const ExportFormat& format, const Grid& source);
+    void exportGrid(const Grid& source, bool wholeDocument);
 
     Document& doc_;
     Prompts& prompts_;

@@ -30,9 +30,16 @@ GridModel::GridModel(Grid* grid, QObject* parent)
     connect(grid_, &Grid::rowsReplaced, this, [this] {
         if (filtered()) shown_.clear();
     });
+    // Views hear of a change before the grid makes it, as Qt's models must tell them.
+    connect(grid_, &Grid::structureAboutToChange, this, [this] {
+        if (resetting_) return;
+        resetting_ = true;
+        beginResetModel();
+    });
     connect(grid_, &Grid::structureChanged, this, [this] {
         const int before = shownCols_;
-        beginResetModel();
+        if (!resetting_) beginResetModel();
+        resetting_ = false;
         shownCols_ = columnsThatFit();
         endResetModel();
         if (filtered() || wasFiltered_) emit shownRowsChanged();
@@ -67,6 +74,7 @@ int GridModel::columnsThatFit() const {
 }
 
 void GridModel::refitColumns() {
+    if (resetting_) return;  // the grid's change ends with a refit of its own
     const int fit = columnsThatFit();
     if (fit == shownCols_) return;
     beginResetModel();

@@ -74,6 +74,7 @@ class GridModel : public QAbstractTableModel {
     bool appending_ = false;
     qint64 maxShownWidth_ = kMaxShownWidth;
     int shownCols_ = 0;
+    bool resetting_ = false;  // between the grid's structureAboutToChange and structureChanged
 };
 
 }  // namespace qg

@@ -123,7 +123,7 @@ LanguageController::LanguageController(UiTexts& texts, const AppFolders& folders
     markEntries(menu_.actions());
 }
 
-void LanguageController::langtolang(const QString& name) {
+void LanguageController::applyLanguage(const QString& name) {
     const QString path = languageFile(folders_.languageDirs(), name);
     const ProfileFile file = path.isEmpty() ? ProfileFile() : ProfileFile::load(path);
     const QString section = QStringLiteral("Language");
@@ -165,7 +165,7 @@ void LanguageController::buildLanguageMenu() {
 void LanguageController::menuitemsclick(QAction* sender) {
     QString name = sender->text();
     name.remove(QLatin1Char('&'));
-    langtolang(name);
+    applyLanguage(name);
     sender->setChecked(true);
 }
 

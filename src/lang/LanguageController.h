@@ -26,7 +26,7 @@ class LanguageController : public QObject {
 
     // Applies the texts of a language file by its name (no file: the English texts), Qt's own
     // texts with them.
-    void langtolang(const QString& name);
+    void applyLanguage(const QString& name);
     // At first start (no language stored): the language file that matches the system's language
     // (LC_ALL, LC_MESSAGES, LANG) becomes the language in use, with its menu position.
     void followSystemLanguage();
@@ -34,8 +34,6 @@ class LanguageController : public QObject {
     void menuitemsclick(QAction* sender);
     // Adds one Language menu entry per language file, in a stable order.
     void buildLanguageMenu();
-    // The table's texts changed outside a language file (tests): captions follow.
-    void textsChanged() { emit textsApplied(); }
 
     QString CurrentLanguage;
     int LanguageIndex = 0;

@@ -29,32 +29,34 @@ UpdateController::UpdateController(Prompts& prompts, const UiTexts& texts, Shell
       folders_(folders),
       maker_(maker),
       window_(window) {
-    HTTPGet1 = new HttpClient(this);
-    HTTPGet1->setObjectName(QStringLiteral("HTTPGet1"));
-    HTTPGet2 = new HttpClient(this);
-    HTTPGet2->setObjectName(QStringLiteral("HTTPGet2"));
+    versionClient = new HttpClient(this);
+    versionClient->setObjectName(QStringLiteral("versionClient"));
+    downloadClient = new HttpClient(this);
+    downloadClient->setObjectName(QStringLiteral("downloadClient"));
     const auto guarded = [this](const std::function<void()>& handler) {
         runGuarded(prompts_, window_, handler);
     };
-    connect(HTTPGet1, &HttpClient::doneString, this,
-            [=](const QByteArray& result) { guarded([&] { HTTPGet1DoneString(result); }); });
-    connect(HTTPGet1, &HttpClient::error, this, [=] { guarded([&] { HTTPGet1Error(); }); });
-    connect(HTTPGet2, &HttpClient::progress, this, [=](qint64 total, qint64 received) {
-        guarded([&] { HTTPGet2Progress(total, received); });
+    connect(versionClient, &HttpClient::doneString, this,
+            [=](const QByteArray& result) { guarded([&] { versionAnswered(result); }); });
+    connect(versionClient, &HttpClient::error, this,
+            [=] { guarded([&] { versionCheckFailed(); }); });
+    connect(downloadClient, &HttpClient::progress, this, [=](qint64 total, qint64 received) {
+        guarded([&] { downloadProgress(total, received); });
     });
-    connect(HTTPGet2, &HttpClient::doneFile, this, [=](const QString& fileName, qint64 fileSize) {
-        guarded([&] { HTTPGet2DoneFile(fileName, fileSize); });
-    });
-    connect(HTTPGet2, &HttpClient::error, this, [=] { guarded([&] { HTTPGet2Error(); }); });
+    connect(downloadClient, &HttpClient::doneFile, this,
+            [=](const QString& fileName, qint64 fileSize) {
+                guarded([&] { downloadDone(fileName, fileSize); });
+            });
+    connect(downloadClient, &HttpClient::error, this, [=] { guarded([&] { downloadFailed(); }); });
 }
 
 void UpdateController::checkVersion() {
     // A check already under way makes the client ignore this one.
-    HTTPGet1->getString(versionCheckAddress(maker_.updateServer),
-                        QByteArrayLiteral("app=quillgrid"));
+    versionClient->getString(versionCheckAddress(maker_.updateServer),
+                             QByteArrayLiteral("app=quillgrid"));
 }
 
-void UpdateController::HTTPGet1DoneString(const QByteArray& result) {
+void UpdateController::versionAnswered(const QByteArray& result) {
     releaseTitle();
     const UpdateAnswer answer(result);
     const QString latest = answer.line(0);
@@ -77,9 +79,9 @@ void UpdateController::HTTPGet1DoneString(const QByteArray& result) {
         return;
     }
     // A download already under way makes the client ignore this one.
-    if (HTTPGet2->busy()) return;
+    if (downloadClient->busy()) return;
     cancelled_ = false;
-    HTTPGet2->getFile(address, QDir(folders_.downloadDir()).filePath(name));
+    downloadClient->getFile(address, QDir(folders_.downloadDir()).filePath(name));
 }
 
 void UpdateController::releaseTitle() {
@@ -88,12 +90,12 @@ void UpdateController::releaseTitle() {
     emit titleReleased();
 }
 
-void UpdateController::HTTPGet1Error() {
+void UpdateController::versionCheckFailed() {
     prompts_.message(window_, texts_.text("updates"), texts_.text("server"),
                      Prompts::Icon::Warning);
 }
 
-void UpdateController::HTTPGet2Progress(qint64 totalSize, qint64 readed) {
+void UpdateController::downloadProgress(qint64 totalSize, qint64 readed) {
     const QString caption =
         downloadCaption(NewVersionLabel, texts_.text("down"), totalSize, readed);
     progressTitle_ = true;
@@ -119,7 +121,7 @@ void UpdateController::showProgress(const QString& caption, qint64 totalSize, qi
         progress_->setMinimumDuration(0);
         connect(progress_, &QProgressDialog::canceled, this, [this] {
             cancelled_ = true;
-            HTTPGet2->cancel();
+            downloadClient->cancel();
         });
     }
     // An unknown or untrue total shows a busy bar rather than a wrong share.
@@ -138,7 +140,7 @@ void UpdateController::endDownload() {
     releaseTitle();
 }
 
-void UpdateController::HTTPGet2DoneFile(const QString& /*fileName*/, qint64 /*fileSize*/) {
+void UpdateController::downloadDone(const QString& /*fileName*/, qint64 /*fileSize*/) {
     if (progress_) {
         progress_->deleteLater();
         progress_ = nullptr;
@@ -153,7 +155,7 @@ void UpdateController::HTTPGet2DoneFile(const QString& /*fileName*/, qint64 /*fi
     releaseTitle();
 }
 
-void UpdateController::HTTPGet2Error() {
+void UpdateController::downloadFailed() {
     if (!cancelled_)
         prompts_.message(window_, texts_.text("updates"), texts_.text("downfail"),
                          Prompts::Icon::Warning);

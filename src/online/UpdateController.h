@@ -27,14 +27,14 @@ class UpdateController : public QObject {
                      const AppFolders& folders, const MakerAddresses& maker, QWidget* window);
 
     void checkVersion();
-    void HTTPGet1DoneString(const QByteArray& result);
-    void HTTPGet1Error();
-    void HTTPGet2Progress(qint64 totalSize, qint64 readed);
-    void HTTPGet2DoneFile(const QString& fileName, qint64 fileSize);
-    void HTTPGet2Error();
+    void versionAnswered(const QByteArray& result);
+    void versionCheckFailed();
+    void downloadProgress(qint64 totalSize, qint64 readed);
+    void downloadDone(const QString& fileName, qint64 fileSize);
+    void downloadFailed();
 
-    HttpClient* HTTPGet1 = nullptr;  // the version check, as text
-    HttpClient* HTTPGet2 = nullptr;  // the download, into a file
+    HttpClient* versionClient = nullptr;   // the version check, as text
+    HttpClient* downloadClient = nullptr;  // the download, into a file
     QString NewVersionLabel;
 
     // The download's progress window with its Cancel button; null when no download runs.

@@ -31,7 +31,16 @@ label() { # col row text
 xls_expected="090808000000100000000000$(label 0 0 name)04020c000100000000000400436166e9"
 xls_expected+="$(label 1 0 note)$(label 1 1 'a;b & <c>')0a000000"
 
-for format in xls html xml csv; do
+# The formats are the ones --help names, each with a line of its own under --format and its
+# extension in the text; every one goes through the checks of the loop below.
+convert --help
+formats=$(sed -n 's/.*\[--format \([a-z|]*\)\].*/\1/p' out.bin | tr '|' ' ')
+[ "$formats" = "xls html xml csv" ] || fail "--help names the formats \"$formats\""
+grep -qF "OUTPUT's extension (.xls, .html, .xml or .csv)" out.bin || fail "--help: extensions"
+for format in $formats; do
+  grep -qE "^ {20,}$format +[A-Z]" out.bin || fail "--help has no line for $format"
+done
+for format in $formats; do
   convert in.csv "out.$format"
   [ "$status" -eq 0 ] || fail "$format: status $status"
   [ -s err.txt ] && fail "$format: stderr: $(cat err.txt)"

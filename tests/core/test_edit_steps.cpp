@@ -137,7 +137,7 @@ TEST(EditSteps, EachKindUndoesAndRedoesCellsCountsWidthsAndCurrentCell) {
              for (int c = 0; c < 4; ++c) EXPECT_TRUE(g.cell(c, 3).isEmpty());
          }},
         {"sort below the heading", [](qg::Grid& g) { g.setFixedRows(1); },
-         [](const qg::Grid& g) { return qg::sortStep(g, 0); },
+         [](const qg::Grid& g) { return qg::sortStep(g, qg::SortSpec::byColumn(0)); },
          [](const qg::Grid& g) {
              EXPECT_EQ(g.cell(0, 0), "pear");
              EXPECT_EQ(g.cell(0, 1), "apple");
@@ -146,7 +146,7 @@ TEST(EditSteps, EachKindUndoesAndRedoesCellsCountsWidthsAndCurrentCell) {
          }},
         {"sort descending below the heading", [](qg::Grid& g) { g.setFixedRows(1); },
          [](const qg::Grid& g) {
-             return qg::sortStep(g, 0, nullptr, qg::SortDirection::Descending);
+             return qg::sortStep(g, qg::SortSpec::byColumn(0, qg::SortDirection::Descending));
          },
          [](const qg::Grid& g) {
              EXPECT_EQ(g.row(0).join('|'), "pear|1.0|2.0|3.0");
@@ -380,7 +380,7 @@ TEST(EditSteps, MixedSequenceUndoneToTheStartGivesTheFirstDocumentBack) {
         step->redo(g);
         history.push_back(std::move(step));
     };
-    run(qg::sortStep(g, 0));
+    run(qg::sortStep(g, qg::SortSpec::byColumn(0)));
     // Cells are edited where the current cell is, as the editor and Paste do.
     g.setCol(4);
     g.setRow(8);
@@ -392,7 +392,7 @@ TEST(EditSteps, MixedSequenceUndoneToTheStartGivesTheFirstDocumentBack) {
     run(qg::setCellStep(g, 5, 0, "in new column"));
     run(qg::removeLastColumnStep(g));
     run(qg::removeLastColumnStep(g));
-    run(qg::sortStep(g, 1));
+    run(qg::sortStep(g, qg::SortSpec::byColumn(1)));
     run(qg::addRowStep(g));
     run(qg::clearRowStep(g, 0));
     run(qg::newDocumentStep(g));
@@ -411,11 +411,11 @@ TEST(EditSteps, CommandsThatChangeNothingMakeNoStep) {
     EXPECT_FALSE(qg::setCellStep(g, 0, 0, QString()));
     EXPECT_FALSE(qg::setCellStep(g, 6, 0, "outside"));
     EXPECT_FALSE(qg::clearRowStep(g, 0));
-    EXPECT_FALSE(qg::sortStep(g, 0));  // all keys equal
+    EXPECT_FALSE(qg::sortStep(g, qg::SortSpec::byColumn(0)));  // all keys equal
     g.setCell(0, 0, "a");
     g.setCell(0, 1, "b");
     g.setRowCount(2);
-    EXPECT_FALSE(qg::sortStep(g, 0));  // already in order
+    EXPECT_FALSE(qg::sortStep(g, qg::SortSpec::byColumn(0)));  // already in order
     g.setColCount(1);
     g.setRowCount(1);
     EXPECT_FALSE(qg::removeLastColumnStep(g));
@@ -463,7 +463,7 @@ TEST(EditSteps, SortOfAMillionRowsKeepsOnlyItsOrderAndUndoesWithoutCopyingRows) 
     const std::size_t tableBytes = g.store().memoryBytes();
     const QString firstKey = g.cell(0, 0), lastTag = g.cell(1, rows - 1);
 
-    auto sort = qg::sortStep(g, 0);
+    auto sort = qg::sortStep(g, qg::SortSpec::byColumn(0));
     ASSERT_TRUE(sort);
     sort->redo(g);
     EXPECT_EQ(g.cell(0, 0), "0");

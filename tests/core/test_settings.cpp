@@ -58,7 +58,7 @@ TEST(Settings, WithoutAFileEveryValueIsItsDefault) {
     EXPECT_EQ(s.top, 207);
     EXPECT_EQ(s.width, 650);
     EXPECT_EQ(s.height, 485);
-    EXPECT_EQ(s.lid + s.sid + s.eid + s.engineIndex + s.languageIndex, 0);
+    EXPECT_EQ(s.openFilter + s.saveFilter + s.exportFormat + s.engineIndex + s.languageIndex, 0);
     EXPECT_FALSE(s.autoResize);
     EXPECT_FALSE(s.label);
     EXPECT_TRUE(s.toolBar);
@@ -76,9 +76,9 @@ TEST(Settings, EdgeValues) {
         "[search]\r\nOnline=abc\r\n[VIEW]\r\nalwaysontop=5\r\nToolBar=0\r\nStatusBar=\r\n"
         "[Settings]\r\nLine1=0xFF\r\nLine2=clred\r\nFont='$000000FF'\r\nLabel=1\r\n"
         "[Language]\r\nCURRENT=Deutsch\r\nID=0x1\r\n");
-    EXPECT_EQ(s.lid, 2);
-    EXPECT_EQ(s.sid, 0);
-    EXPECT_EQ(s.eid, -4);
+    EXPECT_EQ(s.openFilter, 2);
+    EXPECT_EQ(s.saveFilter, 0);
+    EXPECT_EQ(s.exportFormat, -4);
     EXPECT_EQ(s.width, 650);
     EXPECT_EQ(s.height, 350);
     EXPECT_EQ(s.top, -20);

@@ -107,7 +107,7 @@ TEST(ShownRows, UndoOfStepsBringsTheSameRowsBack) {
         [](const qg::Grid& g) { return qg::removeRowsStep(g, {3}); },
         [](const qg::Grid& g) { return qg::insertRowsStep(g, 2, 2); },
         [](const qg::Grid& g) {
-            return qg::sortStep(g, 0, nullptr, qg::SortDirection::Descending);
+            return qg::sortStep(g, qg::SortSpec::byColumn(0, qg::SortDirection::Descending));
         },
     };
     for (const MakeStep& make : makers) {
@@ -140,7 +140,7 @@ TEST(SortRowsStep, SortsTheChosenRowsInTheirOwnPlaces) {
     g.setRowCount(static_cast<int>(cells.size()));
     for (int r = 0; r < cells.size(); ++r) g.setCell(0, r, cells[r]);
     g.setFixedRows(1);
-    auto step = qg::sortRowsStep(g, 0, {1, 3, 5, 6});
+    auto step = qg::sortStep(g, qg::SortSpec{{qg::SortKey{0}}, std::vector<int>{1, 3, 5, 6}});
     ASSERT_TRUE(step);
     step->redo(g);
     QStringList after;
@@ -151,7 +151,7 @@ TEST(SortRowsStep, SortsTheChosenRowsInTheirOwnPlaces) {
     for (int r = 0; r < g.rowCount(); ++r) back << g.cell(0, r);
     EXPECT_EQ(back, cells);
     // Already in order among themselves: no step.
-    EXPECT_FALSE(qg::sortRowsStep(g, 0, {3, 5}));
+    EXPECT_FALSE(qg::sortStep(g, qg::SortSpec{{qg::SortKey{0}}, std::vector<int>{3, 5}}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "core/Find.h"
 #include "core/Grid.h"
@@ -46,7 +47,7 @@ TEST(Sort, OrdersAscendingCaseInsensitiveStable) {
         qg::Grid g;
         fillColumn(g, c.keys);
         if (c.fixedRows) g.setFixedRows(c.fixedRows);
-        qg::SortGridByColumn(g, 0);
+        qg::sortGrid(g, qg::SortSpec::byColumn(0));
         EXPECT_EQ(tags(g), c.expectedTags) << c.name;
     }
 }
@@ -68,7 +69,7 @@ TEST(Sort, DescendingReversesKeysAndKeepsTiesInOrder) {
             qg::Grid g;
             fillColumn(g, c.keys);
             if (c.fixedRows) g.setFixedRows(c.fixedRows);
-            qg::SortGridByColumn(g, 0, k, qg::SortDirection::Descending);
+            qg::sortGrid(g, qg::SortSpec::byColumn(0, qg::SortDirection::Descending), k);
             EXPECT_EQ(tags(g), c.expectedTags) << c.name << (k ? " with keys" : " by collator");
         }
 }
@@ -82,11 +83,11 @@ TEST(Sort, ByAColumnInsertedIntoAFile) {
     g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
     g.insertColumn(1);
     g.setCell(1, 2, "x");
-    qg::SortGridByColumn(g, 1);
+    qg::sortGrid(g, qg::SortSpec::byColumn(1));
     QStringList rows;
     for (int r = 0; r < g.rowCount(); ++r) rows << g.row(r).join('|');
     EXPECT_EQ(rows, (QStringList{"b||3", "a||2", "c|x|1"}));
-    qg::SortGridByColumn(g, 1, nullptr, qg::SortDirection::Descending);
+    qg::sortGrid(g, qg::SortSpec::byColumn(1, qg::SortDirection::Descending));
     EXPECT_EQ(g.row(0).join('|'), "c|x|1");
 }
 
@@ -94,7 +95,7 @@ TEST(Sort, NewDocumentWithAFewFilledRowsPutsEmptyRowsFirst) {
     qg::Grid g;
     g.setCell(0, 0, "b");
     g.setCell(0, 1, "a");
-    qg::SortGridByColumn(g, 0);
+    qg::sortGrid(g, qg::SortSpec::byColumn(0));
     EXPECT_TRUE(g.cell(0, 21).isEmpty());
     EXPECT_EQ(g.cell(0, 22), "a");
     EXPECT_EQ(g.cell(0, 23), "b");
@@ -104,9 +105,67 @@ TEST(Sort, CurrentCellStaysAtItsPosition) {
     qg::Grid g;
     fillColumn(g, {"b", "a"});
     g.setRow(1);
-    qg::SortGridByColumn(g, 0);
+    qg::sortGrid(g, qg::SortSpec::byColumn(0));
     EXPECT_EQ(g.row(), 1);
     EXPECT_EQ(g.cell(0, 1), "b");
+}
+
+// Several keys: the first decides, each further one orders the rows the ones before leave equal;
+// each key has its own direction, and rows equal on every key keep their order. The rows of a
+// request move among their own places only.
+TEST(Sort, ASpecOfSeveralKeysAndRows) {
+    using D = qg::SortDirection;
+    // Columns: city, name, tag (the row's old position).
+    const QStringList rows[] = {{"Oslo", "b"}, {"bern", "z"}, {"Oslo", "a"},
+                                {"Bern", "z"}, {"oslo", "A"}, {"Bern", "c"}};
+    struct Case {
+        const char* name;
+        std::vector<qg::SortKey> keys;
+        std::optional<std::vector<int>> rows;
+        QStringList expectedTags;
+    } cases[] = {
+        {"city, then name",
+         {{0, D::Ascending}, {1, D::Ascending}},
+         {},
+         {"5", "1", "3", "2", "4", "0"}},
+        {"city, then name descending",
+         {{0, D::Ascending}, {1, D::Descending}},
+         {},
+         {"1", "3", "5", "0", "2", "4"}},
+        {"city descending, then name",
+         {{0, D::Descending}, {1, D::Ascending}},
+         {},
+         {"2", "4", "0", "5", "1", "3"}},
+        {"name, then city",
+         {{1, D::Ascending}, {0, D::Ascending}},
+         {},
+         {"2", "4", "0", "5", "1", "3"}},
+        {"no keys change nothing", {}, {}, {"0", "1", "2", "3", "4", "5"}},
+        {"only rows 0, 2 and 5 move",
+         {{1, D::Ascending}},
+         std::vector<int>{0, 2, 5},
+         {"2", "1", "0", "3", "4", "5"}},
+    };
+    const auto keys = qg::userCollationKeys();
+    for (const Case& c : cases)
+        for (const qg::CollationKeys* k :
+             std::vector<const qg::CollationKeys*>{nullptr, keys.get()}) {
+            qg::Grid g;
+            g.setColCount(3);
+            g.setRowCount(6);
+            for (int r = 0; r < 6; ++r) {
+                g.setCell(0, r, rows[r][0]);
+                g.setCell(1, r, rows[r][1]);
+                g.setCell(2, r, QString::number(r));
+            }
+            qg::SortSpec spec;
+            spec.keys = c.keys;
+            spec.rows = c.rows;
+            qg::sortGrid(g, spec, k);
+            QStringList tags;
+            for (int r = 0; r < g.rowCount(); ++r) tags << g.cell(2, r);
+            EXPECT_EQ(tags, c.expectedTags) << c.name << (k ? " with keys" : " by collator");
+        }
 }
 
 TEST(Find, WholeTextIgnoringCaseColumnByColumn) {

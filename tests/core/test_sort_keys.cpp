@@ -62,10 +62,11 @@ TEST(SortKeys, SortingByKeysGivesTheCollatorsStableOrder) {
             ASSERT_TRUE(qg::LoadCsv(g, text, ','));
             g.setFixedRows(rng.bounded(2));
             const std::vector<int> expected = collatorOrder(g, 0);
-            EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), expected)
+            EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(0), keys.get()), expected)
                 << locale.name().toStdString() << "\n"
                 << text.toStdString();
-            EXPECT_EQ(qg::sortOrderByColumn(g, 0), expected) << locale.name().toStdString();
+            EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(0)), expected)
+                << locale.name().toStdString();
         }
     }
 }
@@ -83,7 +84,7 @@ TEST(SortKeys, BigColumnsOfRepeatedAndDistinctTexts) {
     qg::Grid g;
     ASSERT_TRUE(qg::LoadCsv(g, text, ','));
     const auto keys = qg::userCollationKeys();
-    EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), collatorOrder(g, 0));
+    EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(0), keys.get()), collatorOrder(g, 0));
 }
 
 // Keys of printable-ASCII texts made straight from their bytes are ICU's keys byte for byte, so
@@ -186,8 +187,9 @@ TEST(SortKeys, MixedColumnsSortAsTheCollatorSorts) {
         g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
         g.setFixedRows(0);
         EXPECT_EQ(collatorOrder(g, 0), c.expected) << c.name << " (the collator itself)";
-        EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), c.expected) << c.name;
-        EXPECT_EQ(qg::sortOrderByColumn(g, 0), c.expected) << c.name << " by collator";
+        EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(0), keys.get()), c.expected) << c.name;
+        EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(0)), c.expected)
+            << c.name << " by collator";
     }
 }
 
@@ -221,7 +223,7 @@ TEST(SortKeys, ManyKeysThatShareTheirFirstBytes) {
         qg::Grid g;
         ASSERT_TRUE(qg::LoadCsv(g, text, ','));
         const auto keys = qg::userCollationKeys();
-        EXPECT_EQ(qg::sortOrderByColumn(g, 0, keys.get()), collatorOrder(g, 0));
+        EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(0), keys.get()), collatorOrder(g, 0));
     }
 }
 
@@ -249,7 +251,7 @@ TEST(SortKeys, ProgressRisesAndACancelAtAnyCheckpointStopsTheSort) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const qg::CollationKeys* k = c.withKeys ? keys.get() : nullptr;
-        const std::vector<int> expected = qg::sortOrderByColumn(g, c.col, k);
+        const std::vector<int> expected = qg::sortOrder(g, qg::SortSpec::byColumn(c.col), k);
         // A run to the end, watched at every checkpoint (the hook moves itself on each time):
         // progress never goes back and ends full.
         qg::JobControl whole;
@@ -258,7 +260,8 @@ TEST(SortKeys, ProgressRisesAndACancelAtAnyCheckpointStopsTheSort) {
             shown.push_back(whole.permille());
             whole.hookAt = whole.checkpoints() + 1;
         };
-        EXPECT_EQ(qg::sortOrderByColumn(g, c.col, k, qg::SortDirection::Ascending, &whole),
+        EXPECT_EQ(qg::sortOrder(g, qg::SortSpec::byColumn(c.col, qg::SortDirection::Ascending), k,
+                                &whole),
                   expected);
         shown.push_back(whole.permille());
         const qint64 count = whole.checkpoints();
@@ -275,8 +278,10 @@ TEST(SortKeys, ProgressRisesAndACancelAtAnyCheckpointStopsTheSort) {
             qg::JobControl job;
             job.hookAt = at;
             job.firstCheckpoint = [&job] { job.requestCancel(); };
-            EXPECT_THROW(qg::sortOrderByColumn(g, c.col, k, qg::SortDirection::Descending, &job),
-                         qg::JobCancelled);
+            EXPECT_THROW(
+                qg::sortOrder(g, qg::SortSpec::byColumn(c.col, qg::SortDirection::Descending), k,
+                              &job),
+                qg::JobCancelled);
             EXPECT_EQ(job.checkpoints(), at);  // stopped right there
         }
     }

@@ -17,6 +17,10 @@ cases=(
   "grid/EditController.cpp|online/SearchController.h"
   "online/SearchController.cpp|app/TForm1.h"
   "cli/main.cpp|platform/core/Settings.h"
+  # A folder the rule does not know, on either end of the arrow.
+  "stats/Summary.cpp|grid/GridModel.h"
+  "core/Grid.cpp|stats/Summary.h"
+  "stats/Summary.cpp|core/Grid.h"
 )
 for entry in "${cases[@]}"; do
   file="${entry%%|*}" target="${entry#*|}"

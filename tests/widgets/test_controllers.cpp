@@ -148,7 +148,7 @@ TEST_F(Controllers, ExportControllerWritesTheChosenFormatAndRemembersIt) {
     prompts.fileAnswers = {ScriptedPrompts::choose(dir.filePath("out"), 3)};
     exports.exportFile();
     EXPECT_TRUE(readFile(dir.filePath("out.xml")).contains(">x</Cell>"));
-    EXPECT_EQ(exports.EID, 3);
+    EXPECT_EQ(exports.lastFormatId, 3);
 }
 
 TEST_F(Controllers, LanguageControllerAppliesAFileAndMarksItsEntry) {

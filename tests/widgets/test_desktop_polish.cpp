@@ -51,7 +51,7 @@ TEST_F(DesktopPolish, PartsAreAnnouncedWithWordsThatFollowTheLanguage) {
         {"StatusPanel2", "File", "Datei"},
     };
     for (const Case& c : cases) EXPECT_EQ(nameOf(c.objectName), c.english) << c.objectName;
-    form->languages().langtolang(QStringLiteral("Deutsch"));
+    form->languages().applyLanguage(QStringLiteral("Deutsch"));
     for (const Case& c : cases) EXPECT_EQ(nameOf(c.objectName), c.german) << c.objectName;
     action("English1")->trigger();
     for (const Case& c : cases) EXPECT_EQ(nameOf(c.objectName), c.english) << c.objectName;

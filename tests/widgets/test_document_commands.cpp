@@ -48,7 +48,7 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
         EXPECT_EQ(prompts.last().text, kOpenFilters);
         EXPECT_EQ(doc().separator(), c.separator) << c.filter;
         EXPECT_EQ(grid().colCount(), c.cols) << c.filter;
-        EXPECT_EQ(form->documents().LID, c.filter);
+        EXPECT_EQ(form->documents().lastOpenFilter, c.filter);
         EXPECT_EQ(panel(1), c.separator == '\t' ? QString("Tab") : QString(c.separator));
         EXPECT_EQ(panel(2), path);
         EXPECT_EQ(doc().path(), path);
@@ -56,7 +56,7 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
     action("Open1")->trigger();
     EXPECT_EQ(prompts.last().filterIndex, 5);  // the entry last used comes up first
-    EXPECT_EQ(form->documents().LID, 5);
+    EXPECT_EQ(form->documents().lastOpenFilter, 5);
 }
 
 TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
@@ -72,7 +72,7 @@ TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
     EXPECT_TRUE(prompts.last().text.endsWith("."));
     EXPECT_EQ(grid().cell(0, 0), "keep");
     EXPECT_EQ(doc().separator(), ',');
-    EXPECT_EQ(form->documents().LID, 0);
+    EXPECT_EQ(form->documents().lastOpenFilter, 0);
     EXPECT_TRUE(doc().path().isEmpty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(DocumentCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
     for (int i = 0; i < 23; ++i) expected += ",,,,,\r\n";
     EXPECT_EQ(readFile(tempPath("data.csv")), expected);
     EXPECT_EQ(doc().path(), tempPath("data.csv"));
-    EXPECT_EQ(form->documents().SID, 1);
+    EXPECT_EQ(form->documents().lastSaveFilter, 1);
 
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("report.csv"), 2)};
     action("Saveas1")->trigger();
@@ -159,7 +159,7 @@ TEST_F(DocumentCommands, SaveAsTabSeparatedWritesTabsAndKeepsATabExtension) {
     }
     EXPECT_EQ(doc().separator(), '\t');
     EXPECT_EQ(panel(1), "Tab");
-    EXPECT_EQ(form->documents().SID, 3);
+    EXPECT_EQ(form->documents().lastSaveFilter, 3);
 }
 
 TEST_F(DocumentCommands, NewForgetsTheLineBreaksAndUndoBringsThemBack) {

@@ -64,7 +64,7 @@ TEST_F(ExportCommand, EachEntryWritesItsFormatUnderItsExtensionAndIsRemembered) 
         EXPECT_EQ(dialog.text, kExportFilters);
         EXPECT_EQ(dialog.filterIndex, remembered) << c.typed;
         EXPECT_TRUE(readFile(tempPath(c.written)).startsWith(c.start)) << c.written;
-        EXPECT_EQ(form->exports().EID, c.filter);
+        EXPECT_EQ(form->exports().lastFormatId, c.filter);
         remembered = c.filter;
     }
     EXPECT_EQ(files().size(), 6);
@@ -82,7 +82,7 @@ TEST_F(ExportCommand, ExistingTargetIsAskedAboutAndNoLeavesItUntouched) {
         EXPECT_EQ(question.title, "Save as...");
         EXPECT_EQ(question.text, target + " exists. Overwrite this file?");
         EXPECT_EQ(question.icon, qg::Prompts::Icon::Question);
-        EXPECT_EQ(form->exports().EID, 3);  // remembered after No too
+        EXPECT_EQ(form->exports().lastFormatId, 3);  // remembered after No too
         if (answer == Answer::No) {
             EXPECT_EQ(readFile(target), "old");
         }
@@ -94,24 +94,53 @@ TEST_F(ExportCommand, ExistingTargetIsAskedAboutAndNoLeavesItUntouched) {
 
 TEST_F(ExportCommand, PickedExistingFileKeepsItsNameWhateverTheEntry) {
     start();
-    const QString picked = writeFile("data.xml", "old");
+    const QString picked = writeFile("data.txt", "old");
     prompts.questionAnswers = {Answer::Yes};
     exportAs(picked, 1);
     EXPECT_EQ(prompts.last().text, picked + " exists. Overwrite this file?");
     EXPECT_TRUE(readFile(picked).startsWith(kXlsStart));
     EXPECT_EQ(readFile(picked).size(), 1744);
-    EXPECT_EQ(files(), QStringList{"data.xml"});
+    EXPECT_EQ(files(), QStringList{"data.txt"});
+}
+
+TEST_F(ExportCommand, ANameEndingInAnotherFormatsExtensionWritesThatFormat) {
+    struct Case {
+        int filter;
+        const char* typed;
+        const char* written;
+        QByteArray start;
+    } cases[] = {
+        {1, "people.html", "people.html", kHtmlStart},
+        {2, "people.XML", "people.XML", kXmlStart},
+        {3, "people.xls", "people.xls", kXlsStart},
+        // CSV is not an entry of Export: the name is kept as typed and the entry's extension added.
+        {1, "people.csv", "people.csv.xls", kXlsStart},
+    };
+    start();
+    for (const Case& c : cases) {
+        exportAs(tempPath(c.typed), c.filter);
+        EXPECT_EQ(prompts.last().kind, "save") << c.typed;
+        EXPECT_TRUE(readFile(tempPath(c.written)).startsWith(c.start)) << c.written;
+        EXPECT_EQ(form->exports().lastFormatId, c.filter) << "the entry chosen is remembered";
+    }
+    // A picked existing file is written in the format its name says, after the question.
+    const QString picked = writeFile("data.xml", "old");
+    prompts.questionAnswers = {Answer::Yes};
+    exportAs(picked, 1);
+    EXPECT_EQ(prompts.last().text, picked + " exists. Overwrite this file?");
+    EXPECT_TRUE(readFile(picked).startsWith(kXmlStart));
+    EXPECT_EQ(files().size(), 5);
 }
 
 TEST_F(ExportCommand, CancelWritesNothingAndForgetsNothing) {
     start();
     exportAs(tempPath("a"), 2);
-    ASSERT_EQ(form->exports().EID, 2);
+    ASSERT_EQ(form->exports().lastFormatId, 2);
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
     action("Export1")->trigger();
     EXPECT_EQ(prompts.last().kind, "save");
     EXPECT_EQ(prompts.last().filterIndex, 2);
-    EXPECT_EQ(form->exports().EID, 2);
+    EXPECT_EQ(form->exports().lastFormatId, 2);
     EXPECT_EQ(files(), QStringList{"a.html"});
 }
 
@@ -120,7 +149,7 @@ TEST_F(ExportCommand, AnIndexOutsideTheListWritesNothingButIsRemembered) {
     exportAs(tempPath("x"), 4);
     EXPECT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(form->exports().EID, 4);
+    EXPECT_EQ(form->exports().lastFormatId, 4);
 }
 
 TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
@@ -134,7 +163,7 @@ TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
         prompts.last().text.startsWith(QString("Cannot create file \"%1.xml\". ").arg(missing)))
         << prompts.last().text.toStdString();
     // The error abandons the command before it remembers the entry.
-    EXPECT_EQ(form->exports().EID, 0);
+    EXPECT_EQ(form->exports().lastFormatId, 0);
 
     grid().setCell(1, 2, QString(70000, 'x'));
     const QString kept = writeFile("big.xls", "old");

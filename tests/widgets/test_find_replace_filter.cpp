@@ -553,6 +553,32 @@ TEST_F(FindReplaceFilter, ExportShownRowsWritesOnlyThem) {
     EXPECT_TRUE(allXml.contains("plum"));
 }
 
+TEST_F(FindReplaceFilter, ExportShownRowsOffersCsvInTheDocumentsSeparatorAndEncoding) {
+    start();
+    fill(kWords);
+    grid().setCell(0, 1, QStringLiteral("a1\u00e9"));
+    doc().setSeparator(QLatin1Char(';'));
+    doc().setEncoding(qg::TextEncoding::Windows1252);
+    filter("pear");
+    prompts.fileAnswers = {qgtest::ScriptedPrompts::choose(tempPath("shown"), 4)};
+    action("Exportshown1")->trigger();
+    EXPECT_EQ(prompts.last().text,
+              "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format "
+              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv");
+    EXPECT_EQ(readFile(tempPath("shown.csv")), QByteArray("a1\xE9;pear\r\na3;PEAR\r\n"));
+    EXPECT_EQ(form->exports().lastFormatId, 4);
+    // A name ending in another format's extension writes that format, here too.
+    prompts.fileAnswers = {qgtest::ScriptedPrompts::choose(tempPath("shown.xml"), 4)};
+    action("Exportshown1")->trigger();
+    EXPECT_EQ(prompts.last().filterIndex, 4);
+    EXPECT_TRUE(readFile(tempPath("shown.xml")).startsWith("<?xml"));
+    // Export of the whole document has no CSV entry: it preselects its first one.
+    prompts.fileAnswers = {qgtest::ScriptedPrompts::cancel()};
+    action("Export1")->trigger();
+    EXPECT_EQ(prompts.last().filterIndex, 0);
+    EXPECT_FALSE(prompts.last().text.contains("Csv"));
+}
+
 TEST_F(FindReplaceFilter, OpeningAFileEndsTheFilter) {
     start();
     fill(kWords);

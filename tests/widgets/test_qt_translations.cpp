@@ -42,7 +42,7 @@ TEST_F(QtTranslationsTest, QtsOwnTextsFollowTheLanguageFile) {
         {"Deutsch", "de", "Abbrechen"},
     };
     for (const Case& c : cases) {
-        form->languages().langtolang(c.language);
+        form->languages().applyLanguage(c.language);
         EXPECT_EQ(form->languages().qtTranslationCode(), c.code) << c.language.toStdString();
         EXPECT_EQ(cancel(), c.cancel) << c.language.toStdString();
     }
@@ -51,7 +51,7 @@ TEST_F(QtTranslationsTest, QtsOwnTextsFollowTheLanguageFile) {
     EXPECT_EQ(cancel(), "Cancel");
     // A language of the user's own that Qt has no translation for leaves Qt in English.
     writeFile("lang/Klingon.lng", "[Language]\r\nfile=Daq\r\n");
-    form->languages().langtolang("Klingon");
+    form->languages().applyLanguage("Klingon");
     EXPECT_EQ(form->languages().qtTranslationCode(), "");
     EXPECT_EQ(cancel(), "Cancel");
 }

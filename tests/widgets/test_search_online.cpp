@@ -174,7 +174,7 @@ TEST_F(SearchOnline, TheDialogFollowsTheLanguageInUse) {
                                          {"cancel", "Abbrechen"}};
     form->texts().apply(
         [&](const QString& key, const QString& english) { return german.value(key, english); });
-    form->languages().textsChanged();
+    emit form->languages().textsApplied();  // the table changed outside a language file
     EXPECT_EQ(form->searches().Form2->windowTitle(), "Quillgrid - Suchmaschinen");
     EXPECT_EQ(form->searches().Form2->Label1->text(), "Format: Name|Adresse");
     EXPECT_EQ(form->searches().Form2->Button1->text(), "&Speichern");

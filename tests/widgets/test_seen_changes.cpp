@@ -67,7 +67,7 @@ class SeenChanges : public FormFixture {
 
 TEST_F(SeenChanges, SaveAsStartsOnTheDocumentsOwnSeparatorAndName) {
     start();
-    form->documents().SID = 1;  // comma chosen last
+    form->documents().lastSaveFilter = 1;  // comma chosen last
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -85,7 +85,7 @@ TEST_F(SeenChanges, SaveAsStartsOnTheDocumentsOwnSeparatorAndName) {
         EXPECT_EQ(prompts.saveNames.last(), tempPath(c.name)) << c.name;
     }
     // A new document starts on the entry chosen last, with no name.
-    form->documents().SID = 3;
+    form->documents().lastSaveFilter = 3;
     action("New1")->trigger();
     prompts.fileAnswers.push_back(ScriptedPrompts::cancel());
     action("Saveas1")->trigger();
@@ -95,7 +95,7 @@ TEST_F(SeenChanges, SaveAsStartsOnTheDocumentsOwnSeparatorAndName) {
 
 TEST_F(SeenChanges, SaveAsKeepsASemicolonFileSemicolonSeparated) {
     start();
-    form->documents().SID = 1;
+    form->documents().lastSaveFilter = 1;
     open("semi.csv", "Apfel;1;3\r\nBirne;2;4\r\n");
     const QString out = tempPath("copy.csv");
     // The dialog is closed on the entry it started on.
@@ -122,13 +122,13 @@ TEST_F(SeenChanges, DownloadProgressHandsTheTitleBack) {
     start();
     open("people.csv", "a,b\r\n");
     form->updates().NewVersionLabel = "Quillgrid 9";
-    form->updates().HTTPGet2Progress(1000, 500);
+    form->updates().downloadProgress(1000, 500);
     const QString progress = form->windowTitle();
     EXPECT_NE(progress, QString::fromUtf8("people.csv \u2013 Quillgrid"));
     // An edit during the download leaves the progress in the title.
     doc().pushStep(qg::setCellStep(grid(), 0, 0, "x"));
     EXPECT_EQ(form->windowTitle(), progress);
-    form->updates().HTTPGet2Error();  // says so in a message, then gives the title back
+    form->updates().downloadFailed();  // says so in a message, then gives the title back
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("*people.csv \u2013 Quillgrid"));
 }
 
@@ -311,7 +311,7 @@ TEST_F(SeenChanges, FilterBarKeepsRoomForTheTextAndShowsItsNoteWhole) {
     start();
     showAt(1000, 500);
     for (const char* language : {"English", "Deutsch", "Français"}) {
-        form->languages().langtolang(QString::fromUtf8(language));
+        form->languages().applyLanguage(QString::fromUtf8(language));
         action("Filter1")->trigger();
         QApplication::processEvents();
         auto* text = form->findChild<QLineEdit*>("FilterText");

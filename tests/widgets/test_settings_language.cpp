@@ -70,7 +70,7 @@ TEST_F(SettingsStore, StoredValuesAreAppliedWithTheirEdgeRules) {
     EXPECT_EQ(form->x(), 40);
     EXPECT_EQ(form->width(), 650);
     EXPECT_EQ(form->height(), 400);
-    EXPECT_EQ(form->documents().LID, 2);
+    EXPECT_EQ(form->documents().lastOpenFilter, 2);
     EXPECT_TRUE(action("Autoresize1")->isChecked());
     EXPECT_TRUE(action("Label1")->isChecked());
     EXPECT_EQ(grid().fixedRows(), 1);
@@ -145,9 +145,9 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     form->resize(700, 500);
     form->edits().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
     form->searches().EngineIndex = 2;
-    form->documents().LID = 1;
-    form->documents().SID = 2;
-    form->exports().EID = 3;
+    form->documents().lastOpenFilter = 1;
+    form->documents().lastSaveFilter = 2;
+    form->exports().lastFormatId = 3;
     action("Label1")->trigger();
     menu("Language1")->actions().at(1)->trigger();
     EXPECT_TRUE(form->close());
@@ -312,7 +312,7 @@ TEST_F(Languages, FileGivesItsKeysAndEnglishForTheRest) {
               "[language]\r\nFILE=&Fichi\xE9r\r\nadd= 'Plus' \r\nnorecords=\r\n"
               "searchengines=Mo&teurs\r\n[Other]\r\nnew=Wrong section\r\n");
     start();
-    form->languages().langtolang("Test");
+    form->languages().applyLanguage("Test");
     EXPECT_EQ(menu("File1")->title(), QStringLiteral("&Fichi\u00E9r"));
     EXPECT_EQ(action("Add1")->text(), "Plus");
     EXPECT_EQ(action("Add2")->text(), "Plus");
@@ -333,11 +333,11 @@ TEST_F(Languages, SwitchingTwiceLeavesNothingOfTheFirst) {
         ASSERT_TRUE(QFile::copy(src + "/lang/" + name, tempPath("lang/" + name)));
     start();
     const QHash<QString, QString> english = shownTexts();
-    form->languages().langtolang("Deutsch");
+    form->languages().applyLanguage("Deutsch");
     const QHash<QString, QString> german = shownTexts();
-    form->languages().langtolang(QStringLiteral("Fran\u00E7ais"));
+    form->languages().applyLanguage(QStringLiteral("Fran\u00E7ais"));
     const QHash<QString, QString> french = shownTexts();
-    form->languages().langtolang(QStringLiteral("Deutsch"));
+    form->languages().applyLanguage(QStringLiteral("Deutsch"));
     EXPECT_EQ(shownTexts(), german);
     action("English1")->trigger();
     EXPECT_EQ(shownTexts(), english);
@@ -377,7 +377,7 @@ TEST_F(Languages, MenuEntriesAreSortedAndNamedAfterTheFiles) {
     EXPECT_EQ(form->languages().LanguageIndex, 5);
 
     // The empty name clears every mark and keeps the index.
-    form->languages().langtolang("");
+    form->languages().applyLanguage("");
     EXPECT_EQ(marks(), (QList<bool>{false, false, false, false, false, false}));
     EXPECT_EQ(form->languages().LanguageIndex, 5);
     EXPECT_EQ(form->languages().CurrentLanguage, "");
@@ -412,11 +412,11 @@ TEST_F(Languages, DamagedFilesGiveEnglishWithoutAMessage) {
     start();
     const QString english = qg::UiTexts::english("file");
     for (const auto& [name, bytes] : cases) {
-        form->languages().langtolang(QString::fromLatin1(name));
+        form->languages().applyLanguage(QString::fromLatin1(name));
         EXPECT_NE(menu("File1")->title(), "Nope") << name;
         EXPECT_EQ(form->languages().CurrentLanguage, name);
     }
-    form->languages().langtolang("Folder");
+    form->languages().applyLanguage("Folder");
     EXPECT_EQ(menu("File1")->title(), english);
     EXPECT_EQ(action("New1")->text(), "&New");
     EXPECT_TRUE(prompts.shown.empty());
@@ -425,7 +425,7 @@ TEST_F(Languages, DamagedFilesGiveEnglishWithoutAMessage) {
 TEST_F(Languages, NameIsNeverAPath) {
     writeFile("Outside.lng", "[Language]\r\nfile=Outside\r\n");
     start();
-    form->languages().langtolang("../Outside");
+    form->languages().applyLanguage("../Outside");
     EXPECT_EQ(menu("File1")->title(), "&File");
     EXPECT_EQ(form->languages().CurrentLanguage, "../Outside");
 }

@@ -105,7 +105,7 @@ TEST_F(Undo, EditMenuStartsWithUndoAndRedoEnabledOnlyWhenThereIsSomethingToDo) {
                : key == "redo" ? QString("Wiederholen")
                                : english;
     });
-    form->languages().textsChanged();
+    emit form->languages().textsApplied();  // the table changed outside a language file
     EXPECT_EQ(action("Undo1")->text(), "Rückgängig");
     EXPECT_EQ(action("Redo1")->text(), "Wiederholen");
 }

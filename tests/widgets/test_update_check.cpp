@@ -31,7 +31,8 @@ class UpdateCheck : public FormFixture {
     void startWith(const LocalHttpServer& server) {
         start();
         form->maker().updateServer = server.url(QString());
-        for (qg::HttpClient* client : {form->updates().HTTPGet1, form->updates().HTTPGet2}) {
+        for (qg::HttpClient* client :
+             {form->updates().versionClient, form->updates().downloadClient}) {
             client->connectTimeoutMs = 5000;
             client->idleTimeoutMs = 1000;
             client->stringTimeoutMs = 5000;
@@ -43,8 +44,8 @@ class UpdateCheck : public FormFixture {
     void checkAndWait(size_t count) {
         action("Checkversion1")->trigger();
         ASSERT_TRUE(qgtest::waitUntil([&] {
-            return prompts.shown.size() >= count && !form->updates().HTTPGet1->busy() &&
-                   !form->updates().HTTPGet2->busy();
+            return prompts.shown.size() >= count && !form->updates().versionClient->busy() &&
+                   !form->updates().downloadClient->busy();
         })) << "dialogs shown: "
             << prompts.shown.size();
         qgtest::waitUntil([] { return false; }, 100);  // nothing more follows
@@ -279,7 +280,7 @@ TEST_F(UpdateCheck, CancelStopsTheDownloadAndLeavesNothing) {
     });
     answer = "2,4\n<b>2.4</b>\nq.tgz\n" + server.url("/q.tgz").toLatin1();
     startWith(server);
-    form->updates().HTTPGet2->idleTimeoutMs = 60000;
+    form->updates().downloadClient->idleTimeoutMs = 60000;
     prompts.questionAnswers = {Prompts::Answer::Yes};
     action("Checkversion1")->trigger();
     ASSERT_TRUE(qgtest::waitUntil([&] { return form->updates().downloadProgress() != nullptr; }));
@@ -294,7 +295,7 @@ TEST_F(UpdateCheck, CancelStopsTheDownloadAndLeavesNothing) {
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->text(), "Cancel");
     cancel->click();
-    ASSERT_TRUE(qgtest::waitUntil([&] { return !form->updates().HTTPGet2->busy(); }));
+    ASSERT_TRUE(qgtest::waitUntil([&] { return !form->updates().downloadClient->busy(); }));
     qgtest::waitUntil([] { return false; }, 100);
     expectShown({{"question", kUpdates, "New <b>2.4</b> version available, download now?",
                   Prompts::Icon::Question}});

@@ -32,9 +32,9 @@ void readSettings(const ProfileFile& f, Settings& s) {
     s.left = f.readInteger(kMain, QStringLiteral("Left"), s.left);
     s.width = std::max(MinWindowWidth, f.readInteger(kMain, QStringLiteral("Width"), s.width));
     s.height = std::max(MinWindowHeight, f.readInteger(kMain, QStringLiteral("Height"), s.height));
-    s.lid = f.readInteger(kMain, QStringLiteral("LID"), s.lid);
-    s.sid = f.readInteger(kMain, QStringLiteral("SID"), s.sid);
-    s.eid = f.readInteger(kMain, QStringLiteral("EID"), s.eid);
+    s.openFilter = f.readInteger(kMain, QStringLiteral("LID"), s.openFilter);
+    s.saveFilter = f.readInteger(kMain, QStringLiteral("SID"), s.saveFilter);
+    s.exportFormat = f.readInteger(kMain, QStringLiteral("EID"), s.exportFormat);
     s.autoResize = f.readBool(kSettings, QStringLiteral("AutoResize"), s.autoResize);
     s.label = f.readBool(kSettings, QStringLiteral("Label"), s.label);
     s.toolBar = f.readBool(kView, QStringLiteral("ToolBar"), s.toolBar);
@@ -74,9 +74,9 @@ void writeSettings(ProfileFile& f, const Settings& s) {
         f.writeInteger(kMain, QStringLiteral("Top"), s.top);
         f.writeInteger(kMain, QStringLiteral("Width"), s.width);
         f.writeInteger(kMain, QStringLiteral("Height"), s.height);
-        f.writeInteger(kMain, QStringLiteral("LID"), s.lid);
-        f.writeInteger(kMain, QStringLiteral("SID"), s.sid);
-        f.writeInteger(kMain, QStringLiteral("EID"), s.eid);
+        f.writeInteger(kMain, QStringLiteral("LID"), s.openFilter);
+        f.writeInteger(kMain, QStringLiteral("SID"), s.saveFilter);
+        f.writeInteger(kMain, QStringLiteral("EID"), s.exportFormat);
     }
     f.writeBool(kMain, QStringLiteral("SettingsSave"), s.settingsSave);
 }

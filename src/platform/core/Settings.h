@@ -18,7 +18,7 @@ struct Settings {
     int left = 480;
     int width = 650;
     int height = 485;
-    int lid = 0, sid = 0, eid = 0;
+    int openFilter = 0, saveFilter = 0, exportFormat = 0;
     bool autoResize = false;
     bool label = false;
     bool toolBar = true;

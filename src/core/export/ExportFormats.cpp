@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/ExportFormats.h"
+
+#include "core/UiTexts.h"
+#include "core/export/ExportCsv.h"
+#include "core/export/ExportXml.h"
+
+namespace qg {
+
+namespace {
+
+std::unique_ptr<Exporter> makeXls(const ExportContext&) {
+    return std::make_unique<XlsExporter>();
+}
+std::unique_ptr<Exporter> makeHtml(const ExportContext& context) {
+    return std::make_unique<HtmlExporter>(context.page);
+}
+std::unique_ptr<Exporter> makeXml(const ExportContext& context) {
+    return std::make_unique<XmlExporter>(context.creatorDate);
+}
+std::unique_ptr<Exporter> makeCsv(const ExportContext& context) {
+    return std::make_unique<CsvExporter>(context.separator, context.encoding, context.lineBreaks);
+}
+
+// Ids 1 to 3 are the Export dialog's entries as the settings have always kept them; new formats
+// take the next id.
+std::vector<ExportFormat> makeFormats() {
+    std::vector<ExportFormat> formats;
+    formats.push_back({1,
+                       "xls",
+                       "filter2",
+                       {QStringLiteral(".xls")},
+                       "Excel worksheet, Windows-1252 text",
+                       true,
+                       &makeXls,
+                       &findXlsTextLoss,
+                       "xlsloss",
+                       "Windows-1252"});
+    formats.push_back(
+        {2, "html", "filter3", {QStringLiteral(".html")}, "XHTML page", true, &makeHtml});
+    formats.push_back({3,
+                       "xml",
+                       "filter1",
+                       {QStringLiteral(".xml")},
+                       "XML, one element per cell",
+                       true,
+                       &makeXml});
+    // Save as writes the whole document as CSV; Export offers it for some rows.
+    formats.push_back({4,
+                       "csv",
+                       "filtercsv",
+                       {QStringLiteral(".csv")},
+                       "CSV with INPUT's separator, encoding and line breaks",
+                       false,
+                       &makeCsv});
+    return formats;
+}
+
+QString listed(const QStringList& items) {
+    if (items.size() < 2) return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           items.last();
+}
+
+}  // namespace
+
+const std::vector<ExportFormat>& exportFormats() {
+    static const std::vector<ExportFormat> formats = makeFormats();
+    return formats;
+}
+
+std::vector<const ExportFormat*> exportFormatsOffered(bool wholeDocument) {
+    std::vector<const ExportFormat*> offered;
+    for (const ExportFormat& format : exportFormats())
+        if (format.wholeDocument || !wholeDocument) offered.push_back(&format);
+    return offered;
+}
+
+const ExportFormat* exportFormatById(int id) {
+    for (const ExportFormat& format : exportFormats())
+        if (format.id == id) return &format;
+    return nullptr;
+}
+
+const ExportFormat* exportFormatNamed(const QString& name) {
+    for (const ExportFormat& format : exportFormats())
+        if (name.compare(QLatin1String(format.name), Qt::CaseInsensitive) == 0) return &format;
+    return nullptr;
+}
+
+const ExportFormat* exportFormatOfPath(const QString& path,
+                                       const std::vector<const ExportFormat*>& formats) {
+    for (const ExportFormat* format : formats)
+        for (const QString& extension : format->extensions)
+            if (path.endsWith(extension, Qt::CaseInsensitive)) return format;
+    return nullptr;
+}
+
+QString exportFilterSpec(const std::vector<const ExportFormat*>& formats, const UiTexts& texts) {
+    QStringList entries;
+    for (const ExportFormat* format : formats) {
+        QStringList patterns;
+        for (const QString& extension : format->extensions)
+            patterns << QLatin1Char('*') + extension;
+        entries << texts.text(format->textKey) + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") +
+                       patterns.join(QLatin1Char(';'));
+    }
+    return entries.join(QLatin1Char('|'));
+}
+
+QString exportFormatNames() {
+    QStringList names;
+    for (const ExportFormat& format : exportFormats()) names << QLatin1String(format.name);
+    return listed(names);
+}
+
+QString exportFormatExtensions() {
+    QStringList extensions;
+    for (const ExportFormat& format : exportFormats()) extensions << format.extensions;
+    return listed(extensions);
+}
+
+}  // namespace qg
