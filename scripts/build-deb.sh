@@ -7,7 +7,7 @@
 #   scripts/build-deb.sh [BUILD]          BUILD: the build folder (default: build)
 # DEB_BUILD_OPTIONS is passed on. Its default has "nocheck", as `make test` runs the tests: they
 # are then neither built nor run and their build dependencies are not needed. Without it the
-# package build also runs the tests that need no X server.
+# package build also runs the tests that need no X server. QG_DEB_CCACHE=0: see below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build}/deb")
@@ -24,8 +24,9 @@ export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck parallel=$(nproc)}
 profiles=()
 case " $DEB_BUILD_OPTIONS " in *" nocheck "*) profiles=(--build-profiles=nocheck) ;; esac
 # debhelper gives the build a home of its own: ccache is told where its cache is, and that paths
-# below the copy are alike from one run to the next.
-if command -v ccache >/dev/null; then
+# below the copy are alike from one run to the next. QG_DEB_CCACHE=0 leaves ccache out, so that
+# the build precompiles its headers instead: faster where the cache is empty (a fresh CI machine).
+if [ "${QG_DEB_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null; then
   CCACHE_DIR=$(ccache --get-config cache_dir)
   export CCACHE_DIR CCACHE_BASEDIR=$src CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
