@@ -80,7 +80,7 @@ CellStore::CellStore(int cols, int rows)
     : cols_(cols), baseCols_(cols), order_(static_cast<std::size_t>(rows), kEmptyRow) {}
 
 CellStore::CellStore(std::shared_ptr<const CsvText> text, int cols)
-    : cols_(cols), baseCols_(cols), text_(std::move(text)) {
+    : cols_(cols), fileCols_(cols), baseCols_(cols), text_(std::move(text)) {
     order_.resize(text_->lines.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<quint32>(i);
 }
@@ -431,18 +431,53 @@ void CellStore::permuteRows(int first, const std::vector<int>& order) {
     std::copy(moved.get(), moved.get() + order.size(), order_.begin() + first);
 }
 
-bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
-                        int& fields) const {
+bool CellStore::sourceLine(int r, quint32& line) const {
     if (!text_ || r < 0 || r >= rows()) return false;
     const quint32 h = order_[static_cast<std::size_t>(r)];
-    if (h == kEmptyRow || (h & kOverlay) || mapped()) return false;
-    if (text_->separator != separator || text_->utf8 != utf8) return false;
-    const CsvText::Line& l = text_->lines[h];
-    if (!(l.fields & CsvText::kCanonical)) return false;
-    fields = static_cast<int>(l.fields & ~CsvText::kCanonical);
-    if (fields > baseFieldLimit()) return false;
-    bytes = QByteArrayView(text_->bytes.constData() + l.start, l.size);
+    if (h == kEmptyRow) return false;
+    if (!(h & kOverlay)) {
+        line = h;
+        return true;
+    }
+    const qint64 origin = origin_[h & ~kOverlay];
+    if (origin < 0) return false;
+    line = static_cast<quint32>(origin);
     return true;
+}
+
+bool CellStore::keptLine(int r, quint32& line) const {
+    if (!keepsFileColumns() || !sourceLine(r, line)) return false;
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    return !(h & kOverlay) || editedRowMatchesLine(h & ~kOverlay);
+}
+
+bool CellStore::editedRowMatchesLine(std::size_t i) const {
+    const EditedRow& row = edited_[i];
+    std::vector<FieldSpan> fields;  // of the line, read at the first text set
+    bool read = false;
+    const int n = std::min(editedSize(row), cols_);
+    for (int c = 0; c < n; ++c) {
+        const QString& text = editedText(row, c);
+        if (text.isNull()) continue;
+        if (!read) fields = lineFields(static_cast<quint32>(origin_[i]));
+        read = true;
+        const QString there = c < static_cast<int>(fields.size())
+                                  ? decodeField(fields[static_cast<std::size_t>(c)], text_->utf8)
+                                  : QString();
+        if (text != there) return false;
+    }
+    return true;
+}
+
+QByteArrayView CellStore::lineBreak(quint32 line) const {
+    const CsvText::Line& l = text_->lines[line];
+    const qint64 at = l.start + l.size;
+    const qint64 end = text_->bytes.size();
+    const char* d = text_->bytes.constData();
+    if (at >= end) return {};
+    if (d[at] == '\n') return QByteArrayView(d + at, 1);
+    if (d[at] != '\r') return {};
+    return QByteArrayView(d + at, at + 1 < end && d[at + 1] == '\n' ? 2 : 1);
 }
 
 CellStore::ColumnCut CellStore::cutColumn(int c) {

@@ -194,10 +194,26 @@ class CellStore {
         std::vector<qint64> next_;  // per row: offset of field c in its line, -1 when none
     };
 
-    // The bytes of row r as a CSV line when they are exactly what writing its cells with this
-    // separator and byte encoding would give; fields tells how many cells they hold.
-    bool rawLine(int r, char separator, bool utf8, QByteArrayView& bytes, int& fields) const;
     bool textIsUtf8() const { return !text_ || text_->utf8; }
+    // The columns are still the file's fields one to one: no column was inserted, removed or
+    // added since the file was read (undoing such a change counts as none).
+    bool keepsFileColumns() const {
+        return text_ && !mapped() && cols_ == fileCols_ && baseCols_ == fileCols_;
+    }
+    // Row r holds exactly what line `line` of the file holds, in the file's columns: it was not
+    // edited, or its edits give the line's texts back. Saving writes such a row as its line's
+    // own bytes. False for new, emptied and changed rows, and after a change of the columns.
+    bool keptLine(int r, quint32& line) const;
+    // The line of the file row r was read from, changed since or not (false for a new or
+    // emptied row).
+    bool sourceLine(int r, quint32& line) const;
+    // A line's bytes without its line break, and its line break: CR LF, LF or CR, or nothing
+    // after a last line that has none.
+    QByteArrayView lineBytes(quint32 line) const {
+        const CsvText::Line& l = text_->lines[line];
+        return QByteArrayView(text_->bytes.constData() + l.start, l.size);
+    }
+    QByteArrayView lineBreak(quint32 line) const;
     // The file's bytes of row r when it still stands as read (not edited, not new) and its
     // fields are written the writer's way (no text after a closing quote): then a text that
     // holds no quote stands in a cell only if it stands in these bytes, and a search can rule
@@ -232,6 +248,8 @@ class CellStore {
     static constexpr quint32 kOverlay = 0x80000000u;
 
     QStringList baseRow(quint32 line) const;
+    // Every text set in edited row i is the cell its line holds there.
+    bool editedRowMatchesLine(std::size_t i) const;
     QString baseCell(quint32 line, int c) const;
     // An edited row: its texts, or the one text of a row of the file that holds no list.
     struct EditedRow {
@@ -277,6 +295,8 @@ class CellStore {
     bool nextField(quint32 line, qint64& next, FieldSpan& field) const;
 
     int cols_ = 0;
+    // The column count the file was read with.
+    int fileCols_ = 0;
     // Fields of the text at this index or beyond were cut off by a smaller column count.
     int baseCols_ = 0;
     // Empty while column c is field c of the file (up to baseCols_); else, per column, its field
