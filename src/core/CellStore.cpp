@@ -431,26 +431,6 @@ void CellStore::permuteRows(int first, const std::vector<int>& order) {
     std::copy(moved.get(), moved.get() + order.size(), order_.begin() + first);
 }
 
-bool CellStore::sourceLine(int r, quint32& line) const {
-    if (!text_ || r < 0 || r >= rows()) return false;
-    const quint32 h = order_[static_cast<std::size_t>(r)];
-    if (h == kEmptyRow) return false;
-    if (!(h & kOverlay)) {
-        line = h;
-        return true;
-    }
-    const qint64 origin = origin_[h & ~kOverlay];
-    if (origin < 0) return false;
-    line = static_cast<quint32>(origin);
-    return true;
-}
-
-bool CellStore::keptLine(int r, quint32& line) const {
-    if (!keepsFileColumns() || !sourceLine(r, line)) return false;
-    const quint32 h = order_[static_cast<std::size_t>(r)];
-    return !(h & kOverlay) || editedRowMatchesLine(h & ~kOverlay);
-}
-
 bool CellStore::editedRowMatchesLine(std::size_t i) const {
     const EditedRow& row = edited_[i];
     std::vector<FieldSpan> fields;  // of the line, read at the first text set
@@ -467,17 +447,6 @@ bool CellStore::editedRowMatchesLine(std::size_t i) const {
         if (text != there) return false;
     }
     return true;
-}
-
-QByteArrayView CellStore::lineBreak(quint32 line) const {
-    const CsvText::Line& l = text_->lines[line];
-    const qint64 at = l.start + l.size;
-    const qint64 end = text_->bytes.size();
-    const char* d = text_->bytes.constData();
-    if (at >= end) return {};
-    if (d[at] == '\n') return QByteArrayView(d + at, 1);
-    if (d[at] != '\r') return {};
-    return QByteArrayView(d + at, at + 1 < end && d[at + 1] == '\n' ? 2 : 1);
 }
 
 CellStore::ColumnCut CellStore::cutColumn(int c) {

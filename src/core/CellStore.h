@@ -200,20 +200,44 @@ class CellStore {
     bool keepsFileColumns() const {
         return text_ && !mapped() && cols_ == fileCols_ && baseCols_ == fileCols_;
     }
-    // Row r holds exactly what line `line` of the file holds, in the file's columns: it was not
-    // edited, or its edits give the line's texts back. Saving writes such a row as its line's
-    // own bytes. False for new, emptied and changed rows, and after a change of the columns.
-    bool keptLine(int r, quint32& line) const;
     // The line of the file row r was read from, changed since or not (false for a new or
-    // emptied row).
-    bool sourceLine(int r, quint32& line) const;
+    // emptied row), and whether the row is kept: it holds exactly what that line holds, in the
+    // file's columns (not edited, or edited back to the line's texts). Saving writes a kept row
+    // as its line's own bytes.
+    bool sourceLine(int r, quint32& line, bool& kept) const {
+        const quint32 h = order_[static_cast<std::size_t>(r)];
+        if (h == kEmptyRow) return false;
+        if (!(h & kOverlay)) {
+            line = h;
+            kept = keepsFileColumns();
+            return true;
+        }
+        const std::size_t i = h & ~kOverlay;
+        if (origin_[i] < 0) return false;
+        line = static_cast<quint32>(origin_[i]);
+        kept = keepsFileColumns() && editedRowMatchesLine(i);
+        return true;
+    }
+    bool keptLine(int r, quint32& line) const {
+        bool kept = false;
+        return sourceLine(r, line, kept) && kept;
+    }
     // A line's bytes without its line break, and its line break: CR LF, LF or CR, or nothing
     // after a last line that has none.
     QByteArrayView lineBytes(quint32 line) const {
         const CsvText::Line& l = text_->lines[line];
         return QByteArrayView(text_->bytes.constData() + l.start, l.size);
     }
-    QByteArrayView lineBreak(quint32 line) const;
+    QByteArrayView lineBreak(quint32 line) const {
+        const CsvText::Line& l = text_->lines[line];
+        const qint64 at = l.start + l.size;
+        const qint64 end = text_->bytes.size();
+        const char* d = text_->bytes.constData();
+        if (at >= end) return {};
+        if (d[at] == '\n') return QByteArrayView(d + at, 1);
+        if (d[at] != '\r') return {};
+        return QByteArrayView(d + at, at + 1 < end && d[at + 1] == '\n' ? 2 : 1);
+    }
     // The file's bytes of row r when it still stands as read (not edited, not new) and its
     // fields are written the writer's way (no text after a closing quote): then a text that
     // holds no quote stands in a cell only if it stands in these bytes, and a search can rule

@@ -152,21 +152,26 @@ class LineWriter {
         chunk_.reserve(kChunk + 4096);
     }
 
-    // Appends row r without its line break. A row that holds what its line of the file holds
-    // goes out as that line's bytes (its fields quoted again for another separator), with as
-    // many fields as the line has; any other row is written the writer's way, padded to the
-    // columns. quoteFirst writes the row the writer's way with its first cell quoted.
-    void appendRow(int r, bool quoteFirst) {
+    // Appends row r without its line break and gives the break of its line of the file (none
+    // for a row not read from the file, or a last line without one). A kept row goes out as
+    // its line's bytes (its fields quoted again for another separator), with as many fields as
+    // the line has; any other row is written the writer's way, padded to the columns.
+    // quoteFirst writes the row the writer's way with its first cell quoted.
+    QByteArrayView appendRow(int r, bool quoteFirst) {
         quint32 line = 0;
-        if (quoteFirst) {
-            appendQuotingFirst(r);
-        } else if (!store_.keptLine(r, line)) {
-            appendCells(r);
+        bool kept = false;
+        const bool fromFile = store_.sourceLine(r, line, kept);
+        if (quoteFirst || !kept) {
+            if (quoteFirst)
+                appendQuotingFirst(r);
+            else
+                appendCells(r);
         } else if (sep_ == fileSep_ && safeToCopy(r, line)) {
             appendInEncoding(store_.lineBytes(line), file_->utf8);
         } else {
             appendLineFields(line);
         }
+        return fromFile ? store_.lineBreak(line) : QByteArrayView();
     }
 
     qsizetype size() const { return chunk_.size(); }
@@ -382,13 +387,12 @@ void writeCsv(const Grid& grid, QChar separator, TextEncoding& encoding, const C
             markWritten = false;
             break;
     }
-    const CellStore& store = grid.store();
     LineWriter out(grid, sep, encoding, sink, extent);
     const QByteArrayView style = breaks.bytes();
     bool afterLoneCr = false;
     for (int r = 0; r < extent.rows; ++r) {
         const qsizetype start = out.size();
-        out.appendRow(r, false);
+        const QByteArrayView ownBreak = out.appendRow(r, false);
         if (r == 0 && !markWritten && startsLikeMark(out.bytesFrom(start))) {
             out.truncate(start);
             out.appendRow(r, true);
@@ -398,10 +402,7 @@ void writeCsv(const Grid& grid, QChar separator, TextEncoding& encoding, const C
         // leaving it off would lose the row.
         if (r + 1 < extent.rows || breaks.afterLastLine || empty) {
             // A row read from the file keeps its line's own break, the others take the file's.
-            QByteArrayView lineBreak = style;
-            quint32 line = 0;
-            if (store.sourceLine(r, line) && !store.lineBreak(line).isEmpty())
-                lineBreak = store.lineBreak(line);
+            QByteArrayView lineBreak = ownBreak.isEmpty() ? style : ownBreak;
             // After a lone CR, an LF would join it into one break and lose this empty row.
             if (empty && afterLoneCr && lineBreak.front() == '\n')
                 lineBreak = QByteArrayView("\r\n", 2);
