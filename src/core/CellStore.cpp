@@ -431,22 +431,46 @@ void CellStore::permuteRows(int first, const std::vector<int>& order) {
     std::copy(moved.get(), moved.get() + order.size(), order_.begin() + first);
 }
 
+namespace {
+
+// Whether a field of the file holds the text; a plain field is compared in place while both are
+// ASCII, anything else decoded.
+bool fieldHolds(const FieldSpan& f, const QString& text, bool utf8) {
+    if (!f.quoted) {
+        const auto* b = reinterpret_cast<const unsigned char*>(f.body);
+        const auto* t = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = f.bodySize, m = text.size();
+        qsizetype k = 0;
+        for (; k < n && k < m; ++k) {
+            if (b[k] >= 0x80 || t[k] >= 0x80) break;
+            if (b[k] != t[k]) return false;
+        }
+        if (k == n || k == m) return k == n && k == m;
+    }
+    return decodeField(f, utf8) == text;
+}
+
+}  // namespace
+
 bool CellStore::editedRowMatchesLine(std::size_t i) const {
     const EditedRow& row = edited_[i];
-    std::vector<FieldSpan> fields;  // of the line, read at the first text set
-    bool read = false;
     const int n = std::min(editedSize(row), cols_);
-    for (int c = 0; c < n; ++c) {
-        const QString& text = editedText(row, c);
-        if (text.isNull()) continue;
-        if (!read) fields = lineFields(static_cast<quint32>(origin_[i]));
-        read = true;
-        const QString there = c < static_cast<int>(fields.size())
-                                  ? decodeField(fields[static_cast<std::size_t>(c)], text_->utf8)
-                                  : QString();
-        if (text != there) return false;
+    const CsvText::Line& l = text_->lines[static_cast<std::size_t>(origin_[i])];
+    bool same = true;
+    int fields = 0;
+    if (l.size > 0) {  // an empty line has no fields
+        const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
+        scanner.scanLine(0, [&](int c, const FieldSpan& f) {
+            if (c >= n) return false;
+            fields = c + 1;
+            const QString& text = editedText(row, c);
+            same = text.isNull() || fieldHolds(f, text, text_->utf8);
+            return same;
+        });
     }
-    return true;
+    // Texts set past the line's last field stand for empty cells of the line.
+    for (int c = fields; c < n && same; ++c) same = editedText(row, c).isEmpty();
+    return same;
 }
 
 CellStore::ColumnCut CellStore::cutColumn(int c) {

@@ -30,8 +30,8 @@ using qgtest::ScriptedPrompts;
 
 namespace {
 
-// Rows out of order, "x" in a few cells for Replace all and the filter, and quotes that saving
-// does not keep.
+// Rows out of order, "x" in a few cells for Replace all and the filter, and quotes of another
+// program's writing.
 const QByteArray kDocument = "name,city\r\n\"pear\",Oslo\r\nfig,Rome\r\napple,Lyon x\r\nkiwi,x\r\n";
 const QByteArray kOldTarget = "old bytes\r\n";
 
@@ -181,6 +181,8 @@ const Command kCommands[] = {
     {"filter of many rows", filterX, 1, Command::Effect::View, true},
     {"save",
      [](BackgroundJobs& t) {
+         // Other bytes on disk: an unchanged document saves as its file's bytes.
+         t.writeFile("doc.csv", kOldTarget);
          t.action("Save1")->trigger();
          return t.docPath;
      },
@@ -264,7 +266,7 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
             // The work was stopped mid-write: a temporary file stood beside the target.
             const std::string filesAfter = withTarget(filesBefore, target);
             EXPECT_GT(filesWhileHeld.size(), filesAfter.size()) << filesWhileHeld;
-            EXPECT_EQ(readFile(target), target == docPath ? kDocument : kOldTarget);
+            EXPECT_EQ(readFile(target), kOldTarget);
             EXPECT_EQ(files(), filesAfter);
         }
         for (const char* name : kHeldActions) {
@@ -321,7 +323,7 @@ TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
                 break;
             case Command::Effect::File:
                 EXPECT_EQ(doc().history().count(), stepsBefore);
-                EXPECT_NE(readFile(target), target == docPath ? kDocument : kOldTarget);
+                EXPECT_NE(readFile(target), kOldTarget);
                 EXPECT_FALSE(readFile(target).isEmpty());
                 EXPECT_EQ(files(), filesAfter);
                 break;
