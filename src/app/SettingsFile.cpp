@@ -18,7 +18,7 @@
 
 qg::Settings TForm1::currentSettings() const {
     qg::Settings s;
-    s.settingsSave = saveexit->isChecked();
+    s.settingsSave = command("saveexit")->isChecked();
     s.top = y();
     s.left = x();
     s.width = width();
@@ -28,36 +28,36 @@ qg::Settings TForm1::currentSettings() const {
     s.eid = exports_->EID;
     s.autoResize = edits_->autoResize();
     s.label = document_->headingMark();
-    s.toolBar = oolbar1->isChecked();
-    s.statusBar = Statusbar2->isChecked();
-    s.alwaysOnTop = aotop->isChecked();
+    s.toolBar = command("oolbar1")->isChecked();
+    s.statusBar = command("Statusbar2")->isChecked();
+    s.alwaysOnTop = command("aotop")->isChecked();
     s.line1 = colors_.line1;
     s.line2 = colors_.line2;
     s.font = colors_.font;
     s.engineIndex = searches_->EngineIndex;
     s.languageIndex = languages_->LanguageIndex;
     s.language = languages_->CurrentLanguage;
-    s.rowNumbers = RowNumbers1->isChecked();
+    s.rowNumbers = command("RowNumbers1")->isChecked();
     s.recentFiles = documents_->recentFiles();
     return s;
 }
 
 void TForm1::applySettings(const qg::Settings& s) {
-    saveexit->setChecked(s.settingsSave);
+    command("saveexit")->setChecked(s.settingsSave);
     move(s.left, s.top);
     resize(std::max(qg::MinWindowWidth, s.width), std::max(qg::MinWindowHeight, s.height));
     keepOnDesktop();
     documents_->LID = s.lid;
     documents_->SID = s.sid;
     exports_->EID = s.eid;
-    Autoresize1->setChecked(s.autoResize);
+    command("Autoresize1")->setChecked(s.autoResize);
     edits_->setAutoResize(s.autoResize);
     edits_->setHeadingMark(s.label);
-    oolbar1->setChecked(s.toolBar);
+    command("oolbar1")->setChecked(s.toolBar);
     ToolBar1->setVisible(s.toolBar);
-    Statusbar2->setChecked(s.statusBar);
+    command("Statusbar2")->setChecked(s.statusBar);
     StatusBar1->setVisible(s.statusBar);
-    aotop->setChecked(s.alwaysOnTop);
+    command("aotop")->setChecked(s.alwaysOnTop);
     if (s.alwaysOnTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         applyAlwaysOnTop(s.alwaysOnTop);
     edits_->setColors({s.line1, s.line2, s.font});
@@ -65,7 +65,7 @@ void TForm1::applySettings(const qg::Settings& s) {
     searches_->EngineIndex = s.engineIndex;
     languages_->LanguageIndex = s.languageIndex;
     languages_->CurrentLanguage = s.language;
-    RowNumbers1->setChecked(s.rowNumbers);
+    command("RowNumbers1")->setChecked(s.rowNumbers);
     edits_->setRowNumbers(s.rowNumbers);
     documents_->setRecentFiles(s.recentFiles);
 }

@@ -22,7 +22,7 @@ void TForm1::FormCreate() {
         readSettingsFile();
         setAcceptDrops(true);
     });
-    if (qg::WinVersionCode() > 6) Associatedcsvfiles1->setEnabled(false);
+    if (qg::WinVersionCode() > 6) command("Associatedcsvfiles1")->setEnabled(false);
     searches_->createForm2();
 }
 
@@ -127,8 +127,10 @@ bool TForm1::editorKeepsShortcut(QAction* action) const {
     // Undo and Redo in an open cell editor work on the text being typed, and so do Cut, Delete
     // and the blank typed with Shift or Ctrl.
     if (!StringGrid1->isEditing()) return false;
-    return action == Undo1 || action == Redo1 || action == Cut1 || action == Clear1 ||
-           action == SelectRow1 || action == SelectColumn1;
+    static const QStringList kKept = {
+        QStringLiteral("Undo1"),  QStringLiteral("Redo1"),      QStringLiteral("Cut1"),
+        QStringLiteral("Clear1"), QStringLiteral("SelectRow1"), QStringLiteral("SelectColumn1")};
+    return kKept.contains(action->objectName());
 }
 
 void TForm1::applyAlwaysOnTop(bool on) {

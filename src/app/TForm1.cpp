@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -55,12 +56,11 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     column->addWidget(StringGrid1, 1);
     setCentralWidget(centre);
 
-    buildActions();
-    buildMenus();
+    buildCommands();
     buildToolBar();
     buildStatusBar();
     buildControllers();
-    connectCommands();
+    connectControllers();
     connectDocument();
     followJobs();
     qApp->installEventFilter(this);
@@ -73,16 +73,16 @@ TForm1::~TForm1() {
 void TForm1::buildControllers() {
     qg::Prompts& prompts = *prompts_;
     documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
-    documents_->setRecentMenu(File1, RecentFiles1);
+    documents_->setRecentMenu(menu("File1"), command(qg::CommandSet::kRecentFiles));
     edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
     finds_ =
         new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
     exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
     printing_ = new qg::PrintController(*document_, prompts, this, texts_);
-    languages_ = new qg::LanguageController(texts_, folders_, *Language1, prompts, this);
-    searches_ =
-        new qg::SearchController(*document_, prompts, texts_, *shell_, folders_, *PopupMenu1, this);
-    searches_->setEnginesCaption(SearchEngines1->text());
+    languages_ = new qg::LanguageController(texts_, folders_, *menu("Language1"), prompts, this);
+    searches_ = new qg::SearchController(*document_, prompts, texts_, *shell_, folders_,
+                                         *menu("PopupMenu1"), this);
+    searches_->setEnginesCaption(command("SearchEngines1")->text());
     updates_ = new qg::UpdateController(prompts, texts_, *shell_, folders_, Maker, this);
     about_ = new qg::AboutController(prompts, texts_, *shell_, Maker, this);
 }
@@ -91,67 +91,7 @@ bool TForm1::guarded(const std::function<void()>& handler) {
     return qg::runGuarded(*prompts_, this, handler);
 }
 
-void TForm1::connectCommands() {
-    auto on = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
-    };
-    on(New1, &TForm1::Close1Click);
-    on(Open1, &TForm1::Open1Click);
-    on(Save1, &TForm1::Save1Click);
-    on(Saveas1, &TForm1::Saveas1Click);
-    on(Export1, &TForm1::Export1Click);
-    on(Screenshot1, &TForm1::Screenshot1Click);
-    on(Print1, &TForm1::Print1Click);
-    on(Exit1, &TForm1::Exit1Click);
-    on(Copy1, &TForm1::Copy1Click);
-    on(Paste1, &TForm1::Paste1Click);
-    on(Add1, &TForm1::Add1Click);
-    on(Remove1, &TForm1::Remove1Click);
-    on(Add2, &TForm1::Add2Click);
-    on(Remove2, &TForm1::Remove2Click);
-    on(DeleteSelected1, &TForm1::DeleteSelected1Click);
-    on(sort, &TForm1::sortClick);
-    on(Find1, &TForm1::Find1Click);
-    on(Findnext1, &TForm1::Findnext1Click);
-    on(Findprev1, &TForm1::Findprev1Click);
-    on(Replace1, &TForm1::Replace1Click);
-    on(Filter1, &TForm1::Filter1Click);
-    on(Exportshown1, &TForm1::Exportshown1Click);
-    on(Searchonline1, &TForm1::Searchonline1Click);
-    on(oolbar1, &TForm1::oolbar1Click);
-    on(Statusbar2, &TForm1::Statusbar2Click);
-    on(aotop, &TForm1::aotopClick);
-    on(RowNumbers1, &TForm1::RowNumbers1Click);
-    on(English1, &TForm1::English1Click);
-    on(Autoresize1, &TForm1::Autoresize1Click);
-    on(Label1, &TForm1::Label1Click);
-    on(Line11, &TForm1::Line11Click);
-    on(Line21, &TForm1::Line21Click);
-    on(Font1, &TForm1::Font1Click);
-    on(Deafult1, &TForm1::Deafult1Click);
-    on(saveexit, &TForm1::saveexitClick);
-    on(SearchEngines1, &TForm1::SearchEngines1Click);
-    on(Associatedcsvfiles1, &TForm1::Associatedcsvfiles1Click);
-    on(About1, &TForm1::About1Click);
-    on(Homepage1, &TForm1::Homepage1Click);
-    on(Email1, &TForm1::Email1Click);
-    on(Checkversion1, &TForm1::Checkversion1Click);
-    on(Undo1, &TForm1::Undo1Click);
-    on(Redo1, &TForm1::Redo1Click);
-    on(Cut1, &TForm1::Cut1Click);
-    on(Clear1, &TForm1::Clear1Click);
-    on(SelectAll1, &TForm1::SelectAll1Click);
-    on(SelectRow1, &TForm1::SelectRow1Click);
-    on(SelectColumn1, &TForm1::SelectColumn1Click);
-    on(InsertRowAbove1, &TForm1::InsertRowAbove1Click);
-    on(InsertRowBelow1, &TForm1::InsertRowBelow1Click);
-    on(DeleteRows1, &TForm1::DeleteRows1Click);
-    on(InsertColumnLeft1, &TForm1::InsertColumnLeft1Click);
-    on(InsertColumnRight1, &TForm1::InsertColumnRight1Click);
-    on(DeleteColumns1, &TForm1::DeleteColumns1Click);
-    on(SortAscending1, &TForm1::SortAscending1Click);
-    on(SortDescending1, &TForm1::SortDescending1Click);
+void TForm1::connectControllers() {
     connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
     connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
     connect(finds_, &qg::FindController::searchStatusChanged, StatusSearch, &QLabel::setText);
@@ -159,7 +99,8 @@ void TForm1::connectCommands() {
         StatusRows->setText(t);
         StatusRows->setVisible(!t.isEmpty());
     });
-    connect(finds_, &qg::FindController::filterActiveChanged, Exportshown1, &QAction::setEnabled);
+    connect(finds_, &qg::FindController::filterActiveChanged, command("Exportshown1"),
+            &QAction::setEnabled);
 }
 
 // The status bar, the history's commands and the heading mark follow the document.
@@ -167,9 +108,13 @@ void TForm1::connectDocument() {
     qg::Document& doc = *document_;
     connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
     connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
-    connect(&doc, &qg::Document::headingMarkChanged, Label1, &QAction::setChecked);
-    connect(&doc.history(), &QUndoStack::canUndoChanged, Undo1, &QAction::setEnabled);
-    connect(&doc.history(), &QUndoStack::canRedoChanged, Redo1, &QAction::setEnabled);
+    connect(&doc, &qg::Document::headingMarkChanged, command("Label1"), &QAction::setChecked);
+    // The Edit menu follows the history of the active document.
+    undoGroup_ = new QUndoGroup(this);
+    undoGroup_->addStack(&doc.history());
+    undoGroup_->setActiveStack(&doc.history());
+    connect(undoGroup_, &QUndoGroup::canUndoChanged, command("Undo1"), &QAction::setEnabled);
+    connect(undoGroup_, &QUndoGroup::canRedoChanged, command("Redo1"), &QAction::setEnabled);
     connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
     connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
 }
@@ -297,10 +242,10 @@ void TForm1::Resized() {
     edits_->fitColumns();
 }
 void TForm1::Autoresize1Click() {
-    edits_->applyAutoResize(Autoresize1->isChecked());
+    edits_->applyAutoResize(command("Autoresize1")->isChecked());
 }
 void TForm1::Label1Click() {
-    Label1->setChecked(edits_->setHeadingMark(Label1->isChecked()));
+    command("Label1")->setChecked(edits_->setHeadingMark(command("Label1")->isChecked()));
 }
 void TForm1::Line11Click() {
     edits_->chooseLine1Color();
@@ -327,7 +272,7 @@ void TForm1::Associatedcsvfiles1Click() {
     about_->associateCsvFiles();
 }
 void TForm1::About1Click() {
-    about_->showAbout(About1->text());
+    about_->showAbout(command("About1")->text());
 }
 void TForm1::Homepage1Click() {
     about_->openHomepage();
@@ -339,16 +284,16 @@ void TForm1::Checkversion1Click() {
     updates_->checkVersion();
 }
 void TForm1::oolbar1Click() {
-    ToolBar1->setVisible(oolbar1->isChecked());
+    ToolBar1->setVisible(command("oolbar1")->isChecked());
 }
 void TForm1::Statusbar2Click() {
-    StatusBar1->setVisible(Statusbar2->isChecked());
+    StatusBar1->setVisible(command("Statusbar2")->isChecked());
 }
 void TForm1::aotopClick() {
-    applyAlwaysOnTop(aotop->isChecked());
+    applyAlwaysOnTop(command("aotop")->isChecked());
 }
 void TForm1::RowNumbers1Click() {
-    edits_->setRowNumbers(RowNumbers1->isChecked());
+    edits_->setRowNumbers(command("RowNumbers1")->isChecked());
 }
 void TForm1::saveexitClick() { /* the check mark turns over by itself */
 }

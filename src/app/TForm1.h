@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+#include "app/Commands.h"
 
 #include "core/Colors.h"
 #include "core/Maker.h"
@@ -15,8 +18,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
-class QToolButton;
 class QStatusBar;
+class QUndoGroup;
 
 namespace qg {
 struct Settings;
@@ -142,14 +145,21 @@ class TForm1 : public QMainWindow {
     void SortDescending1Click();
     void Resized();
 
+    // The table of commands and where they appear (CommandTable.cpp).
+    std::vector<qg::Command> commandTable();
+    static std::vector<qg::MenuLayout> menuLayouts();
+    static QList<const char*> menuBarMenus();
+    static std::vector<qg::ToolButtonLayout> toolButtonLayouts();
+    // A command's action by its id (its object name).
+    QAction* command(const char* id) const;
+    QMenu* menu(const char* id) const;
+
     // Building the window (WindowParts.cpp).
-    void buildActions();
-    void buildRangeActions();
-    void buildMenus();
+    void buildCommands();
     void buildToolBar();
     void buildStatusBar();
     void buildControllers();
-    void connectCommands();
+    void connectControllers();
     void connectDocument();
     // While a long command runs: its panel in the status bar, and no command that would change
     // the document (or start another long one).
@@ -204,29 +214,8 @@ class TForm1 : public QMainWindow {
     QLabel* StatusSearch = nullptr;
     QLabel* StatusRows = nullptr;
     qg::FilterBar* FilterBar1 = nullptr;
-    QMenu *File1 = nullptr, *Edit1 = nullptr, *Search1 = nullptr, *View1 = nullptr,
-          *Language1 = nullptr, *Settings1 = nullptr, *Help1 = nullptr, *Rows1 = nullptr,
-          *cols1 = nullptr, *Colors1 = nullptr, *PopupMenu1 = nullptr, *Cells1 = nullptr,
-          *CellMenu1 = nullptr;
-    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Saveas1 = nullptr,
-            *Export1 = nullptr, *Screenshot1 = nullptr, *Print1 = nullptr, *Exit1 = nullptr,
-            *Copy1 = nullptr, *Paste1 = nullptr, *Add1 = nullptr, *Remove1 = nullptr,
-            *Add2 = nullptr, *Remove2 = nullptr, *DeleteSelected1 = nullptr, *sort = nullptr,
-            *Find1 = nullptr, *Searchonline1 = nullptr, *oolbar1 = nullptr, *Statusbar2 = nullptr,
-            *aotop = nullptr, *English1 = nullptr, *Autoresize1 = nullptr, *Label1 = nullptr,
-            *Line11 = nullptr, *Line21 = nullptr, *Font1 = nullptr, *Deafult1 = nullptr,
-            *saveexit = nullptr, *SearchEngines1 = nullptr, *Associatedcsvfiles1 = nullptr,
-            *About1 = nullptr, *Homepage1 = nullptr, *Email1 = nullptr, *Checkversion1 = nullptr,
-            *Undo1 = nullptr, *Redo1 = nullptr, *RowNumbers1 = nullptr, *RecentFiles1 = nullptr,
-            *Findnext1 = nullptr, *Findprev1 = nullptr, *Replace1 = nullptr, *Filter1 = nullptr,
-            *Exportshown1 = nullptr;
-    // Range commands: cut and clear, selections, insert and delete where the cursor is.
-    QAction *Cut1 = nullptr, *Clear1 = nullptr, *SelectAll1 = nullptr, *SelectRow1 = nullptr,
-            *SelectColumn1 = nullptr, *InsertRowAbove1 = nullptr, *InsertRowBelow1 = nullptr,
-            *DeleteRows1 = nullptr, *InsertColumnLeft1 = nullptr, *InsertColumnRight1 = nullptr,
-            *DeleteColumns1 = nullptr, *SortAscending1 = nullptr, *SortDescending1 = nullptr;
-    QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr,
-                *ToolButton16 = nullptr, *ToolButton4 = nullptr, *ToolButton5 = nullptr,
-                *ToolButton6 = nullptr, *ToolButton7 = nullptr, *ToolButton15 = nullptr,
-                *ToolButton9 = nullptr, *ToolButton14 = nullptr;
+    // The commands as actions, with the menus and tool buttons that offer them.
+    qg::CommandSet* commands_ = nullptr;
+    // The histories of the open documents; the active one drives Undo and Redo.
+    QUndoGroup* undoGroup_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "core/BinaryFile.h"
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/Grid.h"
@@ -25,7 +26,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format xls|html|xml|csv]\n"
-    "                         [--strict] INPUT OUTPUT\n"
+    "                         [--strict] [--force] INPUT OUTPUT\n"
     "       quillgrid-convert --help | --version\n"
     "\n"
     "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as Quillgrid\n"
@@ -43,6 +44,8 @@ const char* const kUsage =
     "                        was read with)\n"
     "  --strict              fail instead of writing \"?\" for characters an xls OUTPUT\n"
     "                        cannot hold (without it, a warning on standard error)\n"
+    "  --force               convert an INPUT that does not look like a text file (a\n"
+    "                        spreadsheet, an archive, a picture), which is refused without it\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "\n"
@@ -68,6 +71,7 @@ struct Options {
     QChar separator;  // null: detect
     Format format = Format::None;
     bool strict = false;
+    bool force = false;  // convert an input that looks binary
     QString input, output;
     bool version = false;  // --version asked instead of a conversion
 };
@@ -103,6 +107,8 @@ bool parseArguments(const QStringList& args, Options& options) {
                                     .arg(v));
         } else if (a == QLatin1String("--strict")) {
             options.strict = true;
+        } else if (a == QLatin1String("--force")) {
+            options.force = true;
         } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
             const QString v = value(QStringLiteral("--format"));
             options.format = formatNamed(v);
@@ -190,6 +196,11 @@ void warnOfXlsTextLoss(const qg::Grid& grid, bool strict) {
 }
 
 void convert(const Options& options) {
+    // A spreadsheet or a picture given by mistake would come out as garbled cells.
+    if (!options.force && qg::fileLooksBinary(options.input))
+        throw qg::Error(QStringLiteral("\"%1\" does not look like a text file; nothing written "
+                                       "(--force converts it anyway)")
+                            .arg(options.input));
     qg::Grid grid;
     qg::OpenCsvOptions open;
     open.separator = options.separator;

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -64,7 +66,13 @@ QString notRegularReason(mode_t mode) {
 QByteArray readWholeFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat before {};
-    if (::stat(name.constData(), &before) != 0) throw Error(openError(path, systemReason(errno)));
+    if (::stat(name.constData(), &before) != 0) {
+        // Such a name came from bytes that are not UTF-8, and it cannot give them back.
+        if (errno == ENOENT && path.contains(QChar::ReplacementCharacter))
+            throw Error(openError(path, QStringLiteral("The file name is not valid UTF-8, so the "
+                                                       "file cannot be found by it")));
+        throw Error(openError(path, systemReason(errno)));
+    }
     if (const QString why = notRegularReason(before.st_mode); !why.isEmpty())
         throw Error(openError(path, why));
     // Non-blocking, so that a pipe put in the file's place since the check cannot hang the open.
@@ -131,6 +139,58 @@ QByteArray folderOf(const QByteArray& file) {
     return slash <= 0 ? QByteArray("/") : file.left(slash);
 }
 
+QByteArray temporaryName(const QByteArray& target) {
+    return target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+           ".part";
+}
+
+// A name temporaryName gives for the file called base: "base.<letters and digits>.part".
+bool isTemporaryOf(const char* name, const QByteArray& base) {
+    const qsizetype size = qsizetype(std::strlen(name));
+    const qsizetype middle = size - base.size() - 6;  // the dot after base, and ".part"
+    if (middle < 1 || middle > 13 || std::memcmp(name, base.constData(), base.size()) != 0 ||
+        name[base.size()] != '.' || std::strcmp(name + size - 5, ".part") != 0)
+        return false;
+    for (qsizetype i = base.size() + 1; i < size - 5; ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
+            return false;
+    return true;
+}
+
+// Temporary files of earlier saves of target that were killed before the rename. A save still
+// running holds a lock on its temporary file, so only the ones nobody writes any more go.
+void removeStaleTemporaries(const QByteArray& target) {
+    const QByteArray folder = folderOf(target);
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, base)) continue;
+        const QByteArray stale = folder + '/' + entry->d_name;
+        const int fd = ::open(stale.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(stale.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A file without a name in folder, where the file system has them: a save killed part-way then
+// leaves nothing behind. -1 where it has none.
+int openUnnamed(const QByteArray& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    // It gets its name by a link through /proc; without /proc it could not get one.
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(mode)
+    return -1;
+#endif
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(const QString& path) : path_(path), target_(replacedFile(path)) {
@@ -142,15 +202,20 @@ AtomicFile::AtomicFile(const QString& path) : path_(path), target_(replacedFile(
     // The rename needs only the folder's permission: a file its owner made read-only is refused
     // here, as writing into it would be.
     if (replacing && ::access(target_.constData(), W_OK) != 0) fail(errno);
+    removeStaleTemporaries(target_);
+    fd_ = openUnnamed(folderOf(target_), mode);
+    unnamed_ = fd_ >= 0;
     for (int attempt = 0; fd_ < 0; ++attempt) {
-        temp_ = target_ + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
-                ".part";
+        temp_ = temporaryName(target_);
         fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             temp_.clear();
             fail(errno);
         }
     }
+    // Held until the file is closed (or the program ends): tells other saves of the same target
+    // that this temporary file is not stale.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
     // Copying the mode may be refused (another user's file); the umask's mode is kept then.
     if (replacing) (void)::fchmod(fd_, old.st_mode & 07777);
     buffer_.reset(new char[kWriteBuffer]);
@@ -198,6 +263,7 @@ void AtomicFile::commit() {
     // Only bytes that reached the disk may replace the old file: a full disk can also show
     // itself here, or at close on some file systems.
     if (::fsync(fd_) != 0) fail(errno);
+    if (unnamed_) linkTemporary();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail(errno);
@@ -209,6 +275,20 @@ void AtomicFile::commit() {
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+}
+
+// The file gets a name beside the target only now, right before the rename.
+void AtomicFile::linkTemporary() {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int attempt = 0; temp_.isEmpty(); ++attempt) {
+        temp_ = temporaryName(target_);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp_.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            break;
+        const int error = errno;
+        temp_.clear();
+        if (error != EEXIST || attempt == 100) fail(error);
     }
 }
 

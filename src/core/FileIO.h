@@ -14,7 +14,10 @@ QByteArray readWholeFile(const QString& path);
 
 // Writes a file through a temporary file beside it that is renamed over the target only when
 // every byte was written and flushed to the disk: a failed write (a full disk among them) never
-// damages an existing file and leaves no temporary one behind. Errors are thrown as qg::Error
+// damages an existing file and leaves no temporary one behind. Where the file system allows, the
+// temporary file has no name until just before the rename, so a save killed part-way leaves
+// nothing either; elsewhere it is "name.<random>.part", and such files of the same target left
+// by a killed save are removed by the next one. Errors are thrown as qg::Error
 // "Cannot create file "%s". %s".
 class AtomicFile {
   public:
@@ -33,12 +36,14 @@ class AtomicFile {
     void writeOut(const char* data, qsizetype size);
     void flushBuffer();
     void removeTemporary();
+    void linkTemporary();
     [[noreturn]] void fail(int error);
 
     QString path_;       // as the user named it, for messages
     QByteArray target_;  // the file that is replaced: a symbolic link's target, not the link
-    QByteArray temp_;
+    QByteArray temp_;    // empty while the file has no name
     int fd_ = -1;
+    bool unnamed_ = false;
     std::unique_ptr<char[]> buffer_;
     qsizetype used_ = 0;
 };

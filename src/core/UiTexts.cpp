@@ -86,6 +86,13 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         // The status bar while a big file is read.
         {"opening", "Opening %s..."},
         {"openingrows", "Opening %s... %d rows"},
+        // Opening what is not a CSV file: every file in the Open dialog, and a file that does
+        // not look like text, asked about before it opens and again before Save replaces it.
+        {"filterall", "All files"},
+        {"notext", "%s does not look like a text file. Open it anyway?"},
+        {"savebinary",
+         "%s did not look like a text file. Saving replaces its contents with the cells as text. "
+         "Save anyway?"},
         // Names that screen readers announce for the window's parts, and the Find prompt.
         {"gridname", "Grid"},
         {"toolbarname", "Tool bar"},

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/BinaryFile.h"
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
@@ -42,7 +43,8 @@ struct CsvFilter {
 const CsvFilter kOpenFilters[] = {{"filter0", QChar()},
                                   {"filter4", QLatin1Char(',')},
                                   {"filter5", QLatin1Char(';')},
-                                  {"filtertab", QLatin1Char('\t')}};
+                                  {"filtertab", QLatin1Char('\t')},
+                                  {"filterall", QChar()}};
 const CsvFilter kSaveFilters[] = {
     {"filter4", QLatin1Char(',')}, {"filter5", QLatin1Char(';')}, {"filtertab", QLatin1Char('\t')}};
 
@@ -56,7 +58,9 @@ template <std::size_t N>
 QString csvFilterSpec(const UiTexts& texts, const CsvFilter (&filters)[N]) {
     QStringList parts;
     for (const CsvFilter& filter : filters) {
-        if (filter.separator == QLatin1Char('\t'))
+        if (qstrcmp(filter.key, "filterall") == 0)
+            parts << texts.text(filter.key) + QStringLiteral(" (*)|*");
+        else if (filter.separator == QLatin1Char('\t'))
             parts << texts.text(filter.key) +
                          QStringLiteral(" (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt");
         else
@@ -78,6 +82,15 @@ QString saveExtension(const QString& path, QChar separator) {
     for (const QString& extension : tabExtensions())
         if (path.endsWith(extension, Qt::CaseInsensitive)) return extension;
     return tabExtensions().first();
+}
+
+// A warning question about a file (its name for %s); true on Yes.
+bool askAbout(Prompts& prompts, QWidget* owner, const UiTexts& texts, const char* key,
+              const QString& path) {
+    const QString question =
+        texts.text(key).replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+    return prompts.question(owner, QStringLiteral("Quillgrid"), question, Prompts::Icon::Warning) ==
+           Prompts::Answer::Yes;
 }
 
 }  // namespace
@@ -108,6 +121,9 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
 }
 
 void DocumentController::readOneFile(const QString& path, QChar separator) {
+    // A picture or a spreadsheet opened by mistake would read as cells and be saved as text.
+    const bool binary = fileLooksBinary(path);
+    if (binary && !askAbout(prompts_, owner_, texts_, "notext", path)) return;
     // Everything is read before anything changes, so a failed or cancelled read leaves the
     // document as it was.
     OpenCsvOptions options;
@@ -122,11 +138,18 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     doc_.setSeparator(opened.separator);
     doc_.setEncoding(opened.encoding);
     doc_.setLineBreaks(opened.lineBreaks);
+    Grid& grid = doc_.grid();
     if (opened.parsed) {
-        doc_.grid().replaceContent(std::move(opened.parsed->cells),
-                                   std::move(opened.parsed->widths));
-        emit contentReplaced();
+        grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
+    } else {
+        // An empty file is an empty document under its name: the grid of a new one, nothing
+        // of the document before it.
+        std::vector<int> widths = grid.colWidths();
+        widths.resize(static_cast<std::size_t>(Grid::StartCols), Grid::DefaultColWidth);
+        grid.replaceContent(CellStore(Grid::StartCols, Grid::StartRows), std::move(widths));
     }
+    emit contentReplaced();
+    binaryFile_ = binary ? doc_.path() : QString();
     // A file read in starts a new history.
     doc_.startHistory();
     noteRecent(doc_.path());
@@ -338,9 +361,16 @@ void DocumentController::save() {
         saveAs();
         return;
     }
-    if (!saveTo(doc_.path())) return;
+    if (!mayReplaceBinary(doc_.path()) || !saveTo(doc_.path())) return;
     doc_.markSaved();
     noteRecent(doc_.path());
+    // Once written the file holds text: later saves go as any other.
+    if (doc_.path() == binaryFile_) binaryFile_.clear();
+}
+
+bool DocumentController::mayReplaceBinary(const QString& target) {
+    if (binaryFile_.isEmpty() || QFileInfo(target).absoluteFilePath() != binaryFile_) return true;
+    return askAbout(prompts_, owner_, texts_, "savebinary", target);
 }
 
 void DocumentController::saveAs() {
@@ -354,7 +384,7 @@ void DocumentController::saveAs() {
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
-    if (!target) return;
+    if (!target || !mayReplaceBinary(*target)) return;
     if (!saveTo(*target)) {
         doc_.setSeparator(oldSeparator);
         return;
@@ -362,6 +392,8 @@ void DocumentController::saveAs() {
     doc_.setPath(QFileInfo(*target).absoluteFilePath());
     doc_.markSaved();
     noteRecent(doc_.path());
+    // Once written the file holds text: later saves go as any other.
+    if (doc_.path() == binaryFile_) binaryFile_.clear();
 }
 
 void DocumentController::openDroppedFiles(const QStringList& paths) {
@@ -382,7 +414,23 @@ void DocumentController::openDroppedFiles(const QStringList& paths) {
 }
 
 void DocumentController::openCommandLineFile(const QString& name) {
-    if (!QFileInfo(name).isFile()) return;
+    const QFileInfo info(name);
+    // A name whose bytes are not UTF-8 reaches the program with U+FFFD in their place, and no
+    // file has that name: the reader says so rather than the program start empty in silence.
+    const bool undecodable = name.contains(QChar::ReplacementCharacter) && !info.exists();
+    if (!info.isFile() && !undecodable) return;
+    // A big file is read beside the window, which shows at once with the file's first rows, as
+    // File, Open does; a small one is in the window when it first shows.
+    if (info.size() >= progressiveBytes) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, name] {
+                if (doc_.jobs().busy()) return;
+                runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, QChar()); });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     readFileIntoGrid(name, QChar());
 }
 

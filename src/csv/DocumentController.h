@@ -80,6 +80,8 @@ class DocumentController : public QObject {
     // A big file's first lines show at once while the rest is read as a job. False when the
     // open was cancelled.
     bool readProgressively(const QString& path, OpenCsvOptions options, OpenedCsv& opened);
+    // A file that did not look like text is replaced only after a question.
+    bool mayReplaceBinary(const QString& target);
     // A document opened or saved goes to the top of the recent list.
     void noteRecent(const QString& path);
     void rebuildRecentMenu();
@@ -93,6 +95,8 @@ class DocumentController : public QObject {
     QAction* recentMarker_ = nullptr;
     QList<QAction*> recentEntries_;
     bool loading_ = false;
+    // The file of the document when it did not look like text and was opened anyway.
+    QString binaryFile_;
     // A file asked for while another was being opened: it is opened next.
     struct PendingOpen {
         QString path;

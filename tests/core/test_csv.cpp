@@ -115,6 +115,38 @@ TEST(CsvReader, DetectsSeparator) {
         EXPECT_EQ(qg::DetectSeparator(c.text), c.expected) << c.text.toStdString();
 }
 
+// A quoted multi-line cell longer than the recognition sample: its lines are the cell's text,
+// not lines of the file, so they neither fit nor break a separator.
+TEST(CsvReader, RecognisesTheSeparatorAroundACellLongerThanTheSample) {
+    QByteArray longCell = "\"";
+    for (int i = 0; i < 20000; ++i) longCell += "x,y\n";
+    longCell += "\"";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        char expected;
+        int rows;
+    } cases[] = {
+        {"notes.txt", "id\tnote\n1\t" + longCell + "\n2\tend\n", '\t', 3},
+        {"notes.csv", "id\tnote\n1\t" + longCell + "\n2\tend\n", '\t', 3},
+        {"notes.txt", "id|note\n1|" + longCell + "\n2|end\n", '|', 3},
+        {"notes.txt", "id;note\n1;" + longCell + "\n2;end\n", ';', 3},
+        {"notes.csv", "id,note\n1," + longCell + "\n2,end\n", ',', 3},
+        {"notes.tsv", longCell + "\tnote\n2\tend\n", '\t', 2},
+        // Short files are read whole: a quote that never closes is text, as before.
+        {"short.csv", "id,note\n1,\"x;y\n2,z\n", ',', 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(12).toStdString() + " " + c.name);
+        const qg::CsvBytes bytes = qg::prepareCsvBytes(c.bytes);
+        const QChar separator = qg::DetectSeparator(bytes, QString::fromLatin1(c.name));
+        EXPECT_EQ(separator, QLatin1Char(c.expected));
+        const auto parsed = qg::parseCsv(bytes, separator, 100);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->cells.rows(), c.rows);
+    }
+}
+
 TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
     const struct {
         QString cell;

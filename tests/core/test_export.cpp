@@ -530,14 +530,16 @@ TEST(ExportProgress, ACancelledExportLeavesTheOldFile) {
     old.write("old");
     old.close();
     qg::JobControl job;
-    bool tempSeen = false;
+    // Mid-export the new bytes are in a temporary file (one without a name, where the file
+    // system has them), never in the target.
+    bool oldKeptWhileWriting = false;
     job.firstCheckpoint = [&] {
-        tempSeen = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 2;
+        oldKeptWhileWriting = readFile(path) == "old";
         job.requestCancel();
     };
     EXPECT_THROW(qg::exportToFile(qg::HtmlExporter(qg::HtmlPageValues()), g, path, &job),
                  qg::JobCancelled);
-    EXPECT_TRUE(tempSeen);
+    EXPECT_TRUE(oldKeptWhileWriting);
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.html"});
 }

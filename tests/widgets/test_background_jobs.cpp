@@ -263,9 +263,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
         EXPECT_FALSE(doc().jobs().busy());
         EXPECT_EQ(snapshot().toStdString(), before.toStdString());
         if (!target.isEmpty()) {
-            // The work was stopped mid-write: a temporary file stood beside the target.
+            // The work was stopped mid-write, into a temporary file: one without a name where
+            // the file system has them, else one beside the target. Neither is left.
             const std::string filesAfter = withTarget(filesBefore, target);
-            EXPECT_GT(filesWhileHeld.size(), filesAfter.size()) << filesWhileHeld;
+            EXPECT_GE(filesWhileHeld.size(), filesAfter.size()) << filesWhileHeld;
             EXPECT_EQ(readFile(target), kOldTarget);
             EXPECT_EQ(files(), filesAfter);
         }

@@ -21,7 +21,7 @@ class DocumentCommands : public FormFixture {
 const char* const kOpenFilters =
     "Csv files [automatic recognition] (*.csv)|*.csv|Comma-separated file (*.csv)|*.csv|"
     "Semicolon-separated file (*.csv)|*.csv|"
-    "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt";
+    "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt|All files (*)|*";
 const char* const kSaveFilters =
     "Comma-separated file (*.csv)|*.csv|Semicolon-separated file (*.csv)|*.csv|"
     "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt";
@@ -35,10 +35,9 @@ struct OpenCase {
 
 TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
     const std::vector<OpenCase> cases{
-        {1, "a;b,c\r\n", ';', 2},
-        {2, "a;b\r\nc;d\r\n", ',', 1},
-        {3, "a,b;c\r\n", ';', 2},
-        {4, "a,b\tc;d\r\n", '\t', 2},
+        {1, "a;b,c\r\n", ';', 2},     {2, "a;b\r\nc;d\r\n", ',', 1}, {3, "a,b;c\r\n", ';', 2},
+        {4, "a,b\tc;d\r\n", '\t', 2}, {5, "a;b,c\r\n", ';', 2},  // All files: recognised as the
+                                                                 // first entry does
     };
     start();
     for (const OpenCase& c : cases) {
@@ -56,8 +55,8 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
     }
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
     action("Open1")->trigger();
-    EXPECT_EQ(prompts.last().filterIndex, 4);  // the entry last used comes up first
-    EXPECT_EQ(form->documents().LID, 4);
+    EXPECT_EQ(prompts.last().filterIndex, 5);  // the entry last used comes up first
+    EXPECT_EQ(form->documents().LID, 5);
 }
 
 TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {

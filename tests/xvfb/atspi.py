@@ -13,6 +13,12 @@
                                      the same window's grid: its row count, the text of the cell
                                      at ROW, COL (counted from 0), then the texts of the labels
                                      on screen (the status bar), one a line, read at one moment
+  atspi.py firstrows TITLE ROW COL [SECONDS]
+                                     waits for a window of the editor titled TITLE to appear,
+                                     then looks at its grid again and again until the cell at
+                                     ROW, COL holds a text; prints how long after the window
+                                     appeared the look that saw it began (in seconds), then the
+                                     same as grid, from that look
   atspi.py windows                   prints the titles of the editor's windows
 
 Only windows on screen count. Exits 1 when the window or the button does not turn up in time.
@@ -84,6 +90,38 @@ def grid(window, row, col):
     return 0
 
 
+def first_rows(title, row, col, seconds):
+    pattern = re.compile(title)
+    deadline = time.monotonic() + seconds
+    window = None
+    while window is None:
+        window = next((w for w in editor_windows() if pattern.fullmatch(w.name or "")), None)
+        if window is None:
+            if time.monotonic() > deadline:
+                print("no window titled " + title, file=sys.stderr)
+                return 1
+            time.sleep(0.02)
+    appeared = time.monotonic()
+    while time.monotonic() < deadline:
+        began = time.monotonic()
+        table = next(find_role(window, pyatspi.ROLE_TABLE), None)
+        if table is not None:
+            cells = table.queryTable()
+            rows = cells.nRows
+            cell = cells.getAccessibleAt(row, col) if rows > row else None
+            if cell is not None and cell.name:
+                print("%.3f" % (began - appeared))
+                print(rows)
+                print(cell.name)
+                for label in find_role(window, pyatspi.ROLE_LABEL):
+                    if label.getState().contains(pyatspi.STATE_SHOWING):
+                        print(label.name)
+                return 0
+        time.sleep(0.02)
+    print("the cell stayed empty", file=sys.stderr)
+    return 1
+
+
 def press(name, seconds):
     deadline = time.monotonic() + seconds
     while True:
@@ -104,6 +142,9 @@ def main(argv):
         for window in editor_windows():
             print(window.name)
         return 0
+    if command == "firstrows" and len(argv) >= 5:
+        return first_rows(argv[2], int(argv[3]), int(argv[4]),
+                          float(argv[5]) if len(argv) > 5 else 30)
     if command not in ("buttons", "showing", "press", "grid") or len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2

@@ -2,10 +2,14 @@
 #include "core/clipboard/ClipboardData.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/clipboard/CellsMime.h"
 #include "core/clipboard/TabText.h"
+#include "core/csv/CsvReader.h"
+#include "core/csv/CsvScanner.h"
 #include "core/csv/CsvWriter.h"
+#include "core/csv/SeparatorRecognition.h"
 #include "core/export/MarkupText.h"
 
 namespace qg {
@@ -132,6 +136,38 @@ ClipboardData copyData(const CellBlock& block, QChar separator) {
         [&](int i) { return block.rows[static_cast<std::size_t>(i)]; }, separator);
 }
 
+namespace {
+
+// Lines without tabs that split into the same number of fields by "," or ";", as a file's lines
+// are recognised: the cells of a CSV text copied from an editor or a web page. One line is one
+// cell's text ("Smith, John"), not a row.
+std::optional<CellBlock> separatedLines(const QString& text) {
+    if (text.contains(QLatin1Char('\t'))) return std::nullopt;
+    const QByteArray bytes = text.toUtf8();
+    const char separator = fittingSeparator(bytes.constData(), bytes.size());
+    if (separator != ',' && separator != ';') return std::nullopt;
+    // Recognition looks at the first lines only: every line must fit.
+    const CsvScanner scanner(bytes.constData(), bytes.size(), separator);
+    int fields = 0, lines = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const LineSpan line = scanner.scanLine(pos, [](int, const FieldSpan&) {});
+        pos = line.next;
+        if (line.fields == 0) continue;
+        if (fields != 0 && line.fields != fields) return std::nullopt;
+        fields = line.fields;
+        ++lines;
+    }
+    if (lines < 2) return std::nullopt;
+    std::optional<ParsedCsv> parsed = parseCsv(text, QLatin1Char(separator), Grid::DefaultColWidth);
+    if (!parsed) return std::nullopt;
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(parsed->cells.rows()));
+    for (int r = 0; r < parsed->cells.rows(); ++r) rows.push_back(parsed->cells.row(r));
+    return CellBlock::fromRows(std::move(rows));
+}
+
+}  // namespace
+
 PasteData pasteData(const QByteArray* cells, const QString* text) {
     PasteData paste;
     std::optional<CellBlock> block;
@@ -143,7 +179,8 @@ PasteData pasteData(const QByteArray* cells, const QString* text) {
             return paste;
         }
         bool ragged = false;
-        block = parseTabText(*text, &ragged);
+        block = separatedLines(*text);
+        if (!block) block = parseTabText(*text, &ragged);
         // Spreadsheets copy rectangles. Lines of different cell counts are no table: they go
         // into the one cell as they stand, as Paste always put text.
         if (ragged) {

@@ -2,6 +2,7 @@
 #include "core/csv/CsvFile.h"
 
 #include "core/FileIO.h"
+#include "core/csv/SeparatorRecognition.h"
 
 namespace qg {
 
@@ -45,6 +46,10 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
         }
     }
     if (out.cancelled) out.parsed.reset();
+    // An empty file has no text to recognise a separator in: its name decides, as Save as
+    // names files.
+    if (!out.parsed && !out.cancelled && options.separator.isNull())
+        out.separator = namePrefersTab(path) ? QLatin1Char('\t') : QLatin1Char(',');
     if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
     stageDone(OpenStage::Parse);
     return out;

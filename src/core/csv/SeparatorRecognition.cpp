@@ -30,13 +30,23 @@ SampleSplit splitSample(const char* data, qsizetype size, bool cutOff, char sepa
     qsizetype pos = 0;
     while (pos < size && lines < kSampleLines) {
         qsizetype firstEnd = -1;
+        bool openAtEnd = false;
         const LineSpan line = scanner.scanLine(pos, [&](int i, const FieldSpan& f) {
+            // A quote that opens a field and is still open where the sample ends belongs to a
+            // field running on past it (a long multi-line cell): the line is cut off there, and
+            // the text after the quote is the cell's, not lines of the file.
+            if (cutOff && !f.quoted && f.bodySize > 0 && f.body[0] == '"') {
+                openAtEnd = true;
+                return false;
+            }
             if (i == 0) firstEnd = (f.quoted ? f.tail + f.tailSize : f.body + f.bodySize) - data;
             const bool stray = f.quoted
                                    ? f.tailSize > 0
                                    : std::memchr(f.body, '"', std::size_t(f.bodySize)) != nullptr;
             if (stray) split.clean = false;
+            return true;
         });
+        if (openAtEnd) break;
         // A line the sample cuts off says nothing, unless it is all there is.
         const bool complete = line.start + line.size < size || !cutOff;
         if (!complete && lines > 0) break;
@@ -70,6 +80,12 @@ char firstSeparator(const char* data, qsizetype size) {
 }
 
 char recogniseSeparator(const char* data, qsizetype size, bool preferTab) {
+    if (const char fitting = fittingSeparator(data, size)) return fitting;
+    if (preferTab) return '\t';
+    return firstSeparator(data, size);
+}
+
+char fittingSeparator(const char* data, qsizetype size) {
     const qsizetype sample = std::min(size, kSampleBytes);
     const bool cutOff = sample < size;
     const char candidates[] = {'\t', ',', ';', '|'};
@@ -86,8 +102,7 @@ char recogniseSeparator(const char* data, qsizetype size, bool preferTab) {
         if (best >= 0) return candidates[best];
         if (fits(3)) return '|';
     }
-    if (preferTab) return '\t';
-    return firstSeparator(data, size);
+    return 0;
 }
 
 bool namePrefersTab(const QString& path) {

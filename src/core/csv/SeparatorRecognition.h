@@ -16,6 +16,9 @@ namespace qg {
 // when neither occurs.
 char recogniseSeparator(const char* data, qsizetype size, bool preferTab);
 
+// The candidate recogniseSeparator takes when one fits, or 0 when none does.
+char fittingSeparator(const char* data, qsizetype size);
+
 // Whichever of "," and ";" comes first outside quoted fields; ";" when neither occurs.
 char firstSeparator(const char* data, qsizetype size);
 

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# quillgrid-convert refuses an input that is not text (a spreadsheet, a picture, a program) with
+# one line and status 1, and writes nothing; --force converts it all the same.
+set -uo pipefail
+bin=$(realpath "$1")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+cd "$tmp"
+
+convert() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.txt 2>err.txt
+  status=$?
+}
+
+printf 'PK\003\004\024\000\006\000[Content_Types].xml' >book.xlsx
+printf '\211PNG\r\n\032\n\000\000\000\rIHDR' >picture.csv
+printf '%%PDF-1.7\n%%\342\343\317\323\n' >paper.csv
+cp "$bin" program.csv
+head -c 3000 /dev/zero | tr '\0' '\001' >controls.csv
+for input in book.xlsx picture.csv paper.csv program.csv controls.csv; do
+  printf 'keep' >existing.csv
+  convert "$input" existing.csv
+  [ "$status" -eq 1 ] || fail "$input: status $status"
+  [ "$(cat err.txt)" = "quillgrid-convert: \"$input\" does not look like a text file; nothing written (--force converts it anyway)" ] ||
+    fail "$input: stderr: $(cat err.txt)"
+  [ "$(cat existing.csv)" = keep ] || fail "$input: the output was written"
+  convert --format xml "$input" -
+  [ "$status" -eq 1 ] && [ ! -s out.txt ] || fail "$input to stdout: status $status"
+done
+
+# --force converts; a text file needs no --force, and a few NUL bytes in cells are still text.
+convert --force picture.csv forced.csv
+[ "$status" -eq 0 ] || fail "--force: status $status, $(cat err.txt)"
+[ -s forced.csv ] || fail "--force wrote nothing"
+printf 'a,b\r\nc\000d,e\r\n' >text.csv
+convert text.csv copy.csv
+[ "$status" -eq 0 ] || fail "text with a NUL: status $status, $(cat err.txt)"
+cmp -s text.csv copy.csv || fail "text with a NUL did not come back the same"
+
+[ "$failures" -eq 0 ] && echo "binary input tests passed"
+exit $((failures > 0))
