@@ -110,8 +110,8 @@ TEST(BenchGenerator, ReadsBackWholeAndSavesIdentically) {
 }
 
 // The second shape: its own bytes, the cases it is there for, and a file with every field quoted
-// that reads back as the same cells and saves in the program's own quoting.
-TEST(BenchGenerator, RecordsHoldTheirCasesAndSaveCanonically) {
+// that reads back as the same cells and, unchanged, saves as its own bytes.
+TEST(BenchGenerator, RecordsHoldTheirCasesAndSaveAsTheyAre) {
     const CsvGenerator gen(',', CsvGenerator::DefaultSeed, CsvGenerator::Shape::Records);
     EXPECT_EQ(
         gen.document(300),
@@ -162,7 +162,6 @@ TEST(BenchGenerator, RecordsHoldTheirCasesAndSaveCanonically) {
         EXPECT_EQ(mismatches, 0);
         qg::TextEncoding encoding = prepared.encoding;
         const QByteArray saved = qg::SaveCsvBytes(grid, sep, encoding);
-        EXPECT_TRUE(saved ==
-                    QByteArray(canonical.data(), static_cast<qsizetype>(canonical.size())));
+        EXPECT_TRUE(saved == QByteArray(doc.data(), static_cast<qsizetype>(doc.size())));
     }
 }

@@ -80,7 +80,7 @@ CellStore::CellStore(int cols, int rows)
     : cols_(cols), baseCols_(cols), order_(static_cast<std::size_t>(rows), kEmptyRow) {}
 
 CellStore::CellStore(std::shared_ptr<const CsvText> text, int cols)
-    : cols_(cols), baseCols_(cols), text_(std::move(text)) {
+    : cols_(cols), fileCols_(cols), baseCols_(cols), text_(std::move(text)) {
     order_.resize(text_->lines.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<quint32>(i);
 }
@@ -431,18 +431,46 @@ void CellStore::permuteRows(int first, const std::vector<int>& order) {
     std::copy(moved.get(), moved.get() + order.size(), order_.begin() + first);
 }
 
-bool CellStore::rawLine(int r, char separator, bool utf8, QByteArrayView& bytes,
-                        int& fields) const {
-    if (!text_ || r < 0 || r >= rows()) return false;
-    const quint32 h = order_[static_cast<std::size_t>(r)];
-    if (h == kEmptyRow || (h & kOverlay) || mapped()) return false;
-    if (text_->separator != separator || text_->utf8 != utf8) return false;
-    const CsvText::Line& l = text_->lines[h];
-    if (!(l.fields & CsvText::kCanonical)) return false;
-    fields = static_cast<int>(l.fields & ~CsvText::kCanonical);
-    if (fields > baseFieldLimit()) return false;
-    bytes = QByteArrayView(text_->bytes.constData() + l.start, l.size);
-    return true;
+namespace {
+
+// Whether a field of the file holds the text; a plain field is compared in place while both are
+// ASCII, anything else decoded.
+bool fieldHolds(const FieldSpan& f, const QString& text, bool utf8) {
+    if (!f.quoted) {
+        const auto* b = reinterpret_cast<const unsigned char*>(f.body);
+        const auto* t = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = f.bodySize, m = text.size();
+        qsizetype k = 0;
+        for (; k < n && k < m; ++k) {
+            if (b[k] >= 0x80 || t[k] >= 0x80) break;
+            if (b[k] != t[k]) return false;
+        }
+        if (k == n || k == m) return k == n && k == m;
+    }
+    return decodeField(f, utf8) == text;
+}
+
+}  // namespace
+
+bool CellStore::editedRowMatchesLine(std::size_t i) const {
+    const EditedRow& row = edited_[i];
+    const int n = std::min(editedSize(row), cols_);
+    const CsvText::Line& l = text_->lines[static_cast<std::size_t>(origin_[i])];
+    bool same = true;
+    int fields = 0;
+    if (l.size > 0) {  // an empty line has no fields
+        const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
+        scanner.scanLine(0, [&](int c, const FieldSpan& f) {
+            if (c >= n) return false;
+            fields = c + 1;
+            const QString& text = editedText(row, c);
+            same = text.isNull() || fieldHolds(f, text, text_->utf8);
+            return same;
+        });
+    }
+    // Texts set past the line's last field stand for empty cells of the line.
+    for (int c = fields; c < n && same; ++c) same = editedText(row, c).isEmpty();
+    return same;
 }
 
 CellStore::ColumnCut CellStore::cutColumn(int c) {

@@ -194,10 +194,50 @@ class CellStore {
         std::vector<qint64> next_;  // per row: offset of field c in its line, -1 when none
     };
 
-    // The bytes of row r as a CSV line when they are exactly what writing its cells with this
-    // separator and byte encoding would give; fields tells how many cells they hold.
-    bool rawLine(int r, char separator, bool utf8, QByteArrayView& bytes, int& fields) const;
     bool textIsUtf8() const { return !text_ || text_->utf8; }
+    // The columns are still the file's fields one to one: no column was inserted, removed or
+    // added since the file was read (undoing such a change counts as none).
+    bool keepsFileColumns() const {
+        return text_ && !mapped() && cols_ == fileCols_ && baseCols_ == fileCols_;
+    }
+    // The line of the file row r was read from, changed since or not (false for a new or
+    // emptied row), and whether the row is kept: it holds exactly what that line holds, in the
+    // file's columns (not edited, or edited back to the line's texts). Saving writes a kept row
+    // as its line's own bytes.
+    bool sourceLine(int r, quint32& line, bool& kept) const {
+        const quint32 h = order_[static_cast<std::size_t>(r)];
+        if (h == kEmptyRow) return false;
+        if (!(h & kOverlay)) {
+            line = h;
+            kept = keepsFileColumns();
+            return true;
+        }
+        const std::size_t i = h & ~kOverlay;
+        if (origin_[i] < 0) return false;
+        line = static_cast<quint32>(origin_[i]);
+        kept = keepsFileColumns() && editedRowMatchesLine(i);
+        return true;
+    }
+    bool keptLine(int r, quint32& line) const {
+        bool kept = false;
+        return sourceLine(r, line, kept) && kept;
+    }
+    // A line's bytes without its line break, and its line break: CR LF, LF or CR, or nothing
+    // after a last line that has none.
+    QByteArrayView lineBytes(quint32 line) const {
+        const CsvText::Line& l = text_->lines[line];
+        return QByteArrayView(text_->bytes.constData() + l.start, l.size);
+    }
+    QByteArrayView lineBreak(quint32 line) const {
+        const CsvText::Line& l = text_->lines[line];
+        const qint64 at = l.start + l.size;
+        const qint64 end = text_->bytes.size();
+        const char* d = text_->bytes.constData();
+        if (at >= end) return {};
+        if (d[at] == '\n') return QByteArrayView(d + at, 1);
+        if (d[at] != '\r') return {};
+        return QByteArrayView(d + at, at + 1 < end && d[at + 1] == '\n' ? 2 : 1);
+    }
     // The file's bytes of row r when it still stands as read (not edited, not new) and its
     // fields are written the writer's way (no text after a closing quote): then a text that
     // holds no quote stands in a cell only if it stands in these bytes, and a search can rule
@@ -232,6 +272,8 @@ class CellStore {
     static constexpr quint32 kOverlay = 0x80000000u;
 
     QStringList baseRow(quint32 line) const;
+    // Every text set in edited row i is the cell its line holds there.
+    bool editedRowMatchesLine(std::size_t i) const;
     QString baseCell(quint32 line, int c) const;
     // An edited row: its texts, or the one text of a row of the file that holds no list.
     struct EditedRow {
@@ -277,6 +319,8 @@ class CellStore {
     bool nextField(quint32 line, qint64& next, FieldSpan& field) const;
 
     int cols_ = 0;
+    // The column count the file was read with.
+    int fileCols_ = 0;
     // Fields of the text at this index or beyond were cut off by a smaller column count.
     int baseCols_ = 0;
     // Empty while column c is field c of the file (up to baseCols_); else, per column, its field

@@ -117,45 +117,6 @@ class AddRowStep : public GridStep {
     int rows_;
 };
 
-class RemoveRowStep : public GridStep {
-  public:
-    RemoveRowStep(const Grid& grid, int row)
-        : GridStep(grid), row_(row), cells_(grid.row(row)), fixedBefore_(grid.fixedRows()) {}
-    std::size_t memoryBytes() const override { return sizeof(*this) + listBytes(cells_); }
-
-  protected:
-    void apply(Grid& grid) override {
-        grid.removeRow(row_);
-        fixedAfter_ = grid.fixedRows();
-    }
-    void revert(Grid& grid) override {
-        grid.insertRow(row_, cells_);
-        // Removing the last row below the heading drops the heading; it comes back with the row.
-        if (fixedAfter_ != fixedBefore_ && grid.fixedRows() == fixedAfter_)
-            grid.setFixedRows(fixedBefore_);
-    }
-
-  private:
-    int row_;
-    QStringList cells_;
-    int fixedBefore_;
-    int fixedAfter_ = 0;
-};
-
-class ClearRowStep : public GridStep {
-  public:
-    ClearRowStep(const Grid& grid, int row) : GridStep(grid), row_(row), cells_(grid.row(row)) {}
-    std::size_t memoryBytes() const override { return sizeof(*this) + listBytes(cells_); }
-
-  protected:
-    void apply(Grid& grid) override { grid.setRow(row_, QStringList()); }
-    void revert(Grid& grid) override { grid.setRow(row_, cells_); }
-
-  private:
-    int row_;
-    QStringList cells_;
-};
-
 class SortStep : public GridStep {
   public:
     SortStep(const Grid& grid, std::vector<int> order)
@@ -488,14 +449,16 @@ std::unique_ptr<GridStep> addRowStep(const Grid& grid) {
     return std::make_unique<AddRowStep>(grid);
 }
 
+// Both move the row's handle aside and put it back on undo: the row returns as it was read (its
+// bytes are saved as they were), and later undos of column changes still reach its cells.
 std::unique_ptr<GridStep> removeRowStep(const Grid& grid, int row) {
     if (grid.rowCount() <= 1 || row < 0 || row >= grid.rowCount()) return nullptr;
-    return std::make_unique<RemoveRowStep>(grid, row);
+    return std::make_unique<RemoveRowsStep>(grid, std::vector<int>{row});
 }
 
 std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row) {
     if (row < 0 || row >= grid.rowCount() || rowIsEmpty(grid, row)) return nullptr;
-    return std::make_unique<ClearRowStep>(grid, row);
+    return std::make_unique<ClearRowsStep>(grid, std::vector<int>{row});
 }
 
 std::unique_ptr<GridStep> permuteRowsStep(const Grid& grid, std::vector<int> order) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# quillgrid-convert keeps every byte of CSV it converts to CSV (separators, line breaks, NUL,
-# U+FEFF, UTF-16), reads tab-separated files, and speaks up when an xls loses characters.
+# quillgrid-convert keeps every byte of CSV it converts to CSV (separators, quoting, ragged
+# rows, mixed line breaks, NUL, U+FEFF, UTF-16), reads tab-separated files, and speaks up when
+# an xls loses characters.
 set -uo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
@@ -34,6 +35,11 @@ utf16be.csv|\376\377\000a\000;\330\075\336\000\000\r\000\n
 tab.tsv|name\tnote\nAnn\t1,5; x|y\n
 pipe.csv|a|b|c\n1|2|3\n
 semicolon-decimals.csv|"1,5";2\r\n"3,5";4\r\n
+german-decimals.csv|Name;Preis;Menge\r\nApfel;1,50;3\r\nBirne;2,25;4\r\n
+ragged.csv|a,b,c\nd\n\ne,f\n
+all-quoted.csv|"id","name","note"\r\n"1","Ann","a ""b"""\r\n
+mixed-breaks.csv|a,b\r\nc,d\ne,f\rg,h
+stray-quote.csv|a,"b"\nc,"d\n
 CASES
 
 # --- tab-separated files -------------------------------------------------------------------------

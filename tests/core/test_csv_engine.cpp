@@ -5,9 +5,12 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <random>
+#include <vector>
 
+#include "core/EditSteps.h"
 #include "core/Grid.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
@@ -16,8 +19,16 @@ namespace {
 
 using Rows = std::vector<QStringList>;
 
+// A line of a file as the plain reader found it: its text without and with its break, and
+// whether a field of it opens a quote that never closes (read as text to the line's end).
+struct PlainLine {
+    QString text;
+    QString lineBreak;
+    bool openQuote = false;
+};
+
 // A plain reader written straight from the rules, one character at a time.
-Rows plainRead(const QString& text, QChar sep) {
+Rows plainRead(const QString& text, QChar sep, std::vector<PlainLine>* lines = nullptr) {
     Rows rows;
     const qsizetype n = text.size();
     const auto isBreak = [&](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
@@ -26,71 +37,138 @@ Rows plainRead(const QString& text, QChar sep) {
     };
     qsizetype pos = 0;
     while (pos < n) {
+        const qsizetype start = pos;
+        qsizetype end = pos;  // where the line's break starts
+        bool open = false;
         QStringList fields;
         if (isBreak(pos)) {
-            rows.push_back(fields);
             pos = skipBreak(pos);
-            continue;
-        }
-        for (;;) {
-            QString field;
-            bool quoted = false;
-            if (text[pos] == '"') {
-                qsizetype i = pos + 1;
-                QString body;
-                while (i < n) {
-                    if (text[i] == '"') {
-                        if (i + 1 < n && text[i + 1] == '"') {
-                            body += '"';
-                            i += 2;
-                            continue;
+        } else {
+            for (;;) {
+                QString field;
+                if (text[pos] == '"') {
+                    qsizetype i = pos + 1;
+                    QString body;
+                    while (i < n) {
+                        if (text[i] == '"') {
+                            if (i + 1 < n && text[i + 1] == '"') {
+                                body += '"';
+                                i += 2;
+                                continue;
+                            }
+                            break;
                         }
-                        break;
+                        body += text[i++];
                     }
-                    body += text[i++];
+                    if (i < n) {
+                        field = body;
+                        pos = i + 1;
+                    } else {
+                        open = true;
+                    }
                 }
-                if (i < n) {
-                    quoted = true;
-                    field = body;
-                    pos = i + 1;
-                }
-            }
-            (void)quoted;
-            while (pos < n && text[pos] != sep && !isBreak(pos)) field += text[pos++];
-            fields << field;
-            if (pos >= n) break;
-            if (text[pos] == sep) {
-                ++pos;
-                if (pos >= n || isBreak(pos)) {
-                    fields << QString();
-                    if (pos < n) pos = skipBreak(pos);
+                while (pos < n && text[pos] != sep && !isBreak(pos)) field += text[pos++];
+                fields << field;
+                if (pos >= n) {
+                    end = pos;
                     break;
                 }
-                continue;
+                if (text[pos] == sep) {
+                    ++pos;
+                    if (pos >= n || isBreak(pos)) {
+                        fields << QString();
+                        end = pos;
+                        if (pos < n) pos = skipBreak(pos);
+                        break;
+                    }
+                    continue;
+                }
+                end = pos;
+                pos = skipBreak(pos);
+                break;
             }
-            pos = skipBreak(pos);
-            break;
         }
         rows.push_back(fields);
+        if (lines) lines->push_back({text.mid(start, end - start), text.mid(end, pos - end), open});
     }
     return rows;
 }
 
+// The document as plain rows. Each row remembers the line of the file it was read from and each
+// column the file's field it shows, so that saving can tell the rows the user did not change:
+// those are written as their line's own text, every other row the writer's way.
 struct PlainDoc {
     int cols = 1;
     Rows rows;
+    std::vector<int> origin;   // per row: its line of the file, or -1
+    std::vector<int> fieldOf;  // per column: its field of the file, or -1
+    int fileCols = 0;
+    QChar fileSep;
+    Rows fileRows;
+    std::vector<PlainLine> lines;
+
     QString cell(int c, int r) const {
         const QStringList& row = rows[static_cast<std::size_t>(r)];
         return c < cols && c < row.size() ? row[c] : QString();
     }
-    QString save(QChar sep) const {
+    void removeColumn(int c) {
+        for (QStringList& row : rows)
+            if (row.size() > c) row.removeAt(c);
+        fieldOf.erase(fieldOf.begin() + c);
+        --cols;
+    }
+    void removeRow(int r) {
+        rows.erase(rows.begin() + r);
+        origin.erase(origin.begin() + r);
+    }
+    bool kept(int r) const {
+        const int line = origin[static_cast<std::size_t>(r)];
+        if (line < 0 || cols != fileCols) return false;
+        for (int c = 0; c < cols; ++c)
+            if (fieldOf[static_cast<std::size_t>(c)] != c) return false;
+        const QStringList& fields = fileRows[static_cast<std::size_t>(line)];
+        for (int c = 0; c < cols; ++c)
+            if (cell(c, r) != (c < fields.size() ? fields[c] : QString())) return false;
+        return true;
+    }
+    // The rows from r on are the file's lines from line on, unchanged.
+    bool restIsFile(int r, int line) const {
+        if (rows.size() - r != lines.size() - line) return false;
+        for (std::size_t k = 0; r + k < rows.size(); ++k)
+            if (!kept(r + int(k)) || origin[r + k] != line + int(k)) return false;
+        return true;
+    }
+    QString save(QChar sep, const qg::LineBreaks& breaks) const {
+        const QString style = QString::fromLatin1(breaks.bytes().toByteArray());
         QString out;
+        bool afterLoneCr = false;
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-            for (int c = 0; c < cols; ++c) {
-                if (c > 0) out += sep;
-                qg::appendCsvField(out, cell(c, r), sep);
+            QString row;
+            const int line = origin[static_cast<std::size_t>(r)];
+            if (kept(r) && sep == fileSep &&
+                (!lines[static_cast<std::size_t>(line)].openQuote || restIsFile(r, line))) {
+                row = lines[static_cast<std::size_t>(line)].text;
+            } else if (kept(r)) {  // another separator: the line's fields quoted for it
+                const QStringList& fields = fileRows[static_cast<std::size_t>(line)];
+                for (int c = 0; c < fields.size(); ++c) {
+                    if (c > 0) row += sep;
+                    qg::appendCsvField(row, fields[c], sep);
+                }
+            } else {
+                for (int c = 0; c < cols; ++c) {
+                    if (c > 0) row += sep;
+                    qg::appendCsvField(row, cell(c, r), sep);
+                }
             }
-            out += "\r\n";
+            out += row;
+            if (r + 1 < static_cast<int>(rows.size()) || breaks.afterLastLine || row.isEmpty()) {
+                QString lineBreak = style;
+                if (line >= 0 && !lines[static_cast<std::size_t>(line)].lineBreak.isEmpty())
+                    lineBreak = lines[static_cast<std::size_t>(line)].lineBreak;
+                if (row.isEmpty() && afterLoneCr && lineBreak == "\n") lineBreak = "\r\n";
+                out += lineBreak;
+                afterLoneCr = lineBreak == "\r";
+            }
         }
         return out;
     }
@@ -168,17 +246,21 @@ TEST(CsvEngine, ReadsRandomTextsLikeThePlainReader) {
 
 TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
     QRandomGenerator rng(99);
-    for (int round = 0; round < 300; ++round) {
+    const QStringList breaks = {"\r\n", "\r\n", "\n", "\r"};
+    for (int round = 0; round < 400; ++round) {
         const QChar sep = rng.bounded(2) ? QChar(',') : QChar(';');
-        // A file: random lines, in UTF-8 or in Windows-1252 bytes.
+        // A file: random lines with mixed line breaks, in UTF-8 or in Windows-1252 bytes.
         QString text;
-        for (int i = rng.bounded(1, 12); i > 0; --i) text += randomText(rng, 12) + "\r\n";
+        for (int i = rng.bounded(1, 12); i > 0; --i)
+            text += randomText(rng, 12) + breaks[rng.bounded(breaks.size())];
+        if (rng.bounded(4) == 0) text.chop(1);  // now and then no break after the last line
         const bool latin = rng.bounded(3) == 0;
         QByteArray file = latin ? qg::toWindows1252Lossy(text) : text.toUtf8();
-        if (latin) file += "\xFF\r\n";  // never valid UTF-8
+        if (latin) file += "\r\xFF\r\n";  // never valid UTF-8
         const qg::CsvBytes bytes = qg::prepareCsvBytes(file);
         auto parsed = qg::parseCsv(bytes, sep, 100);
-        ASSERT_TRUE(parsed);
+        if (!parsed) continue;  // nothing left of the text
+        const qg::LineBreaks lineBreaks = parsed->lineBreaks;
         qg::Grid g;
         g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
         PlainDoc d;
@@ -186,13 +268,27 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
         const QString decoded = qg::isValidUtf8(file.constData(), file.size())
                                     ? qg::decodeUtf8(file)
                                     : qg::fromWindows1252(file.constData(), file.size());
-        d.rows = plainRead(decoded, sep);
+        d.rows = plainRead(decoded, sep, &d.lines);
         for (const QStringList& row : d.rows) d.cols = std::max(d.cols, int(row.size()));
+        d.fileRows = d.rows;
+        d.fileCols = d.cols;
+        d.fileSep = sep;
+        d.origin.resize(d.rows.size());
+        std::iota(d.origin.begin(), d.origin.end(), 0);
+        d.fieldOf.resize(static_cast<std::size_t>(d.cols));
+        std::iota(d.fieldOf.begin(), d.fieldOf.end(), 0);
         expectSame(g, d, "opened");
+        // Commands done through their undo steps, with the model as it was before each.
+        struct Done {
+            std::unique_ptr<qg::GridStep> step;
+            PlainDoc before;
+        };
+        std::vector<Done> history;
 
-        for (int step = 0; step < 25; ++step) {
+        for (int step = 0; step < 30; ++step) {
             const int rows = g.rowCount(), cols = g.colCount();
-            const int op = rng.bounded(13);
+            const int op = rng.bounded(16);
+            if (op < 13 && op != 6) history.clear();  // a change made outside the history
             switch (op) {
                 case 0: {  // edit a cell
                     const int c = rng.bounded(cols), r = rng.bounded(rows);
@@ -210,13 +306,14 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                         for (QStringList& row : d.rows)
                             if (row.size() > n) row.resize(n);
                     d.cols = n;
+                    d.fieldOf.resize(static_cast<std::size_t>(n), -1);
                     break;
                 }
                 case 2: {  // delete a row
                     if (rows < 2) break;
                     const int r = rng.bounded(rows);
                     g.removeRow(r);
-                    d.rows.erase(d.rows.begin() + r);
+                    d.removeRow(r);
                     break;
                 }
                 case 3: {  // insert a row
@@ -226,6 +323,7 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     QStringList stored = cells;
                     if (stored.size() > d.cols) stored.resize(d.cols);
                     d.rows.insert(d.rows.begin() + r, stored);
+                    d.origin.insert(d.origin.begin() + r, -1);
                     break;
                 }
                 case 4: {  // reorder rows as a sort does
@@ -234,14 +332,20 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
                     g.permuteRows(0, order);
                     Rows moved;
-                    for (int i : order) moved.push_back(d.rows[static_cast<std::size_t>(i)]);
+                    std::vector<int> origins;
+                    for (int i : order) {
+                        moved.push_back(d.rows[static_cast<std::size_t>(i)]);
+                        origins.push_back(d.origin[static_cast<std::size_t>(i)]);
+                    }
                     d.rows = moved;
+                    d.origin = origins;
                     break;
                 }
                 case 5: {  // row count up or down
                     const int n = std::max(1, rows + rng.bounded(-2, 3));
                     g.setRowCount(n);
                     d.rows.resize(static_cast<std::size_t>(n));
+                    d.origin.resize(static_cast<std::size_t>(n), -1);
                     break;
                 }
                 case 7: {  // insert an empty column anywhere
@@ -250,15 +354,14 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     for (QStringList& row : d.rows)
                         if (row.size() > c) row.insert(c, QString());
                     ++d.cols;
+                    d.fieldOf.insert(d.fieldOf.begin() + c, -1);
                     break;
                 }
                 case 8: {  // delete a column anywhere
                     if (cols < 2) break;
                     const int c = rng.bounded(cols);
                     g.removeColumn(c);
-                    for (QStringList& row : d.rows)
-                        if (row.size() > c) row.removeAt(c);
-                    --d.cols;
+                    d.removeColumn(c);
                     break;
                 }
                 case 9: {  // delete some rows at once
@@ -266,9 +369,11 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     for (int r = 0; r < rows; ++r)
                         if (rng.bounded(3) == 0) gone.push_back(r);
                     g.removeRows(gone);
-                    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-                        d.rows.erase(d.rows.begin() + *it);
-                    if (d.rows.empty()) d.rows.resize(1);
+                    for (auto it = gone.rbegin(); it != gone.rend(); ++it) d.removeRow(*it);
+                    if (d.rows.empty()) {
+                        d.rows.resize(1);
+                        d.origin.assign(1, -1);
+                    }
                     break;
                 }
                 case 10: {  // a column goes, a cell is edited meanwhile, the column comes back
@@ -307,13 +412,84 @@ TEST(CsvEngine, RandomCommandSequencesMatchThePlainModel) {
                     d.rows[static_cast<std::size_t>(r)] = stored;
                     break;
                 }
-                case 6: {  // save: the same bytes as writing the plain model's cells
-                    for (const auto enc : {qg::TextEncoding::Utf8, qg::TextEncoding::Windows1252,
-                                           qg::TextEncoding::Utf8Bom}) {
-                        qg::TextEncoding engineEnc = enc, plainEnc = enc;
-                        const QByteArray got = qg::SaveCsvBytes(g, sep, engineEnc);
-                        ASSERT_EQ(got, qg::encodeText(d.save(sep), plainEnc));
-                        ASSERT_EQ(engineEnc, plainEnc);
+                case 13:
+                case 14: {  // a column or row removal, or an emptied row, through its step
+                    std::unique_ptr<qg::GridStep> done;
+                    PlainDoc after = d;
+                    const int r = rng.bounded(rows);
+                    switch (rng.bounded(5)) {
+                        case 0:
+                            done = qg::removeLastColumnStep(g);
+                            if (done) after.removeColumn(cols - 1);
+                            break;
+                        case 1: {
+                            const int c = rng.bounded(cols);
+                            if (cols > 1) done = qg::removeColumnsStep(g, {c});
+                            if (done) after.removeColumn(c);
+                            break;
+                        }
+                        case 2:
+                            done = qg::removeRowStep(g, r);
+                            if (done) after.removeRow(r);
+                            break;
+                        case 3:
+                            done = qg::clearRowStep(g, r);
+                            after.rows[static_cast<std::size_t>(r)] = {};
+                            after.origin[static_cast<std::size_t>(r)] = -1;
+                            break;
+                        case 4: {
+                            std::vector<int> gone;
+                            for (int y = 0; y < rows; ++y)
+                                if (rng.bounded(3) == 0) gone.push_back(y);
+                            done = qg::removeRowsStep(g, gone);
+                            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+                                after.removeRow(*it);
+                            if (after.rows.empty()) {
+                                after.rows.resize(1);
+                                after.origin.assign(1, -1);
+                            }
+                            break;
+                        }
+                    }
+                    if (!done) break;
+                    done->redo(g);
+                    history.push_back({std::move(done), std::move(d)});
+                    d = std::move(after);
+                    break;
+                }
+                case 15: {  // undo the last of them
+                    if (history.empty()) break;
+                    history.back().step->undo(g);
+                    d = std::move(history.back().before);
+                    history.pop_back();
+                    break;
+                }
+                case 6: {  // save, as read or into another separator: the plain model's bytes
+                    for (const QChar to : {QChar(','), QChar(';'), QChar('\t'), QChar('|')}) {
+                        for (const auto enc :
+                             {qg::TextEncoding::Utf8, qg::TextEncoding::Windows1252,
+                              qg::TextEncoding::Utf8Bom}) {
+                            qg::TextEncoding engineEnc = enc, plainEnc = enc;
+                            const QByteArray got = qg::SaveCsvBytes(g, to, engineEnc, lineBreaks);
+                            ASSERT_EQ(got, qg::encodeText(d.save(to, lineBreaks), plainEnc))
+                                << "into " << to.unicode() << " " << int(enc);
+                            ASSERT_EQ(engineEnc, plainEnc);
+                            // Read back with that separator, every cell is there.
+                            QByteArray body = got;
+                            if (engineEnc == qg::TextEncoding::Utf8Bom) body.remove(0, 3);
+                            const Rows back =
+                                plainRead(engineEnc == qg::TextEncoding::Windows1252
+                                              ? qg::fromWindows1252(body.constData(), body.size())
+                                              : qg::decodeUtf8(body),
+                                          to);
+                            ASSERT_EQ(back.size(), d.rows.size());
+                            for (std::size_t r = 0; r < back.size(); ++r)
+                                for (int c = 0; c < d.cols; ++c)
+                                    ASSERT_EQ(c < back[r].size() ? back[r][c] : QString(),
+                                              d.cell(c, int(r)))
+                                        << "read back from " << to.unicode() << " at " << c << ","
+                                        << r;
+                        }
                     }
                     break;
                 }

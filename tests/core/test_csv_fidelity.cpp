@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every byte of a file survives opening and saving: separators, line breaks, NUL, U+FEFF,
-// tab-separated and UTF-16 files.
+// Every byte of a file survives opening and saving: separators, quoting, ragged rows, line
+// breaks, NUL, U+FEFF, tab-separated and UTF-16 files; only the rows the user changes change.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -8,7 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "core/EditSteps.h"
 #include "core/Grid.h"
 #include "core/TextCodec.h"
 #include "core/csv/CsvFile.h"
@@ -82,8 +87,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::CrLf,
          true,
          {"a|" + kBom + "b"},
-         "a,\xEF\xBB\xBF"
-         "b\r\n"},
+         ""},
         {"only the mark at offset 0 is the file's",
          "\xEF\xBB\xBF\xEF\xBB\xBF"
          "a,b\r\n",
@@ -111,7 +115,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"Name|Preis", "Apfel|1,5", "Birne|2,25"},
-         "Name;Preis\nApfel;\"1,5\"\nBirne;\"2,25\"\n"},
+         ""},
         {"comma first, but only the semicolon fits",
          "a,b;c\nd;e\n",
          "",
@@ -120,7 +124,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"a,b|c", "d|e"},
-         "\"a,b\";c\nd;e\n"},
+         ""},
         {"neither fits: the first found",
          "a,b\nc;d;e\n",
          "",
@@ -129,7 +133,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"a|b", "c;d;e|"},
-         "a,b\n\"c;d;e\",\n"},
+         ""},
         {"tab-separated with commas in cells",
          "a\tb\tc\n1,5\t2\t3\n",
          "",
@@ -147,7 +151,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"a|b", "c|"},
-         "a\tb\nc\t\n"},
+         ""},
         {"ragged tab file named .csv: the design's rule",
          "a\tb\nc\n",
          "x.csv",
@@ -156,7 +160,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"a\tb", "c"},
-         "\"a\tb\"\nc\n"},
+         ""},
         {"pipe when it clearly separates",
          "a|b|c\n1|2|3\n",
          "",
@@ -174,7 +178,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"a|b|c", "d|e|f"},
-         "\"a|b\",c\n\"d|e\",f\n"},
+         ""},
         {"NUL is a character; no break after the last line",
          QByteArray("a\0b,c\nd,e", 9),
          "",
@@ -219,7 +223,7 @@ TEST(CsvFidelity, FilesReadAsTheyAreAndSaveBackUnchanged) {
          LineBreak::Lf,
          true,
          {"a|b", "|", "|"},
-         "a,b\n,\n,\n"},
+         ""},
         {"UTF-16 LE",
          utf16(QString::fromUtf8("a,b\r\n\xC3\xA9,c\r\n"), false),
          "",
@@ -284,8 +288,9 @@ TEST(CsvFidelity, NewDocumentsUseCrLfAndEditedRowsTheFilesStyle) {
     g.setColCount(2);
     g.setRowCount(2);
     g.setCell(0, 0, "a");
+    g.setCell(1, 1, "b");
     TextEncoding enc = TextEncoding::Utf8;
-    EXPECT_EQ(qg::SaveCsvBytes(g, ',', enc), "a,\r\n,\r\n");
+    EXPECT_EQ(qg::SaveCsvBytes(g, ',', enc), "a,\r\n,b\r\n");
 
     Opened o;
     open("x;y\ny;z", "", o);
@@ -294,12 +299,11 @@ TEST(CsvFidelity, NewDocumentsUseCrLfAndEditedRowsTheFilesStyle) {
     enc = o.encoding;
     EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, enc, o.breaks), "x;y\ny;\"1,5\"\nnew;");
     // A last row that writes as nothing keeps its break, or the row would be lost.
-    Grid one;
-    one.setColCount(1);
-    one.setRowCount(2);
-    one.setCell(0, 0, "a");
-    enc = TextEncoding::Utf8;
-    EXPECT_EQ(qg::SaveCsvBytes(one, ',', enc, {LineBreak::Lf, false}), "a\n\n");
+    Opened one;
+    open("a\nb", "", one);
+    one.grid.setCell(0, 1, "");
+    enc = one.encoding;
+    EXPECT_EQ(qg::SaveCsvBytes(one.grid, one.separator, enc, one.breaks), "a\n\n");
 }
 
 TEST(CsvFidelity, FirstCellThatLooksLikeAByteOrderMarkIsQuoted) {
@@ -374,55 +378,230 @@ TEST(CsvFidelity, RecognitionLooksOnlyAtTheFirstLines) {
     EXPECT_EQ(qg::DetectSeparator(QStringLiteral("\"x\",\"\ty\"\n")), QChar(','));
 }
 
-// Rows that are not in the writer's own quoting are written again from their bytes: the result
-// is what writing their texts gives, also after the rows were reordered, with an edited row
-// among them, and after a column was cut (then each cell is looked up).
-TEST(CsvFidelity, RowsInOtherQuotingAreSavedInTheWritersOwn) {
+// A row the user did not change is written as its own bytes, whatever quoting, number of fields
+// and line break it has. A row the user changed is written the writer's way (quoted by its rule,
+// padded to the grid's width) and keeps its line break; the other rows stay as they were.
+TEST(CsvFidelity, UnchangedRowsKeepTheirBytesAndEditedRowsTakeTheWritersWay) {
     const struct {
         const char* name;
         QByteArray file;
-        QByteArray saved;
+        int col, row;
+        QString text;
+        QByteArray edited;  // the file saved after the edit
     } cases[] = {
-        {"every field quoted", "\"a\",\"b c\",\"\"\r\n\"1\",\"x,y\",\"say \"\"hi\"\"\"\r\n",
-         "a,b c,\r\n1,\"x,y\",\"say \"\"hi\"\"\"\r\n"},
-        {"text after the closing quote", "\"ab\"cd,\"e\"\"\"f\r\nx,y\r\n",
-         "abcd,\"e\"\"f\"\r\nx,y\r\n"},
-        {"line break and a bar inside quotes", "\"l1\nl2\",\"p|q\",\"r\"\r\n",
-         "\"l1\nl2\",\"p|q\",r\r\n"},
-        {"semicolons and blanks", "\"a b\";\"c\";\"d,e\"\r\n\"f\";g;h\r\n",
-         "\"a b\";c;\"d,e\"\r\nf;g;h\r\n"},
-        {"fewer fields than columns", "\"a\",\"b\",\"c\"\r\n\"d\"\r\n", "a,b,c\r\nd,,\r\n"},
-        {"Windows-1252 bytes stay", "\"caf\xE9\",\"na\xEFve, \xE0 la\"\r\n",
-         "caf\xE9,\"na\xEFve, \xE0 la\"\r\n"},
-        {"UTF-8 accents and CJK", "\"\xC3\xA9t\xC3\xA9\",\"\xE6\x9D\xB1,\xE4\xBA\xAC\"\r\n",
-         "\xC3\xA9t\xC3\xA9,\"\xE6\x9D\xB1,\xE4\xBA\xAC\"\r\n"},
+        {"every field quoted", "\"a\",\"b c\",\"\"\r\n\"1\",\"x,y\",\"say \"\"hi\"\"\"\r\n", 0, 1,
+         "2", "\"a\",\"b c\",\"\"\r\n2,\"x,y\",\"say \"\"hi\"\"\"\r\n"},
+        {"text after the closing quote", "\"ab\"cd,\"e\"\"\"f\r\nx,y\r\n", 1, 0, "g",
+         "abcd,g\r\nx,y\r\n"},
+        {"line break and a bar inside quotes", "\"l1\nl2\",\"p|q\",\"r\"\r\n", 2, 0, "s",
+         "\"l1\nl2\",\"p|q\",s\r\n"},
+        {"semicolons and blanks", "\"a b\";\"c\";\"d,e\"\r\n\"f\";g;h\r\n", 1, 1, "g2",
+         "\"a b\";\"c\";\"d,e\"\r\nf;g2;h\r\n"},
+        {"ragged rows and an empty line", "\"a\",\"b\",\"c\"\r\n\"d\"\r\n\r\nx\r\n", 1, 1, "e",
+         "\"a\",\"b\",\"c\"\r\nd,e,\r\n\r\nx\r\n"},
+        {"decimal commas in a semicolon file",
+         "Name;Preis;Menge\r\nApfel;1,50;3\r\nBirne;2,25;4\r\n", 2, 1, "5",
+         "Name;Preis;Menge\r\nApfel;\"1,50\";5\r\nBirne;2,25;4\r\n"},
+        {"an edited cell with another separator is quoted", "Apfel;1,50\nBirne;2,25\n", 1, 1,
+         "2,5|x", "Apfel;1,50\nBirne;\"2,5|x\"\n"},
+        {"Windows-1252 bytes stay", "\"caf\xE9\",\"na\xEFve, \xE0 la\"\r\nx,y\r\n", 0, 1,
+         QString::fromUtf8("\xC3\xA9"), "\"caf\xE9\",\"na\xEFve, \xE0 la\"\r\n\xE9,y\r\n"},
+        {"UTF-8 accents and CJK", "\"\xC3\xA9t\xC3\xA9\",\"\xE6\x9D\xB1,\xE4\xBA\xAC\"\r\nx,y\r\n",
+         0, 1, "z", "\"\xC3\xA9t\xC3\xA9\",\"\xE6\x9D\xB1,\xE4\xBA\xAC\"\r\nz,y\r\n"},
+        {"mixed line breaks, none after the last", "a,b\r\nc,d\ne,f\rg,h", 1, 1, "D",
+         "a,b\r\nc,D\ne,f\rg,h"},
+        {"a field whose quote never closes", "a,\"b\"\nc,\"d\n", 0, 0, "A", "A,b\nc,\"d\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Opened o;
         open(c.file, QString(), o);
-        const QString before = dump(o.grid).join('\n');
+        const QStringList before = dump(o.grid);
         TextEncoding encoding = o.encoding;
+        EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks).toHex(' '),
+                  c.file.toHex(' '));
+        EXPECT_EQ(encoding, o.encoding);
+        // Set to the text it holds, a cell changes nothing; set back after an edit, neither.
+        const QString old = o.grid.cell(c.col, c.row);
+        o.grid.setCell(c.col, c.row, old);
+        o.grid.setCell(c.col, c.row, c.text + "x");
+        o.grid.setCell(c.col, c.row, old);
+        EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks), c.file);
+
+        o.grid.setCell(c.col, c.row, c.text);
         const QByteArray saved = qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks);
-        EXPECT_EQ(saved, c.saved) << c.name;
-        EXPECT_EQ(encoding, o.encoding) << c.name;
-        // The same text as the slow way: every cell decoded and written again.
+        EXPECT_EQ(saved.toHex(' '), c.edited.toHex(' '));
+        // Read again, the cells are the edited document's.
         Opened back;
         open(saved, QString(), back);
-        EXPECT_EQ(dump(back.grid).join('\n'), before) << c.name;
+        QStringList expected = before;
+        QStringList row = o.grid.row(c.row);
+        expected[c.row] = row.join('|');
+        EXPECT_EQ(dump(back.grid), expected);
     }
+}
 
-    // Reordered, edited and cut: compared with the texts written one by one.
+// Sorting moves rows, it does not change them: each keeps its bytes and line break. A line
+// without a break that moves up gets the file's; the last row ends as the file's last line did.
+// A field whose quote never closes is read as text to its line's end: moved before another
+// quote, it would close there, so its row is then written the writer's way.
+TEST(CsvFidelity, SortedRowsKeepTheirBytes) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::vector<int> order;
+        QByteArray sorted;
+    } cases[] = {
+        {"foreign quoting and mixed breaks",
+         "\"k3\",\"x\"\r\nk1,y\nk2,\"z,1\"",
+         {1, 2, 0},
+         "k1,y\nk2,\"z,1\"\r\n\"k3\",\"x\""},
+        {"a lone CR before an empty LF line", "b\r\n\na\r", {2, 1, 0}, "a\r\r\nb\r\n"},
+        {"a quote that never closes, moved up",
+         "a,\"b\"\nc,\"d\n",
+         {1, 0},
+         "c,\"\"\"d\"\na,\"b\"\n"},
+        {"a quote that never closes, staying last",
+         "\"x\"\na,\"b\"\nc,\"d\n",
+         {1, 0, 2},
+         "a,\"b\"\n\"x\"\nc,\"d\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o;
+        open(c.file, QString(), o);
+        const QStringList before = dump(o.grid);
+        o.grid.permuteRows(0, c.order);
+        QStringList expected;
+        for (const int i : c.order) expected << before[i];
+        TextEncoding encoding = o.encoding;
+        const QByteArray saved = qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks);
+        EXPECT_EQ(saved.toHex(' '), c.sorted.toHex(' '));
+        Opened back;
+        open(saved, QString(), back);
+        EXPECT_EQ(dump(back.grid), expected);
+        // Sorted back, the file again.
+        std::vector<int> inverse(c.order.size());
+        for (std::size_t i = 0; i < c.order.size(); ++i) inverse[c.order[i]] = int(i);
+        o.grid.permuteRows(0, inverse);
+        EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks).toHex(' '),
+                  c.file.toHex(' '));
+    }
+}
+
+// A column inserted, removed or added changes the table's shape: every row is written the
+// writer's way. Undone, the rows are the file's again.
+TEST(CsvFidelity, AChangeOfTheColumnsRewritesEveryRow) {
+    const QByteArray file = "\"a\";1,5\r\nb\r\n";
     Opened o;
-    open("\"k3\",\"c,1\",\"x\"\r\n\"k1\",\"c\"\"2\",\"y\"\r\n\"k2\",\"c3\",\"z\"\r\n", QString(),
-         o);
-    o.grid.permuteRows(0, {1, 2, 0});
-    o.grid.setCell(2, 1, "edited, too");
+    open(file, QString(), o);
+    ASSERT_EQ(o.separator, QChar(';'));
     TextEncoding encoding = o.encoding;
-    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks),
-              QByteArray("k1,\"c\"\"2\",y\r\nk2,c3,\"edited, too\"\r\nk3,\"c,1\",x\r\n"));
-    o.grid.removeColumn(1);
-    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks),
-              QByteArray("k1,y\r\nk2,\"edited, too\"\r\nk3,x\r\n"));
+    const auto saved = [&] { return qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks); };
+
+    o.grid.insertColumn(1);
+    EXPECT_EQ(saved(), "a;;\"1,5\"\r\nb;;\r\n");
+    qg::CellStore::ColumnCut cut = o.grid.removeColumn(1);
+    EXPECT_EQ(saved(), file);
+    cut = o.grid.removeColumn(1);
+    EXPECT_EQ(saved(), "a\r\nb\r\n");
+    o.grid.restoreColumn(cut, 100);
+    EXPECT_EQ(saved(), file);
+    o.grid.setColCount(3);
+    EXPECT_EQ(saved(), "a;\"1,5\";\r\nb;;\r\n");
+    o.grid.setColCount(2);
+    EXPECT_EQ(saved(), file);
+}
+
+// Save as with another separator: the rows' fields are quoted again for it, so a cell holding
+// the new separator stays one cell; unchanged rows keep their number of fields.
+TEST(CsvFidelity, SaveAsAnotherSeparatorQuotesCellsHoldingIt) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString path;
+        char separator;
+        QByteArray saved;
+    } cases[] = {
+        {"comma inside quotes of a tab file", "\"a,b\"\tc\r\nd\te\r\n", "t.tsv", ',',
+         "\"a,b\",c\r\nd,e\r\n"},
+        {"semicolon inside quotes of a tab file", "\"a;b\"\tc\r\nd\te\r\n", "t.tsv", ';',
+         "\"a;b\";c\r\nd;e\r\n"},
+        {"bar inside quotes of a tab file", "\"a|b\"\tc\r\n\"x\"\n", "t.tsv", '|',
+         "\"a|b\"|c\r\nx\n"},
+        {"tab inside quotes of a comma file", "\"a\tb\",\"c\"\r\nd\r\n", "t.csv", '\t',
+         "\"a\tb\"\tc\r\nd\r\n"},
+        {"quote inside quotes of a semicolon file", "\"a\"\"b\";\"1,5\"\r\n", "t.csv", '\t',
+         "\"a\"\"b\"\t1,5\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o;
+        open(c.file, c.path, o);
+        const QChar separator = QLatin1Char(c.separator);
+        ASSERT_NE(o.separator, separator);
+        TextEncoding encoding = o.encoding;
+        const QByteArray saved = qg::SaveCsvBytes(o.grid, separator, encoding, o.breaks);
+        EXPECT_EQ(saved, c.saved);
+        // The same with the first row changed: it is written the writer's way.
+        Opened edited;
+        open(c.file, c.path, edited);
+        edited.grid.setCell(edited.grid.colCount() - 1, 0, "new");
+        const QByteArray editedSaved = qg::SaveCsvBytes(edited.grid, separator, encoding, o.breaks);
+        for (const auto& [grid, bytes] :
+             {std::pair<const Grid*, QByteArray>{&o.grid, saved}, {&edited.grid, editedSaved}}) {
+            auto parsed = qg::parseCsv(qg::prepareCsvBytes(bytes), separator, 100);
+            ASSERT_TRUE(parsed);
+            Grid back;
+            back.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+            EXPECT_EQ(dump(back), dump(*grid)) << bytes.toStdString();
+        }
+    }
+}
+
+// A document that did not come from a file writes its used range: the rows and columns up to
+// the last cell holding text, and nothing at all when no cell does. One from a file keeps its
+// rows, empty ones too.
+TEST(CsvFidelity, NewDocumentsWriteTheirUsedRange) {
+    const struct {
+        const char* name;
+        std::vector<std::tuple<int, int, QString>> cells;
+        TextEncoding encoding;
+        QByteArray saved;
+    } cases[] = {
+        {"two cells typed",
+         {{0, 0, "name"}, {1, 0, "value"}},
+         TextEncoding::Utf8,
+         "name,value\r\n"},
+        {"nothing typed", {}, TextEncoding::Utf8, ""},
+        {"nothing typed, with a byte-order mark", {}, TextEncoding::Utf8Bom, ""},
+        {"a text typed and removed", {{3, 5, "x"}, {3, 5, ""}}, TextEncoding::Utf8, ""},
+        {"one cell inside", {{2, 3, "x"}}, TextEncoding::Utf8, ",,\r\n,,\r\n,,\r\n,,x\r\n"},
+        {"cells far apart",
+         {{0, 2, "a b"}, {4, 0, "1,5"}},
+         TextEncoding::Utf8,
+         ",,,,\"1,5\"\r\n,,,,\r\na b,,,,\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g;  // as File, New gives it: 6 columns, 24 rows
+        for (const auto& [col, row, text] : c.cells) g.setCell(col, row, text);
+        TextEncoding encoding = c.encoding;
+        EXPECT_EQ(qg::SaveCsvBytes(g, ',', encoding), c.saved);
+    }
+    // File, New over a file's document writes the used range; undone, the file's rows again.
+    const QByteArray file = "a,b\r\n,\r\n\r\n";
+    Opened o;
+    open(file, QString(), o);
+    TextEncoding encoding = o.encoding;
+    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks), file);
+    std::unique_ptr<qg::GridStep> step = qg::newDocumentStep(o.grid);
+    step->redo(o.grid);
+    o.grid.setCell(1, 1, "x");
+    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks), ",\r\n,x\r\n");
+    o.grid.setCell(1, 1, "");
+    step->undo(o.grid);
+    EXPECT_EQ(qg::SaveCsvBytes(o.grid, o.separator, encoding, o.breaks), file);
 }
 
 // Opening checks UTF-8 while it reads the cells. A file with a byte that is not UTF-8 anywhere

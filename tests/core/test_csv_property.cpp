@@ -64,6 +64,18 @@ QList<QStringList> cellsOf(const Grid& g) {
     return rows;
 }
 
+// The cells a new document writes: its used range, up to the last row and column with text.
+QList<QStringList> usedCellsOf(const Grid& g) {
+    QList<QStringList> rows = cellsOf(g);
+    while (!rows.isEmpty() && rows.last().join(QString()).isEmpty()) rows.removeLast();
+    qsizetype cols = 0;
+    for (const QStringList& row : rows)
+        for (qsizetype c = 0; c < row.size(); ++c)
+            if (!row[c].isEmpty()) cols = std::max(cols, c + 1);
+    for (QStringList& row : rows) row.resize(cols);
+    return rows;
+}
+
 QString pythonCodec(TextEncoding e) {
     switch (e) {
         case TextEncoding::Utf8:
@@ -116,9 +128,13 @@ TEST(CsvProperty, RandomGridsRoundTripThroughThisReaderAndPythonsCsv) {
                         w.encoding = encoding;
                         w.bytes = qg::SaveCsvBytes(g, sep, w.encoding, breaks);
                         ASSERT_EQ(w.encoding, encoding);
-                        w.cells = cellsOf(g);
-                        w.cols = g.colCount();
+                        w.cells = usedCellsOf(g);
+                        w.cols = w.cells.isEmpty() ? 0 : int(w.cells.front().size());
                         w.separator = sep;
+                        if (w.cells.isEmpty()) {  // no text at all: an empty file
+                            ASSERT_TRUE(w.bytes.isEmpty());
+                            continue;
+                        }
 
                         // This program, told the separator.
                         const qg::CsvBytes bytes = qg::prepareCsvBytes(w.bytes);
@@ -180,5 +196,116 @@ TEST(CsvProperty, RandomGridsRoundTripThroughThisReaderAndPythonsCsv) {
         }
         ASSERT_EQ(cells, w.cells) << w.what.toStdString() << "\n"
                                   << w.bytes.toHex(' ').toStdString();
+    }
+}
+
+namespace {
+
+// A field as another program writes it: quoted always (style 0), only when it must be (style 1:
+// decimal commas stay bare in a semicolon file), or now and then besides (style 2).
+QString foreignField(QRandomGenerator& rng, QChar sep, int style, bool windows1252) {
+    static const QStringList pieces = {"a",  "Z",    "7",  " ",  "1,50", "2;3", "x|y", "\t",
+                                       "\"", "\r\n", "\n", "ab", "-4",   "",    "q q"};
+    static const QStringList unicode = {QString::fromUtf8("\xC3\xA9"),
+                                        QString::fromUtf8("\xE2\x82\xAC"),
+                                        QString::fromUtf8("\xE6\x9D\xB1")};
+    static const QStringList latin = {QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xC3\xBC"),
+                                      QString::fromUtf8("\xE2\x82\xAC")};
+    const QStringList& extra = windows1252 ? latin : unicode;
+    QString text;
+    for (int n = rng.bounded(4); n > 0; --n) {
+        const int i = rng.bounded(int(pieces.size() + extra.size()));
+        text += i < pieces.size() ? pieces[i] : extra[i - pieces.size()];
+    }
+    const bool must =
+        text.contains(sep) || text.contains('"') || text.contains('\r') || text.contains('\n');
+    const bool quote = style == 0 || must || (style == 2 && rng.bounded(3) == 0);
+    if (!quote) return text;
+    return '"' + QString(text).replace("\"", "\"\"") + '"';
+}
+
+// One line of a foreign file, with its line break: any number of fields, none for an empty line.
+QString foreignLine(QRandomGenerator& rng, QChar sep, int style, bool windows1252,
+                    const QString& lineBreak) {
+    QStringList fields;
+    for (int n = rng.bounded(5); n > 0; --n) fields << foreignField(rng, sep, style, windows1252);
+    return fields.join(sep) + lineBreak;
+}
+
+QByteArray encodedPiece(const QString& text, TextEncoding encoding) {
+    return encoding == TextEncoding::Windows1252 ? qg::toWindows1252Lossy(text) : text.toUtf8();
+}
+
+}  // namespace
+
+// Property: a file as other programs write it (foreign quoting, ragged rows, empty lines,
+// decimal commas, mixed line breaks, with or without a break after the last line) saves to its
+// own bytes; one cell edited changes that row's bytes only, and the file reads back as the
+// edited document.
+TEST(CsvProperty, ForeignFilesSaveUnchangedAndAnEditChangesOnlyItsRow) {
+    QRandomGenerator rng(20261218);
+    const QStringList breaks = {"\r\n", "\n", "\r"};
+    for (int n = 0; n < 300; ++n) {
+        for (const TextEncoding encoding :
+             {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Windows1252}) {
+            for (const QChar sep : {QChar(','), QChar(';'), QChar('\t'), QChar('|')}) {
+                const bool latin = encoding == TextEncoding::Windows1252;
+                const int style = rng.bounded(3);
+                QList<QByteArray> lines;  // each with its break
+                QString previousBreak;
+                for (int i = rng.bounded(1, 8); i > 0; --i) {
+                    QString lineBreak = breaks[rng.bounded(breaks.size())];
+                    QString line = foreignLine(rng, sep, style, latin, QString());
+                    // A lone CR before an empty line's LF would make one break of the two; an
+                    // empty last line needs its break to be a line at all.
+                    if (line.isEmpty() && previousBreak == "\r" && lineBreak == "\n")
+                        lineBreak = "\r";
+                    if (i == 1 && !line.isEmpty() && rng.bounded(2)) lineBreak.clear();
+                    lines << encodedPiece(line + lineBreak, encoding);
+                    previousBreak = lineBreak;
+                }
+                const QByteArray mark = encoding == TextEncoding::Utf8Bom ? "\xEF\xBB\xBF" : "";
+                const QByteArray file = mark + lines.join();
+                SCOPED_TRACE(file.toHex(' ').toStdString());
+
+                const qg::CsvBytes bytes = qg::prepareCsvBytes(file);
+                auto parsed = qg::parseCsv(bytes, sep, 100);
+                ASSERT_TRUE(parsed);
+                const qg::LineBreaks lineBreaks = parsed->lineBreaks;
+                Grid g;
+                g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+                ASSERT_EQ(g.rowCount(), lines.size());
+                TextEncoding written = bytes.encoding;
+                ASSERT_EQ(qg::SaveCsvBytes(g, sep, written, lineBreaks), file);
+
+                const int c = rng.bounded(g.colCount()), r = rng.bounded(g.rowCount());
+                const QString text = foreignField(rng, sep, 1, latin);
+                const bool same = g.cell(c, r) == text;
+                g.setCell(c, r, text);
+                const QByteArray saved = qg::SaveCsvBytes(g, sep, written, lineBreaks);
+                const QByteArray before = mark + lines.mid(0, r).join();
+                const QByteArray after = lines.mid(r + 1).join();
+                ASSERT_TRUE(saved.startsWith(before)) << saved.toHex(' ').toStdString();
+                ASSERT_TRUE(saved.endsWith(after)) << saved.toHex(' ').toStdString();
+                ASSERT_GE(saved.size(), before.size() + after.size());
+                if (same) {
+                    ASSERT_EQ(saved, file);
+                }
+
+                qg::CsvBytes again = qg::prepareCsvBytes(saved);
+                if (written == TextEncoding::Windows1252) {  // may look like UTF-8 by chance
+                    again.encoding = written;
+                    again.begin = 0;
+                }
+                auto reread = qg::parseCsv(again, sep, 100);
+                ASSERT_TRUE(reread);
+                Grid back;
+                back.replaceContent(std::move(reread->cells), std::move(reread->widths));
+                ASSERT_EQ(back.rowCount(), g.rowCount());
+                for (int y = 0; y < g.rowCount(); ++y)
+                    for (int x = 0; x < std::max(g.colCount(), back.colCount()); ++x)
+                        ASSERT_EQ(back.cell(x, y), g.cell(x, y)) << x << "," << y;
+            }
+        }
     }
 }

@@ -629,3 +629,50 @@ TEST(EditSteps, ManyEditsOfRowsReadFromAFileKeepTheirNeighbours) {
 }
 
 }  // namespace
+
+// A row removed (Shift+Delete, Delete row) or emptied while a column is gone comes back whole
+// when both are undone: its cells in that column too, and its bytes as the file held them.
+TEST(EditSteps, RowsRemovedWhileAColumnIsGoneComeBackWithItsCells) {
+    const QByteArray file = "a,b\r\nc,d\r\ne,f\r\n";
+    using Step = std::function<std::unique_ptr<qg::GridStep>(const qg::Grid&)>;
+    const std::pair<const char*, Step> columnSteps[] = {
+        {"last column", [](const qg::Grid& g) { return qg::removeLastColumnStep(g); }},
+        {"first column", [](const qg::Grid& g) { return qg::removeColumnsStep(g, {0}); }},
+        {"second column", [](const qg::Grid& g) { return qg::removeColumnsStep(g, {1}); }},
+    };
+    const std::pair<const char*, Step> rowSteps[] = {
+        {"last row", [](const qg::Grid& g) { return qg::removeRowStep(g, g.rowCount() - 1); }},
+        {"middle row", [](const qg::Grid& g) { return qg::removeRowStep(g, 1); }},
+        {"rows",
+         [](const qg::Grid& g) {
+             return qg::removeRowsStep(g, {1, 2});
+         }},
+        {"emptied row", [](const qg::Grid& g) { return qg::clearRowStep(g, 1); }},
+    };
+    for (const bool editedFirst : {false, true}) {
+        for (const auto& [columnName, columnStep] : columnSteps) {
+            for (const auto& [rowName, rowStep] : rowSteps) {
+                SCOPED_TRACE(std::string(columnName) + ", " + rowName +
+                             (editedFirst ? ", row edited first" : ""));
+                auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+                ASSERT_TRUE(parsed);
+                qg::Grid g;
+                g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+                if (editedFirst) g.setCell(1, 1, "D");
+                const Snapshot before = snap(g);
+                std::unique_ptr<qg::GridStep> cut = columnStep(g);
+                ASSERT_TRUE(cut);
+                cut->redo(g);
+                std::unique_ptr<qg::GridStep> removal = rowStep(g);
+                ASSERT_TRUE(removal);
+                removal->redo(g);
+                removal->undo(g);
+                cut->undo(g);
+                EXPECT_EQ(snap(g), before);
+                qg::TextEncoding enc = qg::TextEncoding::Utf8;
+                EXPECT_EQ(qg::SaveCsvBytes(g, ',', enc),
+                          editedFirst ? QByteArray("a,b\r\nc,D\r\ne,f\r\n") : file);
+            }
+        }
+    }
+}

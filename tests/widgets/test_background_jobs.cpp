@@ -32,8 +32,8 @@ using qgtest::ScriptedPrompts;
 
 namespace {
 
-// Rows out of order, "x" in a few cells for Replace all and the filter, and quotes that saving
-// does not keep.
+// Rows out of order, "x" in a few cells for Replace all and the filter, and quotes of another
+// program's writing.
 const QByteArray kDocument = "name,city\r\n\"pear\",Oslo\r\nfig,Rome\r\napple,Lyon x\r\nkiwi,x\r\n";
 const QByteArray kOldTarget = "old bytes\r\n";
 
@@ -194,6 +194,8 @@ const Command kCommands[] = {
      true, 5},
     {"save",
      [](BackgroundJobs& t) {
+         // Other bytes on disk: an unchanged document saves as its file's bytes.
+         t.writeFile("doc.csv", kOldTarget);
          t.action("Save1")->trigger();
          return t.docPath;
      },
@@ -283,7 +285,7 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
             // the file system has them, else one beside the target. Neither is left.
             const std::string filesAfter = withTarget(filesBefore, target);
             EXPECT_GE(filesWhileHeld.size(), filesAfter.size()) << filesWhileHeld;
-            EXPECT_EQ(readFile(target), target == docPath ? kDocument : kOldTarget);
+            EXPECT_EQ(readFile(target), kOldTarget);
             EXPECT_EQ(files(), filesAfter);
         }
         for (const char* name : kHeldActions) {
@@ -340,7 +342,7 @@ TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
                 break;
             case Command::Effect::File:
                 EXPECT_EQ(doc().history().count(), stepsBefore);
-                EXPECT_NE(readFile(target), target == docPath ? kDocument : kOldTarget);
+                EXPECT_NE(readFile(target), kOldTarget);
                 EXPECT_FALSE(readFile(target).isEmpty());
                 EXPECT_EQ(files(), filesAfter);
                 break;

@@ -123,9 +123,7 @@ TEST_F(DocumentCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
     action("Saveas1")->trigger();
     EXPECT_EQ(prompts.shown.front().text, kSaveFilters);
     EXPECT_TRUE(QFile::exists(tempPath("data.csv")));
-    QByteArray expected = "x,,,,,\r\n";
-    for (int i = 0; i < 23; ++i) expected += ",,,,,\r\n";
-    EXPECT_EQ(readFile(tempPath("data.csv")), expected);
+    EXPECT_EQ(readFile(tempPath("data.csv")), "x\r\n");  // a new document's used range
     EXPECT_EQ(doc().path(), tempPath("data.csv"));
     EXPECT_EQ(form->documents().lastSaveFilter, 1);
 
@@ -194,7 +192,7 @@ TEST_F(DocumentCommands, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
     prompts.questionAnswers = {qg::Prompts::Answer::Yes};
     action("Saveas1")->trigger();
     EXPECT_EQ(prompts.last().text, old + " exists. Overwrite this file?");
-    EXPECT_TRUE(readFile(old).startsWith("new,"));
+    EXPECT_EQ(readFile(old), "new\r\n");
     EXPECT_EQ(doc().path(), old);
 }
 

@@ -420,7 +420,7 @@ TEST_F(Undo, YesOnAnUntitledDocumentGoesThroughSaveAsAndCancellingThatCancelsThe
     prompts.questionAnswers = {Answer::Yes};
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("draft"), 1)};
     action("New1")->trigger();
-    EXPECT_TRUE(readFile(tempPath("draft.csv")).startsWith("draft,"));
+    EXPECT_EQ(readFile(tempPath("draft.csv")), "draft\r\n");
     EXPECT_TRUE(grid().cell(0, 0).isEmpty());
     EXPECT_TRUE(doc().path().isEmpty());
 }
