@@ -467,9 +467,9 @@ std::unique_ptr<GridStep> permuteRowsStep(const Grid& grid, std::vector<int> ord
     return std::make_unique<SortStep>(grid, std::move(order));
 }
 
-std::unique_ptr<GridStep> sortStep(const Grid& grid, const SortSpec& spec,
+std::unique_ptr<GridStep> sortStep(const Grid& grid, const SortSpec& request,
                                    const CollationKeys* keys) {
-    return permuteRowsStep(grid, sortOrder(grid, spec, keys));
+    return permuteRowsStep(grid, sortOrder(grid, request, keys));
 }
 
 std::unique_ptr<GridStep> pasteBlockStep(const Grid& grid, int col, int row,

@@ -63,8 +63,8 @@ std::unique_ptr<GridStep> addRowStep(const Grid& grid);
 std::unique_ptr<GridStep> removeRowStep(const Grid& grid, int row);
 // Every cell of row r becomes empty; the row stays.
 std::unique_ptr<GridStep> clearRowStep(const Grid& grid, int row);
-// The rows below the heading are sorted as spec asks; only the order is kept.
-std::unique_ptr<GridStep> sortStep(const Grid& grid, const SortSpec& spec,
+// The rows below the heading are sorted as request asks; only the order is kept.
+std::unique_ptr<GridStep> sortStep(const Grid& grid, const SortSpec& request,
                                    const CollationKeys* keys = nullptr);
 // The same in halves, so that the order can be found away from the document's thread (with
 // sortOrder): the step that puts the rows below the heading in the given order (nothing when the

@@ -722,14 +722,14 @@ std::vector<int> keptToRows(const std::vector<int>& all, int first, const std::v
 
 }  // namespace
 
-std::vector<int> sortOrder(const Grid& grid, const SortSpec& spec, const CollationKeys* keys,
+std::vector<int> sortOrder(const Grid& grid, const SortSpec& request, const CollationKeys* keys,
                            JobControl* job) {
     Checkpoints checks(job);
     checks.phase(0, 600);
     const int first = grid.fixedRows();
     const int count = std::max(0, grid.rowCount() - first);
     std::vector<int> order;
-    if (count < 2 || spec.keys.empty()) {
+    if (count < 2 || request.keys.empty()) {
         order.resize(static_cast<std::size_t>(count));
         std::iota(order.begin(), order.end(), 0);
         return order;
@@ -738,8 +738,8 @@ std::vector<int> sortOrder(const Grid& grid, const SortSpec& spec, const Collati
     const auto rows = static_cast<std::size_t>(count);
     Scratch groupOfRow(rows);
     Scratch rank(rows);  // by group; there are never more groups than rows
-    if (spec.keys.size() == 1) {
-        const SortKey& key = spec.keys.front();
+    if (request.keys.size() == 1) {
+        const SortKey& key = request.keys.front();
         const std::size_t groups = rankGroups(grid, key.column, keys, key.direction,
                                               groupOfRow.data(), rank.data(), checks);
         order = orderByRank(groupOfRow.data(), rows, rank.data(), groups, checks);
@@ -748,18 +748,18 @@ std::vector<int> sortOrder(const Grid& grid, const SortSpec& spec, const Collati
         // the first key decides and the others order its ties.
         order.resize(rows);
         std::iota(order.begin(), order.end(), 0);
-        for (auto key = spec.keys.rbegin(); key != spec.keys.rend(); ++key) {
+        for (auto key = request.keys.rbegin(); key != request.keys.rend(); ++key) {
             const std::size_t groups = rankGroups(grid, key->column, keys, key->direction,
                                                   groupOfRow.data(), rank.data(), checks);
             order = stableByRank(order, groupOfRow.data(), rank.data(), groups, checks);
         }
     }
     checks.step(1, 1);
-    return spec.rows ? keptToRows(order, first, *spec.rows) : order;
+    return request.rows ? keptToRows(order, first, *request.rows) : order;
 }
 
-void sortGrid(Grid& grid, const SortSpec& spec, const CollationKeys* keys) {
-    const std::vector<int> order = sortOrder(grid, spec, keys);
+void sortGrid(Grid& grid, const SortSpec& request, const CollationKeys* keys) {
+    const std::vector<int> order = sortOrder(grid, request, keys);
     if (std::is_sorted(order.begin(), order.end())) return;
     grid.permuteRows(grid.fixedRows(), order);
 }

@@ -38,16 +38,16 @@ class CollationKeys {
     virtual std::unique_ptr<Writer> writer() const = 0;
 };
 
-// The order that sorting the rows below the heading as spec asks gives, rows whose keys are all
+// The order that sorting the rows below the heading as request asks gives, rows whose keys are all
 // equal keeping their order. order[i] is the old position (counted from the first row below the
-// heading) of the row that comes i-th; rows outside spec.rows keep their places. Without keys,
+// heading) of the row that comes i-th; rows outside request.rows keep their places. Without keys,
 // the user's collator compares the texts. With a job, the work reports its progress there and
 // stops at the next checkpoint after a cancel (JobCancelled), leaving the grid as it was; every
 // thread of the sort checks for the cancel.
-std::vector<int> sortOrder(const Grid& grid, const SortSpec& spec,
+std::vector<int> sortOrder(const Grid& grid, const SortSpec& request,
                            const CollationKeys* keys = nullptr, JobControl* job = nullptr);
 
-// Sorts the rows of the grid below its heading row as spec asks.
-void sortGrid(Grid& grid, const SortSpec& spec, const CollationKeys* keys = nullptr);
+// Sorts the rows of the grid below its heading row as request asks.
+void sortGrid(Grid& grid, const SortSpec& request, const CollationKeys* keys = nullptr);
 
 }  // namespace qg

@@ -29,9 +29,9 @@ struct SortSpec {
     std::optional<std::vector<int>> rows;
 
     static SortSpec byColumn(int column, SortDirection direction = SortDirection::Ascending) {
-        SortSpec spec;
-        spec.keys.push_back({column, direction, SortKind::Text});
-        return spec;
+        SortSpec request;
+        request.keys.push_back({column, direction, SortKind::Text});
+        return request;
     }
 };
 

@@ -305,20 +305,20 @@ void EditController::deleteSelectedColumns() {
 void EditController::sortRows(SortDirection direction) {
     const std::unique_ptr<CollationKeys> keys = userCollationKeys();
     const Grid& grid = doc_.grid();
-    SortSpec spec = SortSpec::byColumn(grid.col(), direction);
+    SortSpec request = SortSpec::byColumn(grid.col(), direction);
     // A filtered view sorts the rows it shows among their own places; a first row kept on top
     // stays out of the sort.
     const bool keepFirst = heading_ && heading_->keepFirstRowOnTop();
     if (filtered() || keepFirst) {
         std::vector<int> shown = view_.gridModel()->rowsShown();
         if (keepFirst) shown.erase(std::remove(shown.begin(), shown.end(), 0), shown.end());
-        spec.rows = std::move(shown);
+        request.rows = std::move(shown);
     }
     // The order is found beside the window; the rows move here, as one step.
     std::vector<int> order;
     const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {
         job.step();
-        order = sortOrder(grid, spec, keys.get(), &job);
+        order = sortOrder(grid, request, keys.get(), &job);
         job.step();
     });
     if (done) doc_.pushStep(permuteRowsStep(grid, std::move(order)));

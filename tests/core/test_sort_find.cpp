@@ -158,10 +158,10 @@ TEST(Sort, ASpecOfSeveralKeysAndRows) {
                 g.setCell(1, r, rows[r][1]);
                 g.setCell(2, r, QString::number(r));
             }
-            qg::SortSpec spec;
-            spec.keys = c.keys;
-            spec.rows = c.rows;
-            qg::sortGrid(g, spec, k);
+            qg::SortSpec request;
+            request.keys = c.keys;
+            request.rows = c.rows;
+            qg::sortGrid(g, request, k);
             QStringList tags;
             for (int r = 0; r < g.rowCount(); ++r) tags << g.cell(2, r);
             EXPECT_EQ(tags, c.expectedTags) << c.name << (k ? " with keys" : " by collator");
