@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/BinaryFile.h"
 
-#include <QFile>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/FileHead.h"
 
 namespace qg {
 
@@ -108,25 +105,8 @@ bool looksBinary(const char* data, qsizetype size) {
 }
 
 bool fileLooksBinary(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking, and regular files only: a pipe or a device is refused by the reader.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info {};
-    QByteArray head;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        head.resize(BinarySampleBytes);
-        qsizetype got = 0;
-        while (got < head.size()) {
-            const ssize_t n = ::read(fd, head.data() + got, static_cast<size_t>(head.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += n;
-        }
-        head.truncate(got);
-    }
-    ::close(fd);
-    return looksBinary(head);
+    const std::optional<FileHead> head = readFileHead(path, BinarySampleBytes);
+    return head && looksBinary(head->bytes);
 }
 
 }  // namespace qg

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/csv/CsvPreview.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "core/FileHead.h"
 #include "core/csv/CsvScanner.h"
 
 namespace qg {
@@ -84,28 +81,11 @@ CsvPreview previewCsvBytes(QByteArray head, bool whole, QChar separator, const Q
 CsvPreview previewCsvFile(const QString& path, qsizetype maxBytes, QChar separator,
                           int firstColumnWidth) {
     // Non-blocking and regular files only, as the full read: a pipe must not hang the window.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {};
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    QByteArray head(static_cast<qsizetype>(std::min<qint64>(maxBytes, info.st_size)),
-                    Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + got, static_cast<size_t>(head.size() - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += n;
-    }
-    head.truncate(got);
-    const bool whole = got >= info.st_size;
+    std::optional<FileHead> head = readFileHead(path, maxBytes);
+    if (!head) return {};
+    const bool whole = head->bytes.size() >= head->fileSize;
     try {
-        return previewCsvBytes(std::move(head), whole, separator, path, firstColumnWidth);
+        return previewCsvBytes(std::move(head->bytes), whole, separator, path, firstColumnWidth);
     } catch (...) {
         return {};
     }
