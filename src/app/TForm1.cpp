@@ -71,6 +71,10 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
+    // Tearing the widgets down can still commit an open cell editor: the document then changes
+    // after this window has stopped being one, so nothing it sends may reach this window's slots.
+    disconnect(document_, nullptr, this, nullptr);
+    disconnect(&document_->grid(), nullptr, this, nullptr);
 }
 
 void TForm1::buildControllers() {
