@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/Commands.h"
@@ -229,7 +230,7 @@ class TForm1 : public QMainWindow {
     QToolButton* UseHeading1 = nullptr;
     qg::FilterBar* FilterBar1 = nullptr;
     // The commands as actions, with the menus and tool buttons that offer them.
-    qg::CommandSet* commands_ = nullptr;
+    std::unique_ptr<qg::CommandSet> commands_;
     // The histories of the open documents; the active one drives Undo and Redo.
     QUndoGroup* undoGroup_ = nullptr;
 };

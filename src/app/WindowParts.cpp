@@ -20,7 +20,7 @@
 #include "grid/HeadingController.h"
 
 void TForm1::buildCommands() {
-    commands_ = new qg::CommandSet(*this, texts_);
+    commands_ = std::make_unique<qg::CommandSet>(*this, texts_);
     commands_->addCommands(commandTable(),
                            [this](const std::function<void()>& run) { guarded(run); });
     // Captions of their own until the language is applied.
