@@ -36,13 +36,17 @@ class ExportCommand : public FormFixture {
     QStringList files() { return QDir(dir.path()).entryList(QDir::Files); }
 };
 
+// An export through the dialog's entry filter of the name typed, the file it gives and how that
+// file starts.
+struct ExportCase {
+    int filter;
+    const char* typed;
+    const char* written;
+    QByteArray start;
+};
+
 TEST_F(ExportCommand, EachEntryWritesItsFormatUnderItsExtensionAndIsRemembered) {
-    struct Case {
-        int filter;
-        const char* typed;
-        const char* written;
-        QByteArray start;
-    } cases[] = {
+    const ExportCase cases[] = {
         {1, "sheet", "sheet.xls", kXlsStart},
         {2, "page", "page.html", kHtmlStart},
         {3, "data", "data.xml", kXmlStart},
@@ -56,7 +60,7 @@ TEST_F(ExportCommand, EachEntryWritesItsFormatUnderItsExtensionAndIsRemembered) 
     EXPECT_TRUE(toolButton("ToolButton5")->isEnabled());
     EXPECT_EQ(action("Export1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     int remembered = 0;  // fresh settings: the first entry
-    for (const Case& c : cases) {
+    for (const ExportCase& c : cases) {
         exportAs(tempPath(c.typed), c.filter);
         const auto& dialog = prompts.last();
         EXPECT_EQ(dialog.kind, "save") << c.typed;  // no question: nothing was there
@@ -104,12 +108,7 @@ TEST_F(ExportCommand, PickedExistingFileKeepsItsNameWhateverTheEntry) {
 }
 
 TEST_F(ExportCommand, ANameEndingInAnotherFormatsExtensionWritesThatFormat) {
-    struct Case {
-        int filter;
-        const char* typed;
-        const char* written;
-        QByteArray start;
-    } cases[] = {
+    const ExportCase cases[] = {
         {1, "people.html", "people.html", kHtmlStart},
         {2, "people.XML", "people.XML", kXmlStart},
         {3, "people.xls", "people.xls", kXlsStart},
@@ -117,7 +116,7 @@ TEST_F(ExportCommand, ANameEndingInAnotherFormatsExtensionWritesThatFormat) {
         {1, "people.csv", "people.csv.xls", kXlsStart},
     };
     start();
-    for (const Case& c : cases) {
+    for (const ExportCase& c : cases) {
         exportAs(tempPath(c.typed), c.filter);
         EXPECT_EQ(prompts.last().kind, "save") << c.typed;
         EXPECT_TRUE(readFile(tempPath(c.written)).startsWith(c.start)) << c.written;
