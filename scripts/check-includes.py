@@ -15,7 +15,7 @@ import os
 import re
 import sys
 
-SUBSYSTEMS = ("csv", "grid", "export", "lang", "online")
+SUBSYSTEMS = ("csv", "grid", "export", "lang", "online", "session")
 # The document with the runner of its long commands.
 DOCUMENT = ("csv/Document.h", "csv/Document.cpp", "csv/JobRunner.h", "csv/JobRunner.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -179,6 +179,20 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "exported."},
         // Export's entry for CSV (Export Shown Rows).
         {"filtercsv", "Csv file with the document's separator"},
+        // Several files at once: recovery after a crash, files changed on disk, drops.
+        {"recoveryunreadable", "The recovery file can't be read."},
+        {"recoverydamaged", "The recovery file is damaged or incomplete."},
+        {"recoverynewer", "The recovery file was written by a newer version of Quillgrid."},
+        {"recoveryfilechanged",
+         "%s has changed too much since these changes were made: they no longer fit it."},
+        {"recoverychangedask",
+         "%s changed on disk since these changes were made. Bring them back anyway?"},
+        {"diskreloaded", "%s changed on disk and was read again."},
+        {"diskchangedask", "%s changed on disk. Read it again and lose your changes?"},
+        {"diskreload", "Reload (lose my changes)"},
+        {"diskkeep", "Keep my version"},
+        {"savechangedondisk", "%s changed on disk since it was read. Overwrite it?"},
+        {"savegonefromdisk", "%s was removed from disk since it was read. Save it anyway?"},
     };
     return entries;
 }

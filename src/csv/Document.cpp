@@ -109,11 +109,13 @@ void Document::pushNewDocument() {
 void Document::startHistory() {
     history_->clear();
     setFresh(false);
+    emit fileSynced();
 }
 
 void Document::markSaved() {
     history_->setClean();
     updateModified();
+    emit fileSynced();
 }
 
 bool Document::isModified() const {

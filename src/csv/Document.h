@@ -67,6 +67,8 @@ class Document : public QObject {
     void headingMarkChanged(bool on);
     // Any cell, count or width changed.
     void cellsChanged();
+    // The document and its file agree: it was just read from it or written to it.
+    void fileSynced();
 
   private:
     class StepCommand;

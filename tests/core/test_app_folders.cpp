@@ -64,6 +64,29 @@ TEST_F(ConfigFolder, WithoutXdgConfigHomeTheHomeFolderIsUsed) {
     EXPECT_EQ(qg::AppFolders::configDirFor(exeDir), tmp.filePath("home") + "/.config/quillgrid");
 }
 
+TEST_F(ConfigFolder, RecoveryFilesGoToTheStateFolder) {
+    EnvScope state("XDG_STATE_HOME", tmp.filePath("state").toUtf8());
+    EXPECT_EQ(qg::AppFolders::forExecutable(exeDir).recoveryDir(),
+              tmp.filePath("state") + "/quillgrid/recovery");
+    {
+        EnvScope noState = EnvScope::unset("XDG_STATE_HOME");
+        EnvScope home("HOME", tmp.filePath("home").toUtf8());
+        EXPECT_EQ(qg::AppFolders::stateDirFor(exeDir),
+                  tmp.filePath("home") + "/.local/state/quillgrid");
+    }
+    // A folder named for the settings, or a portable copy, keeps them beside its settings.
+    {
+        EnvScope explicitDir("QUILLGRID_CONFIG_DIR", tmp.filePath("mine").toUtf8());
+        EXPECT_EQ(qg::AppFolders::forExecutable(exeDir).recoveryDir(),
+                  tmp.filePath("mine") + "/recovery");
+    }
+    touch(exeDir + "/settings.cfg");
+    EXPECT_EQ(qg::AppFolders::forExecutable(exeDir).recoveryDir(), exeDir + "/recovery");
+    // Folders given by hand without a state folder: beside the settings.
+    EXPECT_EQ(qg::AppFolders(tmp.filePath("c"), {}, QString()).recoveryDir(),
+              tmp.filePath("c") + "/recovery");
+}
+
 TEST(LanguageFolders, BesideTheProgramThenRelativeToItThenTheConfiguredPrefix) {
     struct Case {
         QString exeDir, installed;

@@ -7,10 +7,12 @@
 
 namespace qg {
 
-AppFolders::AppFolders(QString configDir, QStringList languageDirs, QString downloadDir)
+AppFolders::AppFolders(QString configDir, QStringList languageDirs, QString downloadDir,
+                       QString stateDir)
     : configDir_(std::move(configDir)),
       languageDirs_(std::move(languageDirs)),
-      downloadDir_(std::move(downloadDir)) {}
+      downloadDir_(std::move(downloadDir)),
+      stateDir_(std::move(stateDir)) {}
 
 QString AppFolders::configDirFor(const QString& executableDir) {
     // An explicit folder wins (used by tests and by users who keep several profiles).
@@ -22,6 +24,16 @@ QString AppFolders::configDirFor(const QString& executableDir) {
         return executableDir;
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/quillgrid");
+}
+
+QString AppFolders::stateDirFor(const QString& executableDir) {
+    // A folder named for the settings, or a portable copy, keeps the state beside them.
+    if (!qEnvironmentVariable("QUILLGRID_CONFIG_DIR").isEmpty() ||
+        configDirFor(executableDir) == executableDir)
+        return configDirFor(executableDir);
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/quillgrid");
 }
 
@@ -52,11 +64,15 @@ AppFolders AppFolders::forExecutable(const QString& executableDir) {
         languageDirsFor(executableDir, QStringLiteral(QG_INSTALL_DATADIR "/quillgrid/lang"));
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty()) downloads = QDir::homePath();
-    return AppFolders(config, langs, downloads);
+    return AppFolders(config, langs, downloads, stateDirFor(executableDir));
 }
 
 QString AppFolders::settingsFile() const {
     return QDir(configDir_).filePath(QStringLiteral("settings.cfg"));
+}
+
+QString AppFolders::recoveryDir() const {
+    return QDir(stateDir_.isEmpty() ? configDir_ : stateDir_).filePath(QStringLiteral("recovery"));
 }
 
 QString AppFolders::searchEnginesFile() const {

@@ -14,13 +14,20 @@ namespace qg {
 // folder.
 class AppFolders {
   public:
-    AppFolders(QString configDir, QStringList languageDirs, QString downloadDir);
+    // Without a state folder, the recovery files go into the configuration folder.
+    AppFolders(QString configDir, QStringList languageDirs, QString downloadDir,
+               QString stateDir = QString());
     // The folders of a program started from executableDir, by the rules above.
     static AppFolders forExecutable(const QString& executableDir);
 
     // The folder of settings.cfg and search.egs: QUILLGRID_CONFIG_DIR when set, else the
     // executable's folder when it holds a settings.cfg, else $XDG_CONFIG_HOME/quillgrid.
     static QString configDirFor(const QString& executableDir);
+    // The folder of the files kept between runs that are no settings (recovery files): the
+    // configuration folder when QUILLGRID_CONFIG_DIR names it or in a portable copy, else
+    // $XDG_STATE_HOME/quillgrid (by default
+    // ~/.local/state/quillgrid).
+    static QString stateDirFor(const QString& executableDir);
     // The language folders to search, first match wins, without repeats.
     static QStringList languageDirsFor(const QString& executableDir, const QString& installedDir);
 
@@ -28,6 +35,8 @@ class AppFolders {
     QString settingsFile() const;
     QString searchEnginesFile() const;
     QStringList languageDirs() const { return languageDirs_; }
+    // Where the unsaved changes of open documents are kept until they are saved or discarded.
+    QString recoveryDir() const;
     // Where downloaded updates go (the user's download folder).
     QString downloadDir() const { return downloadDir_; }
 
@@ -35,6 +44,7 @@ class AppFolders {
     QString configDir_;
     QStringList languageDirs_;
     QString downloadDir_;
+    QString stateDir_;
 };
 
 }  // namespace qg
