@@ -179,6 +179,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "exported."},
         // Export's entry for CSV (Export Shown Rows).
         {"filtercsv", "Csv file with the document's separator"},
+        // More export entries, and Save with Encoding.
+        {"filtertsv", "Tab-separated file"},
     };
     return entries;
 }

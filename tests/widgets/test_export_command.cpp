@@ -20,7 +20,8 @@ using Answer = qg::Prompts::Answer;
 namespace {
 
 const char* const kExportFilters =
-    "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml";
+    "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml|"
+    "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab";
 
 // The first bytes that tell the three formats apart.
 const QByteArray kXlsStart = QByteArray::fromHex("0908080000001000");

@@ -19,7 +19,17 @@ std::unique_ptr<Exporter> makeXml(const ExportContext& context) {
     return std::make_unique<XmlExporter>(context.creatorDate);
 }
 std::unique_ptr<Exporter> makeCsv(const ExportContext& context) {
+    if (context.charset)
+        return std::make_unique<CsvExporter>(context.separator, *context.charset,
+                                             context.lineBreaks);
     return std::make_unique<CsvExporter>(context.separator, context.encoding, context.lineBreaks);
+}
+
+// Tab-separated whatever the document's separator; otherwise as the CSV row.
+std::unique_ptr<Exporter> makeTsv(const ExportContext& context) {
+    ExportContext tabbed = context;
+    tabbed.separator = QLatin1Char('\t');
+    return makeCsv(tabbed);
 }
 
 // Ids 1 to 3 are the Export dialog's entries as the settings have always kept them; new formats
@@ -53,6 +63,13 @@ std::vector<ExportFormat> makeFormats() {
                        "CSV with INPUT's separator, encoding and line breaks",
                        false,
                        &makeCsv});
+    formats.push_back({5,
+                       "tsv",
+                       "filtertsv",
+                       {QStringLiteral(".tsv"), QStringLiteral(".tab")},
+                       "Tab-separated CSV with INPUT's encoding and line breaks",
+                       true,
+                       &makeTsv});
     return formats;
 }
 

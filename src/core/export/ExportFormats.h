@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/Charset.h"
 #include "core/TextCodec.h"
 #include "core/csv/LineBreaks.h"
 #include "core/export/ExportHtml.h"
@@ -25,6 +27,8 @@ struct ExportContext {
     QChar separator = QLatin1Char(',');
     TextEncoding encoding = TextEncoding::Utf8;
     LineBreaks lineBreaks;
+    // csv: an encoding chosen instead of the document's; a cell it cannot hold is refused.
+    std::optional<Charset> charset;
 };
 
 // One export format: the Export dialogs, the converter's --format and its usage text all come from
