@@ -39,7 +39,7 @@ QString usage() {
                "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--encoding NAME]\n"
                "                         [--format %1]\n"
                "                         [--output-separator SEP] [--output-encoding NAME]\n"
-               "                         [--strict] [--force] INPUT OUTPUT\n"
+               "                         [--heading] [--strict] [--force] INPUT OUTPUT\n"
                "       quillgrid-convert --help | --version\n"
                "\n"
                "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as "
@@ -79,6 +79,9 @@ QString usage() {
                "                        byte-order mark. A cell holding a character it cannot "
                "hold is\n"
                "                        refused, naming the cell; nothing is written\n"
+               "  --heading             the first row of INPUT is the heading row: json writes "
+               "objects\n"
+               "                        keyed by it, md heads the table with it\n"
                "  --strict              fail instead of writing \"?\" for characters OUTPUT's "
                "format\n"
                "                        cannot hold (without it, a warning on standard error)\n"
@@ -104,6 +107,7 @@ struct Options {
     QChar outputSeparator;                      // null: INPUT's
     std::optional<qg::Charset> outputEncoding;  // nothing: INPUT's
     const qg::ExportFormat* format = nullptr;
+    bool heading = false;  // the first row is the heading row
     bool strict = false;
     bool force = false;  // convert an input that looks binary
     QString input, output;
@@ -170,6 +174,8 @@ bool parseArguments(const QStringList& args, Options& options) {
                    a.startsWith(QLatin1String("--output-separator="))) {
             options.outputSeparator =
                 outputSeparatorNamed(value(QStringLiteral("--output-separator")));
+        } else if (a == QLatin1String("--heading")) {
+            options.heading = true;
         } else if (a == QLatin1String("--strict")) {
             options.strict = true;
         } else if (a == QLatin1String("--force")) {
@@ -297,6 +303,7 @@ void convert(const Options& options) {
         grid.setColCount(1);
         grid.setRowCount(1);
     }
+    if (options.heading) grid.setFixedRows(1);
 
     warnOfTextLoss(*options.format, grid, options.strict);
     const std::unique_ptr<qg::Exporter> exporter = options.format->makeWriter(context);

@@ -181,6 +181,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filtercsv", "Csv file with the document's separator"},
         // More export entries, and Save with Encoding.
         {"filtertsv", "Tab-separated file"},
+        {"filterjson", "JSON file"},
+        {"filtermd", "Markdown table"},
     };
     return entries;
 }

@@ -35,8 +35,8 @@ xls_expected+="$(label 1 0 note)$(label 1 1 'a;b & <c>')0a000000"
 # extension in the text; every one goes through the checks of the loop below.
 convert --help
 formats=$(sed -n 's/.*\[--format \([a-z|]*\)\].*/\1/p' out.bin | tr '|' ' ')
-[ "$formats" = "xls html xml csv tsv" ] || fail "--help names the formats \"$formats\""
-grep -qF "OUTPUT's extension (.xls, .html, .xml, .csv, .tsv or .tab)" out.bin || fail "--help: extensions"
+[ "$formats" = "xls html xml csv tsv json md" ] || fail "--help names the formats \"$formats\""
+grep -qF "OUTPUT's extension (.xls, .html, .xml, .csv, .tsv, .tab, .json or .md)" out.bin || fail "--help: extensions"
 for format in $formats; do
   grep -qE "^ {20,}$format +[A-Z]" out.bin || fail "--help has no line for $format"
 done
@@ -94,8 +94,8 @@ mkdir adir.xml
 errors=(
   "missing.csv x.xls|Cannot open file \"missing.csv\". No such file or directory"
   "in.csv -|writing to standard output needs --format"
-  "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml, .csv, .tsv or .tab, or use --format"
-  "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml, csv or tsv"
+  "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml, .csv, .tsv, .tab, .json or .md, or use --format"
+  "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml, csv, tsv, json or md"
   "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab or \"|\""
   "--separator|--separator needs a value (see --help)"
   "--bogus in.csv y.xls|unknown option \"--bogus\" (see --help)"

@@ -50,6 +50,8 @@ const Row kRows[] = {
      "name;\"a;b\"\r\nAda;\"1,5\"\r\n"},
     {5, "tsv", ".tsv", "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab", true,
      "name\ta;b\r\nAda\t1,5\r\n"},
+    {6, "json", ".json", "JSON file (*.json)|*.json", true, "[\n  [\"name\", \"a;b\"],"},
+    {7, "md", ".md", "Markdown table (*.md)|*.md", true, "|  |  |\n| --- | --- |\n| name |"},
 };
 
 TEST(ExportFormats, EveryRowHasItsNameExtensionEntryAndWriter) {
@@ -115,7 +117,8 @@ TEST(ExportFormats, DialogsListTheirFormatsInTheOrderTheSettingsKeep) {
     // the newer ones.
     EXPECT_EQ(qg::exportFilterSpec(qg::exportFormatsOffered(true), texts),
               "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format "
-              "(*.xml)|*.xml|Tab-separated file (*.tsv *.tab)|*.tsv;*.tab");
+              "(*.xml)|*.xml|Tab-separated file (*.tsv *.tab)|*.tsv;*.tab|JSON file "
+              "(*.json)|*.json|Markdown table (*.md)|*.md");
     const auto rows = qg::exportFormatsOffered(false);
     ASSERT_EQ(rows.size(), std::size(kRows));
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->id, static_cast<int>(i) + 1);
@@ -134,7 +137,8 @@ TEST(ExportFormats, NamesAndExtensionsPickAFormatOrNone) {
         {"people.csv", true, nullptr},  {"people", false, nullptr},
         {"people.htm", false, nullptr}, {"xls", false, nullptr},
         {"people.txt", false, nullptr}, {"people.tsv", true, "tsv"},
-        {"PEOPLE.TAB", false, "tsv"},
+        {"PEOPLE.TAB", false, "tsv"},   {"a.json", true, "json"},
+        {"README.md", true, "md"},
     };
     for (const Case& c : cases) {
         const qg::ExportFormat* f = qg::exportFormatOfPath(c.path, c.wholeDocument ? whole : all);
@@ -143,8 +147,8 @@ TEST(ExportFormats, NamesAndExtensionsPickAFormatOrNone) {
     EXPECT_FALSE(qg::exportFormatNamed("pdf"));
     EXPECT_FALSE(qg::exportFormatNamed(""));
     EXPECT_FALSE(qg::exportFormatById(0));
-    EXPECT_EQ(qg::exportFormatNames(), "xls, html, xml, csv or tsv");
-    EXPECT_EQ(qg::exportFormatExtensions(), ".xls, .html, .xml, .csv, .tsv or .tab");
+    EXPECT_EQ(qg::exportFormatNames(), "xls, html, xml, csv, tsv, json or md");
+    EXPECT_EQ(qg::exportFormatExtensions(), ".xls, .html, .xml, .csv, .tsv, .tab, .json or .md");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ namespace {
 
 const char* const kExportFilters =
     "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml|"
-    "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab";
+    "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab|JSON file (*.json)|*.json|Markdown table "
+    "(*.md)|*.md";
 
 // The first bytes that tell the three formats apart.
 const QByteArray kXlsStart = QByteArray::fromHex("0908080000001000");
@@ -146,10 +147,10 @@ TEST_F(ExportCommand, CancelWritesNothingAndForgetsNothing) {
 
 TEST_F(ExportCommand, AnIndexOutsideTheListWritesNothingButIsRemembered) {
     start();
-    exportAs(tempPath("x"), 4);
+    exportAs(tempPath("x"), 9);
     EXPECT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(form->exports().lastFormatId, 4);
+    EXPECT_EQ(form->exports().lastFormatId, 9);
 }
 
 TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {

@@ -3,6 +3,8 @@
 
 #include "core/UiTexts.h"
 #include "core/export/ExportCsv.h"
+#include "core/export/ExportJson.h"
+#include "core/export/ExportMarkdown.h"
 #include "core/export/ExportXml.h"
 
 namespace qg {
@@ -23,6 +25,13 @@ std::unique_ptr<Exporter> makeCsv(const ExportContext& context) {
         return std::make_unique<CsvExporter>(context.separator, *context.charset,
                                              context.lineBreaks);
     return std::make_unique<CsvExporter>(context.separator, context.encoding, context.lineBreaks);
+}
+
+std::unique_ptr<Exporter> makeJson(const ExportContext&) {
+    return std::make_unique<JsonExporter>();
+}
+std::unique_ptr<Exporter> makeMarkdown(const ExportContext&) {
+    return std::make_unique<MarkdownExporter>();
 }
 
 // Tab-separated whatever the document's separator; otherwise as the CSV row.
@@ -70,6 +79,20 @@ std::vector<ExportFormat> makeFormats() {
                        "Tab-separated CSV with INPUT's encoding and line breaks",
                        true,
                        &makeTsv});
+    formats.push_back({6,
+                       "json",
+                       "filterjson",
+                       {QStringLiteral(".json")},
+                       "JSON: objects keyed by the heading row, else arrays of strings",
+                       true,
+                       &makeJson});
+    formats.push_back({7,
+                       "md",
+                       "filtermd",
+                       {QStringLiteral(".md")},
+                       "Markdown table, headed by the heading row",
+                       true,
+                       &makeMarkdown});
     return formats;
 }
 
