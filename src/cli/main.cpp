@@ -39,7 +39,8 @@ QString usage() {
                "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--encoding NAME]\n"
                "                         [--format %1]\n"
                "                         [--output-separator SEP] [--output-encoding NAME]\n"
-               "                         [--heading] [--strict] [--force] INPUT OUTPUT\n"
+               "                         [--heading] [--numbers] [--strict] [--force] INPUT "
+               "OUTPUT\n"
                "       quillgrid-convert --help | --version\n"
                "\n"
                "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as "
@@ -82,6 +83,10 @@ QString usage() {
                "  --heading             the first row of INPUT is the heading row: json writes "
                "objects\n"
                "                        keyed by it, md heads the table with it\n"
+               "  --numbers             xlsx: write cells that hold a plain number (\"-12.5\", "
+               "not \"007\",\n"
+               "                        \"1.50\" or \"1e5\") as numbers; without it every cell is "
+               "text\n"
                "  --strict              fail instead of writing \"?\" for characters OUTPUT's "
                "format\n"
                "                        cannot hold (without it, a warning on standard error)\n"
@@ -108,6 +113,7 @@ struct Options {
     std::optional<qg::Charset> outputEncoding;  // nothing: INPUT's
     const qg::ExportFormat* format = nullptr;
     bool heading = false;  // the first row is the heading row
+    bool numbers = false;  // xlsx: numbers as numbers
     bool strict = false;
     bool force = false;  // convert an input that looks binary
     QString input, output;
@@ -174,6 +180,8 @@ bool parseArguments(const QStringList& args, Options& options) {
                    a.startsWith(QLatin1String("--output-separator="))) {
             options.outputSeparator =
                 outputSeparatorNamed(value(QStringLiteral("--output-separator")));
+        } else if (a == QLatin1String("--numbers")) {
+            options.numbers = true;
         } else if (a == QLatin1String("--heading")) {
             options.heading = true;
         } else if (a == QLatin1String("--strict")) {
@@ -213,6 +221,8 @@ bool parseArguments(const QStringList& args, Options& options) {
     const bool tsv = options.format == qg::exportFormatNamed(QStringLiteral("tsv"));
     if (!options.outputSeparator.isNull() && !csv)
         throw qg::Error(QStringLiteral("--output-separator applies to csv output only"));
+    if (options.numbers && options.format != qg::exportFormatNamed(QStringLiteral("xlsx")))
+        throw qg::Error(QStringLiteral("--numbers applies to xlsx output only"));
     if (options.outputEncoding && !csv && !tsv)
         throw qg::Error(QStringLiteral("--output-encoding applies to csv and tsv output only"));
     return true;
@@ -287,6 +297,7 @@ void convert(const Options& options) {
         options.outputSeparator.isNull() ? opened.separator : options.outputSeparator;
     context.encoding = opened.encoding;
     context.lineBreaks = opened.lineBreaks;
+    context.numbersAsNumbers = options.numbers;
     // A CSV is written back in a chosen encoding, or in the one INPUT was read in when the
     // converters read it; the recognised ones keep their own rules.
     if (options.outputEncoding)

@@ -183,6 +183,10 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filtertsv", "Tab-separated file"},
         {"filterjson", "JSON file"},
         {"filtermd", "Markdown table"},
+        {"filterxlsx", "Excel workbook"},
+        {"xlsxnumbers",
+         "Write the cells that hold numbers as numbers? With No, every cell is "
+         "written as text, as it stands."},
     };
     return entries;
 }

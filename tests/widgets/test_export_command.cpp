@@ -22,7 +22,7 @@ namespace {
 const char* const kExportFilters =
     "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml|"
     "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab|JSON file (*.json)|*.json|Markdown table "
-    "(*.md)|*.md";
+    "(*.md)|*.md|Excel workbook (*.xlsx)|*.xlsx";
 
 // The first bytes that tell the three formats apart.
 const QByteArray kXlsStart = QByteArray::fromHex("0908080000001000");

@@ -5,6 +5,7 @@
 #include "core/export/ExportCsv.h"
 #include "core/export/ExportJson.h"
 #include "core/export/ExportMarkdown.h"
+#include "core/export/ExportXlsx.h"
 #include "core/export/ExportXml.h"
 
 namespace qg {
@@ -32,6 +33,10 @@ std::unique_ptr<Exporter> makeJson(const ExportContext&) {
 }
 std::unique_ptr<Exporter> makeMarkdown(const ExportContext&) {
     return std::make_unique<MarkdownExporter>();
+}
+
+std::unique_ptr<Exporter> makeXlsx(const ExportContext& context) {
+    return std::make_unique<XlsxExporter>(context.numbersAsNumbers);
 }
 
 // Tab-separated whatever the document's separator; otherwise as the CSV row.
@@ -93,6 +98,13 @@ std::vector<ExportFormat> makeFormats() {
                        "Markdown table, headed by the heading row",
                        true,
                        &makeMarkdown});
+    formats.push_back({8,
+                       "xlsx",
+                       "filterxlsx",
+                       {QStringLiteral(".xlsx")},
+                       "Excel workbook, every cell as text (--numbers: numbers as numbers)",
+                       true,
+                       &makeXlsx});
     return formats;
 }
 

@@ -27,6 +27,8 @@ struct ExportContext {
     QChar separator = QLatin1Char(',');
     TextEncoding encoding = TextEncoding::Utf8;
     LineBreaks lineBreaks;
+    // xlsx: cells that hold a plain number are written as numbers, not as text.
+    bool numbersAsNumbers = false;
     // csv: an encoding chosen instead of the document's; a cell it cannot hold is refused.
     std::optional<Charset> charset;
 };
