@@ -104,7 +104,11 @@ std::vector<ExportFormat> makeFormats() {
                        {QStringLiteral(".xlsx")},
                        "Excel workbook, every cell as text (--numbers: numbers as numbers)",
                        true,
-                       &makeXlsx});
+                       &makeXlsx,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       "xlsxnumbers"});
     return formats;
 }
 

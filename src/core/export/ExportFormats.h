@@ -54,6 +54,9 @@ struct ExportFormat {
     XlsTextLoss (*findTextLoss)(const Grid& grid) = nullptr;
     const char* lossQuestionKey = nullptr;
     const char* charsetName = nullptr;
+    // The language key of the question whether cells holding numbers are written as numbers
+    // (ExportContext::numbersAsNumbers); null when the format does not ask.
+    const char* numbersQuestionKey = nullptr;
 };
 
 // Every format, by id.
