@@ -81,6 +81,16 @@ void ExportController::exportGrid(const Grid& source, bool wholeDocument) {
         return;
     }
     ExportContext context;
+    if (format->numbersQuestionKey) {
+        const Prompts::Answer numbers = prompts_.question(window_, texts_.plain("export"),
+                                                          texts_.text(format->numbersQuestionKey),
+                                                          Prompts::Icon::Question, true);
+        if (numbers == Prompts::Answer::Cancel) {
+            lastFormatId = chosenId;
+            return;
+        }
+        context.numbersAsNumbers = numbers == Prompts::Answer::Yes;
+    }
     context.page.fontColor = colors_.font;
     context.page.line1Color = colors_.line1;
     context.page.line2Color = colors_.line2;

@@ -565,7 +565,9 @@ TEST_F(FindReplaceFilter, ExportShownRowsOffersCsvInTheDocumentsSeparatorAndEnco
     action("Exportshown1")->trigger();
     EXPECT_EQ(prompts.last().text,
               "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format "
-              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv");
+              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv|Tab-separated "
+              "file (*.tsv *.tab)|*.tsv;*.tab|JSON file (*.json)|*.json|Markdown table "
+              "(*.md)|*.md|Excel workbook (*.xlsx)|*.xlsx");
     EXPECT_EQ(readFile(tempPath("shown.csv")), QByteArray("a1\xE9;pear\r\na3;PEAR\r\n"));
     EXPECT_EQ(form->exports().lastFormatId, 4);
     // A name ending in another format's extension writes that format, here too.
