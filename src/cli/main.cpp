@@ -19,6 +19,7 @@
 #include "core/csv/CsvFile.h"
 #include "core/export/ExportFormats.h"
 #include "core/export/ExportXml.h"
+#include "core/sheet/SpreadsheetFile.h"
 
 namespace {
 
@@ -35,12 +36,13 @@ QString usage() {
     for (const qg::ExportFormat& format : formats) names << QLatin1String(format.name);
     return QStringLiteral(
                "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format %1]\n"
-               "                         [--strict] [--force] INPUT OUTPUT\n"
+               "                         [--sheet N|NAME] [--strict] [--force] INPUT OUTPUT\n"
                "       quillgrid-convert --help | --version\n"
                "\n"
-               "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as "
-               "Quillgrid\n"
-               "exports or saves it. OUTPUT's extension (%2) picks the format\n"
+               "Reads the CSV file INPUT (or a sheet of a spreadsheet: .xlsx, .ods) as Quillgrid "
+               "opens it\n"
+               "and writes it to OUTPUT as Quillgrid exports or saves it. OUTPUT's extension (%2) "
+               "picks the format\n"
                "unless --format names it; OUTPUT - writes to standard output and needs --format.\n"
                "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
                "\n"
@@ -54,6 +56,10 @@ QString usage() {
                "one\n"
                "  --format FORMAT       one of:\n"
                "%3"
+               "  --sheet N|NAME        the sheet of a spreadsheet INPUT (.xlsx, .ods) to convert, "
+               "by its\n"
+               "                        name or its number counted from 1 (the first sheet by "
+               "default)\n"
                "  --strict              fail instead of writing \"?\" for characters OUTPUT's "
                "format\n"
                "                        cannot hold (without it, a warning on standard error)\n"
@@ -78,6 +84,7 @@ struct Options {
     const qg::ExportFormat* format = nullptr;
     bool strict = false;
     bool force = false;  // convert an input that looks binary
+    QString sheet;       // of a spreadsheet INPUT: a name or a number from 1
     QString input, output;
     bool version = false;  // --version asked instead of a conversion
 };
@@ -111,6 +118,10 @@ bool parseArguments(const QStringList& args, Options& options) {
                 throw qg::Error(QStringLiteral("unknown separator \"%1\": use auto, \",\", \";\", "
                                                "tab or \"|\"")
                                     .arg(v));
+        } else if (a == QLatin1String("--sheet") || a.startsWith(QLatin1String("--sheet="))) {
+            options.sheet = value(QStringLiteral("--sheet"));
+            if (options.sheet.isEmpty())
+                throw qg::Error(QStringLiteral("--sheet needs a sheet's name or number"));
         } else if (a == QLatin1String("--strict")) {
             options.strict = true;
         } else if (a == QLatin1String("--force")) {
@@ -187,7 +198,8 @@ void warnOfTextLoss(const qg::ExportFormat& format, const qg::Grid& grid, bool s
 
 void convert(const Options& options) {
     // A spreadsheet or a picture given by mistake would come out as garbled cells.
-    if (!options.force && qg::fileLooksBinary(options.input))
+    const bool spreadsheet = qg::spreadsheetFormatOfFile(options.input) != qg::SheetFormat::None;
+    if (!options.force && !spreadsheet && qg::fileLooksBinary(options.input))
         throw qg::Error(QStringLiteral("\"%1\" does not look like a text file; nothing written "
                                        "(--force converts it anyway)")
                             .arg(options.input));
@@ -195,6 +207,7 @@ void convert(const Options& options) {
     qg::OpenCsvOptions open;
     open.separator = options.separator;
     open.firstColumnWidth = grid.colWidth(0);
+    open.sheet.sheet = options.sheet;
     qg::OpenedCsv opened = qg::openCsvFile(options.input, open);
     qg::ExportContext context;
     context.separator = opened.separator;

@@ -1,10 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/csv/CsvFile.h"
 
+#include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/csv/SeparatorRecognition.h"
 
 namespace qg {
+
+namespace {
+
+OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFormat format,
+                          const OpenCsvOptions& options) {
+    OpenedCsv out;
+    out.sheetFormat = format;
+    out.separator = QLatin1Char(',');
+    out.encoding = TextEncoding::Utf8;
+    const PartProgress progress = [&](qint64 done, qint64 total) {
+        return !options.progress || options.progress(done, total);
+    };
+    try {
+        ReadSheet sheet = readSpreadsheet(bytes, format, options.sheet, options.firstColumnWidth,
+                                          progress, options.sheetLimits);
+        out.sheetName = sheet.sheetName;
+        out.parsed = std::move(sheet.parsed);
+    } catch (const ReadCancelled&) {
+        out.cancelled = true;
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". The spreadsheet cannot be read: %2")
+                        .arg(path, e.text()));
+    }
+    return out;
+}
+
+}  // namespace
 
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     const auto stageDone = [&options](OpenStage stage) {
@@ -13,6 +41,12 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     OpenedCsv out;
     QByteArray fileBytes = readWholeFile(path);
     stageDone(OpenStage::Read);
+    if (const SheetFormat format = spreadsheetFormat(fileBytes, path);
+        format != SheetFormat::None) {
+        out = openSpreadsheet(path, fileBytes, format, options);
+        stageDone(OpenStage::Parse);
+        return out;
+    }
     const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes), true);
     out.encoding = bytes.encoding;
     stageDone(OpenStage::Prepare);
