@@ -14,6 +14,7 @@
 #include "core/Grid.h"
 #include "core/Job.h"
 #include "core/TextCodec.h"
+#include "core/values/ColumnCell.h"
 
 namespace qg {
 
@@ -73,36 +74,6 @@ class Helper {
 
   private:
     std::thread thread_;
-};
-
-// The cell of column col in row r, as UTF-8 bytes (in scratch when they must be made) and, when
-// wanted, as text.
-class ColumnCell {
-  public:
-    ColumnCell(const CellStore& store, int col) : store_(store), col_(col) {}
-
-    QByteArrayView bytes(int row) {
-        found_ = false;
-        store_.visitRow(row, [&](int c, const CellRef& cell) {
-            if (c < col_) return true;
-            found_ = true;
-            if (!cell.utf8(bytes_, scratch_)) {
-                scratch_ = cell.text().toUtf8();
-                bytes_ = scratch_;
-            }
-            return false;
-        });
-        if (!found_) bytes_ = QByteArrayView();
-        return bytes_;
-    }
-    QString text() const { return decodeUtf8(bytes_); }
-
-  private:
-    const CellStore& store_;
-    int col_;
-    bool found_ = false;
-    QByteArrayView bytes_;
-    QByteArray scratch_;
 };
 
 // Row-sized scratch kept from one sort to the next: the first touch of a fresh buffer of a big
