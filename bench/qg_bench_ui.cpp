@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     qg::MakerAddresses maker;
     QMainWindow window;
     qg::Document doc;
-    auto* view = new qg::GridView(&doc.grid(), &window);
+    auto* view = new qg::GridView(doc, &window);
     window.setCentralWidget(view);
     doc.jobs().attach(window.statusBar(), &window, texts);
     qg::DocumentController documents(doc, prompts, texts, &window);

@@ -18,7 +18,6 @@
 #include "export/PrintController.h"
 #include "grid/EditController.h"
 #include "grid/FindController.h"
-#include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
 #include "grid/SearchWidgets.h"
@@ -45,7 +44,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     setGeometry(480, 207, 650, 485);
 
     document_ = new qg::Document(this);
-    StringGrid1 = new qg::GridView(&document_->grid(), this);
+    StringGrid1 = new qg::GridView(*document_, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     // The filter bar sits above the grid, hidden until Filter is chosen.
     auto* centre = new QWidget(this);
@@ -222,7 +221,7 @@ void TForm1::Filter1Click() {
     finds_->showFilter();
 }
 void TForm1::Exportshown1Click() {
-    exports_->exportRows(StringGrid1->gridModel()->rowsShown());
+    exports_->exportShownRows();
 }
 void TForm1::Undo1Click() {
     edits_->undo();

@@ -37,9 +37,10 @@ void ExportController::exportFile() {
     exportGrid(doc_.grid(), true);
 }
 
-void ExportController::exportRows(const std::vector<int>& rows) {
-    // A grid of the heading rows and the chosen rows; the document is not touched.
+void ExportController::exportShownRows() {
+    // A grid of the heading rows and the shown rows; the document is not touched.
     const Grid& grid = doc_.grid();
+    const std::vector<int> rows = doc_.rowsInScope(RowScope::Shown);
     Grid part;
     part.setColCount(grid.colCount());
     part.setRowCount(grid.fixedRows() + static_cast<int>(rows.size()));

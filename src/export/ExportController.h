@@ -27,9 +27,9 @@ class ExportController : public QObject {
                      const GridColors& colors, const MakerAddresses& maker);
 
     void exportFile();
-    // Export of the heading and the given rows only (the rows a filtered view shows); it offers
-    // CSV as well, in the document's separator and encoding.
-    void exportRows(const std::vector<int>& rows);
+    // Export of the heading and the rows a filter shows; it offers CSV as well, in the
+    // document's separator and encoding.
+    void exportShownRows();
     void screenshot();
 
     // The entry last chosen in an Export dialog: the id of its format (kept in the settings), or

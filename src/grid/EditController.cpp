@@ -68,23 +68,20 @@ void EditController::commitEdit(int col, int row, const QString& text) {
 }
 
 bool EditController::filtered() const {
-    return view_.gridModel()->filtered();
+    return doc_.filtered();
 }
 
 std::vector<int> EditController::shownRowsOf(CellRange range) const {
-    if (!filtered()) return rowsOf(range);
-    const std::vector<int> shown = view_.gridModel()->rowsShown();
-    return std::vector<int>(std::lower_bound(shown.begin(), shown.end(), range.top),
-                            std::upper_bound(shown.begin(), shown.end(), range.bottom));
+    return doc_.rowFilter().shownRowsIn(range);
 }
 
 std::vector<int> EditController::pasteRows(int n) const {
-    const GridModel& model = *view_.gridModel();
+    const RowFilter& shown = doc_.rowFilter();
     std::vector<int> rows;
     rows.reserve(static_cast<std::size_t>(n));
-    const int first = model.viewRow(doc_.grid().row());
-    for (int v = first; v >= 0 && v < model.shownCount() && int(rows.size()) < n; ++v)
-        rows.push_back(model.gridRow(v));
+    const int first = shown.indexOf(doc_.grid().row());
+    for (int k = first; k >= 0 && k < shown.shownCount() && int(rows.size()) < n; ++k)
+        rows.push_back(shown.gridRow(k));
     for (int next = doc_.grid().rowCount(); int(rows.size()) < n; ++next) rows.push_back(next);
     return rows;
 }
@@ -118,16 +115,16 @@ void EditController::addRow() {
 
 void EditController::removeLastRow() {
     // A filtered view removes the last row it shows, never a hidden one.
-    const GridModel& model = *view_.gridModel();
-    const int shown = model.shownCount();
-    if (model.filtered() && shown == 0) return;
-    const int last = model.filtered() ? model.gridRow(shown - 1) : doc_.grid().rowCount() - 1;
+    const RowFilter& rows = doc_.rowFilter();
+    if (rows.active() && rows.shownCount() == 0) return;
+    const int last =
+        rows.active() ? rows.gridRow(rows.shownCount() - 1) : doc_.grid().rowCount() - 1;
     const int before = doc_.grid().rowCount();
     doc_.pushStep(removeRowStep(doc_.grid(), last));
     fitColumns();
     if (doc_.grid().rowCount() == before) return;
     // Where the row was: the last row shown now stood above it.
-    if (model.shownCount() > 0) view_.showRow(model.gridRow(model.shownCount() - 1));
+    if (rows.shownCount() > 0) view_.showRow(rows.gridRow(rows.shownCount() - 1));
     emit noteChanged(texts_.text("rowremoved"));
 }
 
@@ -136,7 +133,7 @@ void EditController::deleteCurrentRow() {
     if (!view_.hasFocus() || view_.isEditing()) return;
     const Grid& grid = doc_.grid();
     const int r = grid.row();
-    if (view_.gridModel()->filtered() && view_.gridModel()->viewRow(r) < 0) return;
+    if (filtered() && doc_.rowFilter().indexOf(r) < 0) return;
     if (grid.rowCount() < 3) {
         doc_.pushStep(clearRowStep(grid, r));
         return;
@@ -192,7 +189,7 @@ void EditController::paste() {
     const int col = grid.col(), row = grid.row();
     if (paste.kind == PasteData::Kind::Nothing) return;
     // A current cell the filter hides (nothing shown at all) takes no paste.
-    if (filtered() && view_.gridModel()->viewRow(row) < 0) return;
+    if (filtered() && doc_.rowFilter().indexOf(row) < 0) return;
     QString shown;
     if (paste.kind == PasteData::Kind::Text) {
         shown = paste.text;
@@ -310,7 +307,7 @@ void EditController::sortRows(SortDirection direction) {
     // stays out of the sort.
     const bool keepFirst = heading_ && heading_->keepFirstRowOnTop();
     if (filtered() || keepFirst) {
-        std::vector<int> shown = view_.gridModel()->rowsShown();
+        std::vector<int> shown = doc_.rowsInScope(RowScope::Shown);
         if (keepFirst) shown.erase(std::remove(shown.begin(), shown.end(), 0), shown.end());
         request.rows = std::move(shown);
     }

@@ -14,14 +14,13 @@ class Document;
 class EditController;
 class FilterBar;
 class FindDialog;
-class GridModel;
 class GridView;
 class Prompts;
 class Search;
 class UiTexts;
 
 // Find, Find next and previous, Replace and the row filter: one search core behind three
-// commands. The filter's row map lives in the grid model, where every command can ask for it.
+// commands. The rows a filter shows belong to the document, where every command asks for them.
 class FindController : public QObject {
     Q_OBJECT
   public:
@@ -75,7 +74,6 @@ class FindController : public QObject {
     Prompts& prompts_;
     const UiTexts& texts_;
     GridView& view_;
-    GridModel& model_;
     EditController& edits_;
     FilterBar& bar_;
     std::optional<SearchQuery> last_;

@@ -116,7 +116,7 @@ TEST_F(Controllers, DocumentControllerLeavesTheDocumentAloneWhenAFileCannotBeRea
 
 TEST_F(Controllers, EditControllerChangesTheDocumentThroughItsHistory) {
     qg::GridColors colors;
-    qg::GridView view(&doc.grid());
+    qg::GridView view(doc);
     qg::EditController edits(doc, prompts, texts, view, colors);
     const int rows = doc.grid().rowCount();
     edits.addRow();

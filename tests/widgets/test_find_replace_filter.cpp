@@ -313,7 +313,7 @@ TEST_F(FindReplaceFilter, FilterShowsMatchingRowsUnderTheHeading) {
     EXPECT_FALSE(bar()->findChild<QLabel*>("FilterProblem")->isHidden());
     QTest::keyClick(bar()->textEdit(), Qt::Key_Escape);
     EXPECT_TRUE(bar()->isHidden());
-    EXPECT_FALSE(model()->filtered());
+    EXPECT_FALSE(form->document().filtered());
     EXPECT_EQ(shown(), kWords);
     EXPECT_TRUE(status("StatusRows")->isHidden());
     EXPECT_FALSE(action("Exportshown1")->isEnabled());
@@ -583,12 +583,12 @@ TEST_F(FindReplaceFilter, OpeningAFileEndsTheFilter) {
     start();
     fill(kWords);
     filter("apple");
-    ASSERT_TRUE(model()->filtered());
+    ASSERT_TRUE(form->document().filtered());
     const QString path = writeFile("other.csv", "x,y\r\nz,w\r\n");
     prompts.fileAnswers = {qgtest::ScriptedPrompts::choose(path, 1)};
     prompts.questionAnswers = {qg::Prompts::Answer::No};
     action("Open1")->trigger();
-    EXPECT_FALSE(model()->filtered());
+    EXPECT_FALSE(form->document().filtered());
     EXPECT_EQ(model()->rowCount(), 2);
     EXPECT_TRUE(status("StatusRows")->isHidden());
 }

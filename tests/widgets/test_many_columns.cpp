@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/Grid.h"
+#include "csv/Document.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
@@ -25,8 +26,9 @@ int widthFor(int c) {
 }  // namespace
 
 TEST(ManyColumns, TheViewTakesEveryWidthAndFindsEdgesNearThePointer) {
-    qg::Grid grid;
-    qg::GridView view(&grid);
+    qg::Document doc;
+    qg::Grid& grid = doc.grid();
+    qg::GridView view(doc);
     view.resize(800, 300);
     view.show();
     grid.setColCount(kColumns);
@@ -58,9 +60,10 @@ TEST(ManyColumns, TheViewTakesEveryWidthAndFindsEdgesNearThePointer) {
 TEST(ManyColumns, BeyondWhatTheViewCanPlaceItShowsTheFirstColumnsAndKeepsTheRest) {
     // More columns of 100 pixels than int positions reach; the store holds no cells for them.
     constexpr int kHuge = 21600000;
-    qg::Grid grid;
+    qg::Document doc;
+    qg::Grid& grid = doc.grid();
     grid.setRowCount(2);
-    qg::GridView view(&grid);
+    qg::GridView view(doc);
     view.resize(800, 300);
     view.show();
     grid.setColCount(kHuge);
