@@ -16,8 +16,11 @@ import re
 import sys
 
 SUBSYSTEMS = ("csv", "grid", "export", "lang", "online", "session")
-# The document with the runner of its long commands.
-DOCUMENT = ("csv/Document.h", "csv/Document.cpp", "csv/JobRunner.h", "csv/JobRunner.cpp")
+# The document with the runner of its long commands and the rows its filter shows.
+DOCUMENT = (
+    "csv/Document.h", "csv/Document.cpp", "csv/JobRunner.h", "csv/JobRunner.cpp",
+    "csv/RowFilter.h", "csv/RowFilter.cpp",
+)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

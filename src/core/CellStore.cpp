@@ -566,6 +566,34 @@ void CellStore::insertColumn(int c) {
     dropMappingIfPlain();
 }
 
+void CellStore::permuteColumns(const std::vector<int>& order) {
+    assert(static_cast<int>(order.size()) == cols_);
+    startMapping();
+    std::vector<int> fields(order.size());
+    std::vector<int> newPlace(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto from = static_cast<std::size_t>(order[i]);
+        fields[i] = fieldOf_[from];
+        newPlace[from] = static_cast<int>(i);
+    }
+    fieldOf_ = std::move(fields);
+    for (EditedRow& row : edited_) {
+        if (row.oneCol >= 0) {
+            row.oneCol = newPlace[static_cast<std::size_t>(row.oneCol)];
+            continue;
+        }
+        if (row.cells.isEmpty()) continue;
+        QStringList moved(cols_);
+        for (int i = 0; i < cols_; ++i)
+            if (order[static_cast<std::size_t>(i)] < row.cells.size())
+                moved[i] = row.cells.at(order[static_cast<std::size_t>(i)]);
+        // A null text reads the line's field (or nothing): no need to keep trailing ones.
+        while (!moved.isEmpty() && moved.constLast().isNull()) moved.removeLast();
+        row.cells = std::move(moved);
+    }
+    dropMappingIfPlain();
+}
+
 CellStore::ColumnWalker::ColumnWalker(const CellStore& store)
     : store_(store), next_(static_cast<std::size_t>(store.rows()), 0) {}
 

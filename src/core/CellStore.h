@@ -169,6 +169,10 @@ class CellStore {
     void restoreLastColumn(const ColumnCut& cut) { restoreColumn(cut); }
     // Inserts an empty column before column c (0 to cols()); no row is rewritten.
     void insertColumn(int c);
+    // Puts the columns in the order given: new column i is the old column order[i] (a
+    // permutation of 0..cols()-1). The file's fields are only mapped anew; edited rows' texts
+    // move along.
+    void permuteColumns(const std::vector<int>& order);
 
     // Calls f(c, const CellRef&) for the cells of row r in column order, stopping where f
     // returns false. Cells after the last one stored in the row (all empty) are not visited.

@@ -336,15 +336,20 @@ class RemoveRowsStep : public GridStep {
 
 class InsertColumnStep : public GridStep {
   public:
-    InsertColumnStep(const Grid& grid, int col) : GridStep(grid), col_(col) {}
+    InsertColumnStep(const Grid& grid, int col, int count)
+        : GridStep(grid), col_(col), count_(count) {}
     std::size_t memoryBytes() const override { return sizeof(*this); }
 
   protected:
-    void apply(Grid& grid) override { grid.insertColumn(col_); }
-    void revert(Grid& grid) override { grid.removeColumn(col_); }
+    void apply(Grid& grid) override {
+        for (int i = 0; i < count_; ++i) grid.insertColumn(col_);
+    }
+    void revert(Grid& grid) override {
+        for (int i = 0; i < count_; ++i) grid.removeColumn(col_);
+    }
 
   private:
-    int col_;
+    int col_, count_;
 };
 
 class RemoveColumnsStep : public GridStep {
@@ -575,9 +580,9 @@ std::unique_ptr<GridStep> removeRowsStep(const Grid& grid, std::vector<int> rows
     return std::make_unique<RemoveRowsStep>(grid, std::move(rows));
 }
 
-std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col) {
-    if (col < 0 || col > grid.colCount()) return nullptr;
-    return std::make_unique<InsertColumnStep>(grid, col);
+std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col, int count) {
+    if (count < 1 || col < 0 || col > grid.colCount()) return nullptr;
+    return std::make_unique<InsertColumnStep>(grid, col, count);
 }
 
 std::unique_ptr<GridStep> removeColumnsStep(const Grid& grid, std::vector<int> cols) {

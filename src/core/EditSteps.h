@@ -97,9 +97,9 @@ std::unique_ptr<GridStep> insertRowsStep(const Grid& grid, int row, int count = 
 // The rows go, the rows below move up; taking every row leaves one empty row. Rows out of the
 // grid and repeats are ignored; the heading row goes with the rows when they leave none below it.
 std::unique_ptr<GridStep> removeRowsStep(const Grid& grid, std::vector<int> rows);
-// An empty column of the default width before col (0 to colCount()): left of the current column
-// is insertColumnStep(g, c), right of it insertColumnStep(g, c + 1).
-std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col);
+// count empty columns of the default width before col (0 to colCount()): left of the current
+// column is insertColumnStep(g, c), right of it insertColumnStep(g, c + 1).
+std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col, int count = 1);
 // The columns go with their widths; taking every column leaves one empty column.
 std::unique_ptr<GridStep> removeColumnsStep(const Grid& grid, std::vector<int> cols);
 // The rows (or columns) a selected range covers, for the two commands above.

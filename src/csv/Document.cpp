@@ -70,7 +70,10 @@ class Document::NewCommand : public QUndoCommand {
 };
 
 Document::Document(QObject* parent)
-    : QObject(parent), history_(new QUndoStack(this)), jobs_(new JobRunner(this)) {
+    : QObject(parent),
+      rowFilter_(new RowFilter(grid_, this)),
+      history_(new QUndoStack(this)),
+      jobs_(new JobRunner(this)) {
     connect(history_, &QUndoStack::cleanChanged, this, &Document::updateModified);
     connect(history_, &QUndoStack::indexChanged, this, &Document::updateModified);
     connect(&grid_, &Grid::structureChanged, this, &Document::cellsChanged);

@@ -9,6 +9,7 @@
 #include "core/Grid.h"
 #include "core/TextCodec.h"
 #include "core/csv/LineBreaks.h"
+#include "csv/RowFilter.h"
 
 class QUndoStack;
 
@@ -43,6 +44,12 @@ class Document : public QObject {
     // The first row is shown as a heading (the Label switch).
     bool headingMark() const { return headingMark_; }
     void setHeadingMark(bool on);
+
+    // The rows a filter shows; commands ask it for the rows in scope.
+    RowFilter& rowFilter() { return *rowFilter_; }
+    const RowFilter& rowFilter() const { return *rowFilter_; }
+    bool filtered() const { return rowFilter_->active(); }
+    std::vector<int> rowsInScope(RowScope scope) const { return rowFilter_->rowsInScope(scope); }
 
     QUndoStack& history() { return *history_; }
     // Runs the document's long commands, one at a time, beside the window.
@@ -82,6 +89,7 @@ class Document : public QObject {
     TextEncoding encoding_ = TextEncoding::Utf8;
     LineBreaks lineBreaks_;
     bool headingMark_ = false;
+    RowFilter* rowFilter_;
     QUndoStack* history_;
     JobRunner* jobs_;
     // The last step done is New.

@@ -25,11 +25,13 @@ class ExportController : public QObject {
     // shows and owns the dialogs.
     ExportController(Document& doc, Prompts& prompts, const UiTexts& texts, QWidget* window,
                      const GridColors& colors, const MakerAddresses& maker);
+    // Points the controller at another open document.
+    void setDocument(Document& doc) { doc_ = &doc; }
 
     void exportFile();
-    // Export of the heading and the given rows only (the rows a filtered view shows); it offers
-    // CSV as well, in the document's separator and encoding.
-    void exportRows(const std::vector<int>& rows);
+    // Export of the heading and the rows a filter shows; it offers CSV as well, in the
+    // document's separator and encoding.
+    void exportShownRows();
     void screenshot();
 
     // The entry last chosen in an Export dialog: the id of its format (kept in the settings), or
@@ -43,7 +45,7 @@ class ExportController : public QObject {
     bool acceptTextLoss(const ExportFormat& format, const Grid& source);
     void exportGrid(const Grid& source, bool wholeDocument);
 
-    Document& doc_;
+    Document* doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     QWidget* window_;

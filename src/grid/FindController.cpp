@@ -14,7 +14,7 @@
 #include "core/search/Search.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
-#include "grid/EditController.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "grid/SearchWidgets.h"
@@ -31,14 +31,13 @@ constexpr int kLiveFilterRows = 200000;
 }  // namespace
 
 FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& texts,
-                               GridView& view, EditController& edits, FilterBar& bar)
+                               GridView& view, GridLook& look, FilterBar& bar)
     : QObject(&view),
       doc_(doc),
       prompts_(prompts),
       texts_(texts),
       view_(view),
-      model_(*view.gridModel()),
-      edits_(edits),
+      look_(look),
       bar_(bar) {
     bar_.hide();
     connect(&bar_, &FilterBar::changed, this, [this] {
@@ -48,7 +47,9 @@ FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& t
     // Enter in the text field: the rows are there, the keyboard goes to them.
     connect(bar_.textEdit(), &QLineEdit::returnPressed, this, [this] { view_.setFocus(); });
     connect(&bar_, &FilterBar::clearRequested, this, &FindController::clearFilter);
-    connect(&model_, &GridModel::shownRowsChanged, this, &FindController::onShownRowsChanged);
+    // Heard from the view's model: the view shows the new rows by then.
+    connect(view_.gridModel(), &GridModel::shownRowsChanged, this,
+            &FindController::onShownRowsChanged);
     // The note of the last search belongs to the cell it went to: any move ends it.
     connect(&doc_.grid(), &Grid::clicked, this, [this] { setSearchStatus(QString()); });
     // A new content (a file read, New) ends the filter, and the bar goes with it.
@@ -65,12 +66,13 @@ SearchQuery FindController::completed(SearchQuery query) const {
     const Grid& grid = doc_.grid();
     if (query.scope == SearchScope::Column) query.column = grid.col();
     if (query.scope == SearchScope::Selection) query.selection = grid.selection();
-    if (model_.filtered()) {
+    if (doc_.filtered()) {
         auto rows =
             std::make_shared<std::vector<char>>(static_cast<std::size_t>(grid.rowCount()), 0);
         // The heading stays in view, so it takes part as it does unfiltered.
         for (int r = 0; r < grid.fixedRows(); ++r) (*rows)[static_cast<std::size_t>(r)] = 1;
-        for (const int r : model_.rowsShown()) (*rows)[static_cast<std::size_t>(r)] = 1;
+        for (const int r : doc_.rowsInScope(RowScope::Shown))
+            (*rows)[static_cast<std::size_t>(r)] = 1;
         query.onlyRows = std::move(rows);
     }
     return query;
@@ -100,7 +102,7 @@ void FindController::goTo(int col, int row) {
     grid.setCol(col);
     grid.setRow(row);
     view_.setFocus();
-    edits_.setFindHighlight(true);
+    look_.setFindHighlight(true);
 }
 
 void FindController::setSearchStatus(const QString& text) {
@@ -252,7 +254,7 @@ void FindController::filterOnce() {
     const SearchQuery query = bar_.query();
     if (query.text.isEmpty()) {
         bar_.setProblem(QString());
-        model_.showAll();
+        doc_.rowFilter().showAll();
         return;
     }
     Search search(doc_.grid(), query, collationSearchAids(query));
@@ -276,11 +278,11 @@ void FindController::filterOnce() {
     if (!done) return;
     // The heading row always stays; it is not one of the rows filtered.
     rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), grid.fixedRows()));
-    model_.showOnly(std::move(rows));
+    doc_.rowFilter().showOnly(std::move(rows));
 }
 
 void FindController::clearFilter() {
-    model_.showAll();
+    doc_.rowFilter().showAll();
     bar_.setProblem(QString());
     const bool hadFocus = bar_.isAncestorOf(QApplication::focusWidget());
     bar_.hide();
@@ -288,18 +290,19 @@ void FindController::clearFilter() {
 }
 
 QString FindController::rowsStatus() const {
-    if (!model_.filtered()) return QString();
-    return texts_.text("shownrows").arg(model_.shownCount()).arg(model_.dataRowCount());
+    const RowFilter& rows = doc_.rowFilter();
+    if (!rows.active()) return QString();
+    return texts_.text("shownrows").arg(rows.shownCount()).arg(rows.dataRowCount());
 }
 
 void FindController::onShownRowsChanged() {
-    const bool on = model_.filtered();
+    const RowFilter& rows = doc_.rowFilter();
+    const bool on = rows.active();
     if (on) {
         // The current cell goes to a row in view when its own is hidden.
         Grid& grid = doc_.grid();
-        if (grid.row() >= grid.fixedRows() && model_.viewRow(grid.row()) < 0 &&
-            model_.shownCount() > 0)
-            grid.setRow(model_.gridRow(0));
+        if (grid.row() >= grid.fixedRows() && rows.indexOf(grid.row()) < 0 && rows.shownCount() > 0)
+            grid.setRow(rows.gridRow(0));
     }
     emit rowsStatusChanged(rowsStatus());
     if (on != filterWasOn_) {

@@ -11,22 +11,21 @@
 namespace qg {
 
 class Document;
-class EditController;
 class FilterBar;
+class GridLook;
 class FindDialog;
-class GridModel;
 class GridView;
 class Prompts;
 class Search;
 class UiTexts;
 
 // Find, Find next and previous, Replace and the row filter: one search core behind three
-// commands. The filter's row map lives in the grid model, where every command can ask for it.
+// commands. The rows a filter shows belong to the document, where every command asks for them.
 class FindController : public QObject {
     Q_OBJECT
   public:
     FindController(Document& doc, Prompts& prompts, const UiTexts& texts, GridView& view,
-                   EditController& edits, FilterBar& bar);
+                   GridLook& look, FilterBar& bar);
 
     // The Find dialog: the first match from the top-left corner, column by column.
     void find();
@@ -75,8 +74,7 @@ class FindController : public QObject {
     Prompts& prompts_;
     const UiTexts& texts_;
     GridView& view_;
-    GridModel& model_;
-    EditController& edits_;
+    GridLook& look_;
     FilterBar& bar_;
     std::optional<SearchQuery> last_;
     QString searchStatus_;

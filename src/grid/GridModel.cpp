@@ -2,19 +2,19 @@
 #include "grid/GridModel.h"
 
 #include <algorithm>
-#include <numeric>
+
+#include "csv/RowFilter.h"
 
 namespace qg {
 
-GridModel::GridModel(Grid* grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid), shownCols_(columnsThatFit()) {
-    // The row reports come before structureChanged: the map is right when the view asks again.
-    connect(grid_, &Grid::rowsInserted, this,
-            [this](const std::vector<int>& rows) { shown_.rowsInserted(rows); });
-    connect(grid_, &Grid::rowsRemoved, this,
-            [this](const std::vector<int>& rows) { shown_.rowsRemoved(rows); });
-    connect(grid_, &Grid::rowsPermuted, this, [this](int first, const std::vector<int>& order) {
-        shown_.rowsPermuted(first, order);
+GridModel::GridModel(Grid* grid, const RowFilter* rows, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid), rows_(rows), shownCols_(columnsThatFit()) {
+    // The filter is turned on, off or changed: the view shows the rows it shows now.
+    connect(rows_, &RowFilter::aboutToChange, this, [this] { beginResetModel(); });
+    connect(rows_, &RowFilter::changed, this, [this] {
+        endResetModel();
+        wasFiltered_ = filtered();
+        emit shownRowsChanged();
     });
     // Rows added at the end (a file still being read) keep the view where it is. A filter
     // shows only the rows it found, so it gains none.
@@ -26,9 +26,6 @@ GridModel::GridModel(Grid* grid, QObject* parent)
     connect(grid_, &Grid::rowsAppended, this, [this] {
         if (appending_) endInsertRows();
         appending_ = false;
-    });
-    connect(grid_, &Grid::rowsReplaced, this, [this] {
-        if (filtered()) shown_.clear();
     });
     // Views hear of a change before the grid makes it, as Qt's models must tell them.
     connect(grid_, &Grid::structureAboutToChange, this, [this] {
@@ -88,50 +85,20 @@ void GridModel::setMaxShownWidth(qint64 pixels) {
     refitColumns();
 }
 
+bool GridModel::filtered() const {
+    return rows_->active();
+}
+
 int GridModel::gridRow(int viewRow) const {
-    if (!filtered()) return viewRow + grid_->fixedRows();
-    const int k = viewRow + headingEntries();
-    return viewRow >= 0 && k < shown_.count() ? shown_.at(k) : -1;
+    return rows_->gridRow(viewRow);
 }
 
 int GridModel::viewRow(int gridRow) const {
-    if (!filtered()) return gridRow - grid_->fixedRows();
-    if (gridRow < grid_->fixedRows()) return -1;
-    const int k = shown_.indexOf(gridRow);
-    return k < 0 ? -1 : k - headingEntries();
-}
-
-void GridModel::showOnly(std::vector<int> rows) {
-    beginResetModel();
-    shown_.show(std::move(rows));
-    endResetModel();
-    wasFiltered_ = true;
-    emit shownRowsChanged();
-}
-
-void GridModel::showAll() {
-    if (!filtered()) return;
-    beginResetModel();
-    shown_.clear();
-    endResetModel();
-    wasFiltered_ = false;
-    emit shownRowsChanged();
-}
-
-std::vector<int> GridModel::rowsShown() const {
-    if (filtered()) {
-        const auto& rows = shown_.rows();
-        return std::vector<int>(rows.begin() + headingEntries(), rows.end());
-    }
-    std::vector<int> rows(static_cast<std::size_t>(std::max(0, dataRowCount())));
-    std::iota(rows.begin(), rows.end(), grid_->fixedRows());
-    return rows;
+    return rows_->indexOf(gridRow);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    if (filtered()) return shown_.count() - headingEntries();
-    return grid_->rowCount() - grid_->fixedRows();
+    return parent.isValid() ? 0 : rows_->shownCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {

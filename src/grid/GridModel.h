@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "core/Grid.h"
-#include "core/search/ShownRows.h"
 
 namespace qg {
 
+class RowFilter;
+
 // Shows a Grid to a QTableView. When the grid has a heading row, the view's rows start below it
 // and the heading is shown by the horizontal header, so it never scrolls and cannot be selected.
-// A row filter maps view rows to some of the grid's rows; commands that act on "the rows the
-// user sees" ask gridRow(), viewRow() or rowsShown() here, so hidden rows are never touched.
+// With a row filter on, the view's rows are the rows the document's filter shows; the model only
+// maps them for display, commands ask the document which rows are in scope.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit GridModel(Grid* grid, QObject* parent = nullptr);
+    GridModel(Grid* grid, const RowFilter* rows, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,17 +32,6 @@ class GridModel : public QAbstractTableModel {
     int gridRow(int viewRow) const;
     int viewRow(int gridRow) const;
     Grid* grid() const { return grid_; }
-
-    // The row filter: only the given grid rows (ascending) are shown below the heading; inserted
-    // rows join them, removed ones leave. A new content (a file read, New) shows every row again.
-    void showOnly(std::vector<int> rows);
-    void showAll();
-    bool filtered() const { return shown_.active(); }
-    // The grid rows below the heading that the view shows, top to bottom.
-    std::vector<int> rowsShown() const;
-    // How many rows below the heading the view shows, and how many there are.
-    int shownCount() const { return rowCount(); }
-    int dataRowCount() const { return grid_->rowCount() - grid_->fixedRows(); }
 
     // A view places its columns at int pixel positions and paints nothing once their widths add
     // up past the int range (about 21.5 million columns of 100 pixels). So the view is given the
@@ -57,19 +47,20 @@ class GridModel : public QAbstractTableModel {
   signals:
     // A cell edited in place by the user: old and new text.
     void cellEdited(int col, int row, const QString& before, const QString& after);
-    // The filter went on or off, or the rows it shows changed.
+    // The filter went on or off, or the rows it shows changed; the view has been told.
     void shownRowsChanged();
     // The number of columns shown changed (see shownColumns()).
     void shownColumnsChanged();
 
   private:
-    int headingEntries() const { return shown_.countBefore(grid_->fixedRows()); }
     int columnsThatFit() const;
     // After a change of the widths: a view over other columns when fewer or more fit now.
     void refitColumns();
 
+    bool filtered() const;
+
     Grid* grid_;
-    ShownRows shown_;
+    const RowFilter* rows_;
     bool wasFiltered_ = false;
     bool appending_ = false;
     qint64 maxShownWidth_ = kMaxShownWidth;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/DataEdge.h"
+#include "csv/Document.h"
 #include "grid/CellDelegate.h"
 #include "grid/GridModel.h"
 
@@ -25,8 +26,10 @@ constexpr int kEdgeGrip = 3;  // pixels either side of a column edge that start 
 
 }  // namespace
 
-GridView::GridView(Grid* grid, QWidget* parent)
-    : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
+GridView::GridView(Document& doc, QWidget* parent)
+    : QTableView(parent),
+      grid_(&doc.grid()),
+      model_(new GridModel(&doc.grid(), &doc.rowFilter(), this)) {
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setHorizontalHeader(new HeadingHeader(this));

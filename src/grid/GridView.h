@@ -12,6 +12,7 @@ class QLabel;
 
 namespace qg {
 
+class Document;
 class GridModel;
 
 // The grid on screen: a table view over the document. The document's current cell is the truth;
@@ -19,7 +20,7 @@ class GridModel;
 class GridView : public QTableView {
     Q_OBJECT
   public:
-    explicit GridView(Grid* grid, QWidget* parent = nullptr);
+    explicit GridView(Document& doc, QWidget* parent = nullptr);
 
     Grid* grid() const { return grid_; }
     GridModel* gridModel() const { return model_; }

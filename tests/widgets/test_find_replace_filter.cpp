@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "grid/FindController.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/SearchWidgets.h"
 #include "support/FormFixture.h"
@@ -135,7 +136,7 @@ TEST_F(FindReplaceFilter, FindOptionsChooseTheCell) {
         } else {
             EXPECT_EQ(prompts.shown.size(), 1u) << c.name;
             EXPECT_EQ(current(), c.expected) << c.name;
-            EXPECT_TRUE(form->edits().findHighlight()) << c.name;
+            EXPECT_TRUE(form->look().findHighlight()) << c.name;
         }
     }
 }
@@ -313,7 +314,7 @@ TEST_F(FindReplaceFilter, FilterShowsMatchingRowsUnderTheHeading) {
     EXPECT_FALSE(bar()->findChild<QLabel*>("FilterProblem")->isHidden());
     QTest::keyClick(bar()->textEdit(), Qt::Key_Escape);
     EXPECT_TRUE(bar()->isHidden());
-    EXPECT_FALSE(model()->filtered());
+    EXPECT_FALSE(form->document().filtered());
     EXPECT_EQ(shown(), kWords);
     EXPECT_TRUE(status("StatusRows")->isHidden());
     EXPECT_FALSE(action("Exportshown1")->isEnabled());
@@ -564,7 +565,9 @@ TEST_F(FindReplaceFilter, ExportShownRowsOffersCsvInTheDocumentsSeparatorAndEnco
     action("Exportshown1")->trigger();
     EXPECT_EQ(prompts.last().text,
               "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format "
-              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv");
+              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv|Tab-separated "
+              "file (*.tsv *.tab)|*.tsv;*.tab|JSON file (*.json)|*.json|Markdown table "
+              "(*.md)|*.md|Excel workbook (*.xlsx)|*.xlsx");
     EXPECT_EQ(readFile(tempPath("shown.csv")), QByteArray("a1\xE9;pear\r\na3;PEAR\r\n"));
     EXPECT_EQ(form->exports().lastFormatId, 4);
     // A name ending in another format's extension writes that format, here too.
@@ -583,12 +586,12 @@ TEST_F(FindReplaceFilter, OpeningAFileEndsTheFilter) {
     start();
     fill(kWords);
     filter("apple");
-    ASSERT_TRUE(model()->filtered());
+    ASSERT_TRUE(form->document().filtered());
     const QString path = writeFile("other.csv", "x,y\r\nz,w\r\n");
     prompts.fileAnswers = {qgtest::ScriptedPrompts::choose(path, 1)};
     prompts.questionAnswers = {qg::Prompts::Answer::No};
     action("Open1")->trigger();
-    EXPECT_FALSE(model()->filtered());
+    EXPECT_FALSE(form->document().filtered());
     EXPECT_EQ(model()->rowCount(), 2);
     EXPECT_TRUE(status("StatusRows")->isHidden());
 }

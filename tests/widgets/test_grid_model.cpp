@@ -10,6 +10,7 @@
 
 #include "core/Grid.h"
 #include "core/Sort.h"
+#include "csv/RowFilter.h"
 #include "grid/GridModel.h"
 
 namespace {
@@ -85,74 +86,76 @@ class GridModelTest : public ::testing::Test {
 };
 
 TEST_F(GridModelTest, EveryChangeIsReportedInQtsOrder) {
-    qg::GridModel model(&grid);
+    qg::RowFilter rows(grid);
+    qg::GridModel model(&grid, &rows);
     QAbstractItemModelTester tester(&model,
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
     ViewKnowledge view(&model);
-    using Change = std::function<void(qg::Grid&, qg::GridModel&)>;
+    using Change = std::function<void(qg::Grid&, qg::RowFilter&)>;
     const struct {
         const char* name;
         Change change;
     } changes[] = {
-        {"cell", [](qg::Grid& g, qg::GridModel&) { g.setCell(1, 2, "x"); }},
-        {"more rows", [](qg::Grid& g, qg::GridModel&) { g.setRowCount(8); }},
-        {"fewer rows", [](qg::Grid& g, qg::GridModel&) { g.setRowCount(4); }},
-        {"more columns", [](qg::Grid& g, qg::GridModel&) { g.setColCount(5); }},
-        {"fewer columns", [](qg::Grid& g, qg::GridModel&) { g.setColCount(3); }},
-        {"heading on", [](qg::Grid& g, qg::GridModel&) { g.setFixedRows(1); }},
-        {"heading cell", [](qg::Grid& g, qg::GridModel&) { g.setCell(0, 0, "h"); }},
-        {"rows inserted", [](qg::Grid& g, qg::GridModel&) { g.insertRows(2, 2); }},
+        {"cell", [](qg::Grid& g, qg::RowFilter&) { g.setCell(1, 2, "x"); }},
+        {"more rows", [](qg::Grid& g, qg::RowFilter&) { g.setRowCount(8); }},
+        {"fewer rows", [](qg::Grid& g, qg::RowFilter&) { g.setRowCount(4); }},
+        {"more columns", [](qg::Grid& g, qg::RowFilter&) { g.setColCount(5); }},
+        {"fewer columns", [](qg::Grid& g, qg::RowFilter&) { g.setColCount(3); }},
+        {"heading on", [](qg::Grid& g, qg::RowFilter&) { g.setFixedRows(1); }},
+        {"heading cell", [](qg::Grid& g, qg::RowFilter&) { g.setCell(0, 0, "h"); }},
+        {"rows inserted", [](qg::Grid& g, qg::RowFilter&) { g.insertRows(2, 2); }},
         {"rows removed and back",
-         [](qg::Grid& g, qg::GridModel&) {
+         [](qg::Grid& g, qg::RowFilter&) {
              g.restoreRows(g.removeRows({1, 3}));
          }},
         {"every row removed",
-         [](qg::Grid& g, qg::GridModel&) {
+         [](qg::Grid& g, qg::RowFilter&) {
              std::vector<int> all(static_cast<std::size_t>(g.rowCount()));
              for (int r = 0; r < g.rowCount(); ++r) all[static_cast<std::size_t>(r)] = r;
              g.restoreRows(g.removeRows(all));
          }},
-        {"row removed", [](qg::Grid& g, qg::GridModel&) { g.removeRow(2); }},
+        {"row removed", [](qg::Grid& g, qg::RowFilter&) { g.removeRow(2); }},
         {"row inserted",
-         [](qg::Grid& g, qg::GridModel&) {
+         [](qg::Grid& g, qg::RowFilter&) {
              g.insertRow(1, {"a", "b"});
          }},
         {"sorted",
-         [](qg::Grid& g, qg::GridModel&) {
+         [](qg::Grid& g, qg::RowFilter&) {
              qg::sortGrid(g, qg::SortSpec::byColumn(0, qg::SortDirection::Descending));
          }},
         {"column inserted and removed",
-         [](qg::Grid& g, qg::GridModel&) {
+         [](qg::Grid& g, qg::RowFilter&) {
              g.insertColumn(1);
              g.restoreColumn(g.removeColumn(1), 64);
              g.restoreLastColumn(g.removeLastColumn(), 64);
          }},
         {"cells written",
-         [](qg::Grid& g, qg::GridModel&) {
+         [](qg::Grid& g, qg::RowFilter&) {
              g.writeBlock(0, 1, {{"p", "q"}, {"r"}});
              g.applyEdits({{0, 2, "r", "s"}}, false);
              g.setRow(1, {"t"});
          }},
         {"filtered",
-         [](qg::Grid&, qg::GridModel& m) {
+         [](qg::Grid&, qg::RowFilter& m) {
              m.showOnly({2, 3});
          }},
-        {"row removed while filtered", [](qg::Grid& g, qg::GridModel&) { g.removeRow(2); }},
-        {"filter off", [](qg::Grid&, qg::GridModel& m) { m.showAll(); }},
-        {"new content", [](qg::Grid& g, qg::GridModel&) { g.replaceContent(store(6, 2), {}); }},
-        {"rows appended", [](qg::Grid& g, qg::GridModel&) { g.growContent(store(9, 2), {}); }},
-        {"cleared", [](qg::Grid& g, qg::GridModel&) { g.clearCells(); }},
-        {"heading off", [](qg::Grid& g, qg::GridModel&) { g.setFixedRows(0); }},
+        {"row removed while filtered", [](qg::Grid& g, qg::RowFilter&) { g.removeRow(2); }},
+        {"filter off", [](qg::Grid&, qg::RowFilter& m) { m.showAll(); }},
+        {"new content", [](qg::Grid& g, qg::RowFilter&) { g.replaceContent(store(6, 2), {}); }},
+        {"rows appended", [](qg::Grid& g, qg::RowFilter&) { g.growContent(store(9, 2), {}); }},
+        {"cleared", [](qg::Grid& g, qg::RowFilter&) { g.clearCells(); }},
+        {"heading off", [](qg::Grid& g, qg::RowFilter&) { g.setFixedRows(0); }},
     };
     for (const auto& c : changes) {
-        c.change(grid, model);
+        c.change(grid, rows);
         EXPECT_TRUE(warnings.isEmpty()) << c.name << ": " << warnings.join('\n').toStdString();
         EXPECT_TRUE(view.faults.isEmpty())
             << c.name << ": " << view.faults.join('\n').toStdString();
         warnings.clear();
         view.faults.clear();
-        if (!model.filtered()) {
-            EXPECT_EQ(model.rowCount(), model.dataRowCount()) << c.name;
+        EXPECT_EQ(model.rowCount(), rows.shownCount()) << c.name;
+        if (!rows.active()) {
+            EXPECT_EQ(model.rowCount(), grid.rowCount() - grid.fixedRows()) << c.name;
         }
         EXPECT_EQ(model.columnCount(), grid.colCount()) << c.name;
     }

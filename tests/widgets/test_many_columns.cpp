@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "core/Grid.h"
+#include "csv/Document.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
@@ -25,8 +27,9 @@ int widthFor(int c) {
 }  // namespace
 
 TEST(ManyColumns, TheViewTakesEveryWidthAndFindsEdgesNearThePointer) {
-    qg::Grid grid;
-    qg::GridView view(&grid);
+    qg::Document doc;
+    qg::Grid& grid = doc.grid();
+    qg::GridView view(doc);
     view.resize(800, 300);
     view.show();
     grid.setColCount(kColumns);
@@ -58,9 +61,10 @@ TEST(ManyColumns, TheViewTakesEveryWidthAndFindsEdgesNearThePointer) {
 TEST(ManyColumns, BeyondWhatTheViewCanPlaceItShowsTheFirstColumnsAndKeepsTheRest) {
     // More columns of 100 pixels than int positions reach; the store holds no cells for them.
     constexpr int kHuge = 21600000;
-    qg::Grid grid;
+    qg::Document doc;
+    qg::Grid& grid = doc.grid();
     grid.setRowCount(2);
-    qg::GridView view(&grid);
+    qg::GridView view(doc);
     view.resize(800, 300);
     view.show();
     grid.setColCount(kHuge);
@@ -135,7 +139,7 @@ TEST_F(ManyColumnsWindow, AFileOfManyColumnsOpensAndFitsToTheWindow) {
         EXPECT_EQ(view()->horizontalHeader()->sectionSize(c), grid().colWidth(c));
     // Autoresize sets every width at once to fit the window.
     if (!action("Autoresize1")->isChecked()) action("Autoresize1")->trigger();
-    form->edits().fitColumns();
+    form->look().fitColumns();
     const int w = view()->width() / kColumns;
     EXPECT_EQ(view()->horizontalHeader()->sectionSize(5), w);
     EXPECT_EQ(grid().colWidth(5), w);

@@ -333,9 +333,9 @@ TEST_F(RangeCommands, ALargeCopyOffersPlainTextAloneTheSameTextAsASmallOne) {
     };
     for (const auto& c : cases) {
         if (c.shown.empty())
-            view()->gridModel()->showAll();
+            form->document().rowFilter().showAll();
         else
-            view()->gridModel()->showOnly(c.shown);
+            form->document().rowFilter().showOnly(c.shown);
         selectRange(c.range[0], c.range[1], c.range[2], c.range[3]);
         form->edits().allFormatsCells = qg::kAllFormatsCells;
         action("Copy1")->trigger();
@@ -349,7 +349,7 @@ TEST_F(RangeCommands, ALargeCopyOffersPlainTextAloneTheSameTextAsASmallOne) {
         EXPECT_EQ(mime->text(), small) << c.name;
         EXPECT_EQ(mime->data("text/plain"), small.toUtf8()) << c.name;
     }
-    view()->gridModel()->showAll();
+    form->document().rowFilter().showAll();
     form->edits().allFormatsCells = qg::kAllFormatsCells;
 }
 
