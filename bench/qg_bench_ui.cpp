@@ -8,12 +8,17 @@
 //   qg_bench_ui FILE.csv [--runs N]
 //
 // The sort is by the second column; the copy takes every cell. Prints one line per command and run:
-// "ui-block <command> <longest ms> <whole command s>". The file is first opened as a user opens it,
-// in its own runs: "open-first-screen <ms from the command to the first paint of its rows> <s to
-// the whole file read> <longest block ms>".
+// "ui-block <command> <longest ms> <whole command s>". Last, 100,000 cells spread over the rows
+// are edited and the recovery file of the document is written beside the window:
+// "ui-block recovery-write <longest ms> <s until written>" and
+// "recovery-file <bytes> <ms the cells took to copy on the window thread>". The file is first
+// opened as a user opens it, in its own runs: "open-first-screen <ms from the command to the
+// first paint of its rows> <s to the whole file read> <longest block ms>".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -26,6 +31,7 @@
 #include <memory>
 
 #include "core/Colors.h"
+#include "core/EditSteps.h"
 #include "core/Grid.h"
 #include "core/Maker.h"
 #include "core/UiTexts.h"
@@ -37,6 +43,7 @@
 #include "grid/EditController.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
+#include "session/RecoveryKeeper.h"
 
 namespace {
 
@@ -196,6 +203,38 @@ int main(int argc, char** argv) {
             std::printf("ui-block %s %.1f %.3f\n", c.name, b.longestMs, b.wholeSeconds);
             std::fflush(stdout);
         }
+    }
+
+    // Unsaved changes kept for a crash: 100,000 edited cells, one in each of as many rows.
+    {
+        qg::Grid& grid = doc.grid();
+        const int rows = grid.rowCount(), cols = grid.colCount();
+        std::vector<qg::CellEdit> edited;
+        for (int i = 0; i < 100000; ++i) {
+            const int r = static_cast<int>((static_cast<qint64>(i) * 7919) % rows);
+            const int c = i % cols;
+            edited.push_back({c, r, grid.cell(c, r), QStringLiteral("edited %1").arg(i)});
+        }
+        doc.pushStep(qg::setCellsStep(grid, std::move(edited)));
+        qg::RecoveryKeeper keeper(doc, dir.filePath(QStringLiteral("recovery")));
+        keeper.delayMs = 3600 * 1000;
+        for (int run = 0; run < runs; ++run) {
+            const Blocked b = measure([&] {
+                QEventLoop loop;
+                QObject::connect(&keeper, &qg::RecoveryKeeper::written, &loop, &QEventLoop::quit);
+                QObject::connect(&keeper, &qg::RecoveryKeeper::writeFailed, &loop,
+                                 &QEventLoop::quit);
+                keeper.writeNow();
+                loop.exec();
+            });
+            std::printf("ui-block recovery-write %.1f %.3f\n", b.longestMs, b.wholeSeconds);
+            std::printf("recovery-file %lld %.1f\n",
+                        static_cast<long long>(QFileInfo(keeper.filePath()).size()),
+                        static_cast<double>(keeper.lastCopyNs()) / 1e6);
+            std::fflush(stdout);
+        }
+        keeper.discard();
+        keeper.waitForWrites();
     }
     return 0;
 }

@@ -202,6 +202,7 @@ if [ -x "$build/bench/qg_bench_ui" ]; then
   {
     printf '\nLongest time the window is blocked (goal < 50 ms): command, ms, whole command s\n'
     printf 'Open: ms to the first screenful painted (goal ~300), s to the whole file, longest block ms\n'
+    printf 'Recovery file of 100,000 edited cells: its bytes, ms to copy the cells on the window thread\n'
     "$build/bench/qg_bench_ui" "$file" --runs "$([ "$quick" = 1 ] && echo 1 || echo 3)" 2>/dev/null
   } | tee -a "$build/bench/report.txt"
 fi

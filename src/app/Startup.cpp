@@ -14,6 +14,7 @@
 #include "grid/GridView.h"
 #include "lang/LanguageController.h"
 #include "online/SearchController.h"
+#include "session/SessionController.h"
 
 void TForm1::FormCreate() {
     guarded([&] {
@@ -30,7 +31,10 @@ void TForm1::FormShow() {
         languages_->applyLanguage(languages_->CurrentLanguage);
     });
     updateStatusPosition();
-    if (arguments_.isEmpty()) return;
+    if (arguments_.isEmpty()) {
+        offerRecovery();
+        return;
+    }
     guarded([&] { documents_->openCommandLineFile(arguments_.join(QLatin1Char(' '))); });
 }
 
@@ -46,6 +50,20 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!activated_)
         QMetaObject::invokeMethod(
             this, [this] { FormActivate(); }, Qt::QueuedConnection);
+}
+
+// The window holds one document: the first set of changes brought back goes into it.
+void TForm1::offerRecovery() {
+    bool taken = false;
+    guarded([&] {
+        session_->offerRecovery([&](const QString& path) -> qg::Document* {
+            if (taken) return nullptr;
+            taken = true;
+            if (!path.isEmpty()) documents_->openCommandLineFile(path);
+            const bool opened = path.isEmpty() || document_->path() == path;
+            return opened && !document_->isModified() ? document_ : nullptr;
+        });
+    });
 }
 
 bool TForm1::FormClose() {
@@ -70,6 +88,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    session_->discard(*document_);
     if (!FormClose()) {
         event->ignore();
         return;
@@ -79,6 +98,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Exit1Click() {
     if (!documents_->askSaveChanges()) return;
+    session_->discard(*document_);
     // Ends the program at once: the closing steps (and the settings they write) are skipped.
     exiting_ = true;
     QCoreApplication::exit(0);

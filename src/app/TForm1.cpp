@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoGroup>
@@ -27,6 +28,8 @@
 #include "online/SearchController.h"
 #include "online/UpdateController.h"
 #include "platform/ErrorGuard.h"
+#include "session/DiskWatcher.h"
+#include "session/SessionController.h"
 
 TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     : QMainWindow(parent),
@@ -79,6 +82,14 @@ void TForm1::buildControllers() {
     searches_->setEnginesCaption(command("SearchEngines1")->text());
     updates_ = new qg::UpdateController(prompts, texts_, *shell_, folders_, Maker, this);
     about_ = new qg::AboutController(prompts, texts_, *shell_, Maker, this);
+    session_ = new qg::SessionController(prompts, texts_, folders_.recoveryDir(), this);
+    documents_->fileOnDisk = [this] {
+        const qg::DiskWatcher* watcher = session_->watcherOf(*document_);
+        const auto state = watcher ? watcher->state() : qg::DiskWatcher::State::AsRead;
+        return state == qg::DiskWatcher::State::AsRead    ? 0
+               : state == qg::DiskWatcher::State::Changed ? 1
+                                                          : 2;
+    };
 }
 
 bool TForm1::guarded(const std::function<void()>& handler) {
@@ -91,6 +102,18 @@ void TForm1::connectControllers() {
     connect(documents_, &qg::DocumentController::contentReplaced, this,
             [this] { headings_->fileRead(); });
     connect(updates_, &qg::UpdateController::titleReleased, this, &TForm1::updateTitle);
+    // A file changed by another program is read again where the view stands.
+    connect(session_, &qg::SessionController::changedOnDisk, this,
+            [this](qg::Document* doc, bool gone) {
+                if (doc != document_) return;
+                const int top = StringGrid1->verticalScrollBar()->value();
+                const int left = StringGrid1->horizontalScrollBar()->value();
+                guarded([&] { documents_->fileChangedOnDisk(gone); });
+                StringGrid1->verticalScrollBar()->setValue(top);
+                StringGrid1->horizontalScrollBar()->setValue(left);
+            });
+    connect(documents_, &qg::DocumentController::note, this,
+            [this](const QString& text) { setPanelText(StatusNote, text); });
     // The Edit menu follows the history of the document shown.
     connect(undoGroup_, &QUndoGroup::canUndoChanged, command("Undo1"), &QAction::setEnabled);
     connect(undoGroup_, &QUndoGroup::canRedoChanged, command("Redo1"), &QAction::setEnabled);
@@ -109,6 +132,7 @@ void TForm1::showView(qg::DocumentView& view) {
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);
     searches_->setDocument(*document_);
+    session_->keep(*document_);
     if (!undoGroup_) undoGroup_ = new QUndoGroup(this);
     if (!undoGroup_->stacks().contains(&document_->history()))
         undoGroup_->addStack(&document_->history());

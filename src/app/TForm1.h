@@ -40,6 +40,7 @@ class LanguageController;
 class PrintController;
 class Prompts;
 class SearchController;
+class SessionController;
 class Shell;
 class UpdateController;
 }  // namespace qg
@@ -81,6 +82,7 @@ class TForm1 : public QMainWindow {
     qg::SearchController& searches() { return *searches_; }
     qg::UpdateController& updates() { return *updates_; }
     qg::AboutController& about() { return *about_; }
+    qg::SessionController& session() { return *session_; }
     qg::UiTexts& texts() { return texts_; }
     qg::MakerAddresses& maker() { return Maker; }
     // File, Exit has ended the message loop.
@@ -194,6 +196,8 @@ class TForm1 : public QMainWindow {
     void keepOnDesktop();
     void applyAlwaysOnTop(bool on);
     bool FormClose();
+    // At a start without files: the changes a crashed run left behind.
+    void offerRecovery();
     // Runs a handler inside the error guard: an error abandons the handler and is shown in the
     // application's error box.
     bool guarded(const std::function<void()>& handler);
@@ -226,6 +230,7 @@ class TForm1 : public QMainWindow {
     qg::SearchController* searches_ = nullptr;
     qg::UpdateController* updates_ = nullptr;
     qg::AboutController* about_ = nullptr;
+    qg::SessionController* session_ = nullptr;
 
     // Components, under their design names (the grid and the filter bar are the view's).
     qg::GridView* StringGrid1 = nullptr;

@@ -201,6 +201,9 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"diskkeep", "Keep my version"},
         {"savechangedondisk", "%s changed on disk since it was read. Overwrite it?"},
         {"savegonefromdisk", "%s was removed from disk since it was read. Save it anyway?"},
+        {"recoveryoffer",
+         "Quillgrid was not closed properly. Bring back the unsaved changes of %s (last changed "
+         "%t, %n changed cells)?"},
     };
     return entries;
 }

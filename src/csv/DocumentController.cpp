@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/BinaryFile.h"
+#include "core/DroppedFile.h"
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
@@ -372,6 +373,12 @@ void DocumentController::save() {
         saveAs();
         return;
     }
+    // Another program's changes are not written over unasked.
+    const int onDisk = fileOnDisk ? fileOnDisk() : 0;
+    if (onDisk != 0 &&
+        !askAbout(prompts_, owner_, texts_, onDisk == 2 ? "savegonefromdisk" : "savechangedondisk",
+                  doc_->path()))
+        return;
     if (!mayReplaceBinary(doc_->path()) || !saveTo(doc_->path())) return;
     doc_->markSaved();
     noteRecent(doc_->path());
@@ -415,7 +422,7 @@ void DocumentController::openDroppedFiles(const QStringList& paths) {
         return;
     }
     const QString& path = paths.first();
-    if (path.right(3).toLower() != QLatin1String("csv")) {
+    if (!droppedFileIsDelimited(path)) {
         prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("notcsv"),
                          Prompts::Icon::Warning);
         return;
@@ -527,6 +534,19 @@ void DocumentController::openRecent(const QString& path) {
         setRecentFiles(list);
     }
     readFileIntoGrid(path, QChar());
+}
+
+void DocumentController::fileChangedOnDisk(bool gone) {
+    if (gone || doc_->path().isEmpty() || doc_->jobs().busy()) return;
+    const QString path = doc_->path();
+    if (doc_->isModified() && !askAbout(prompts_, owner_, texts_, "diskchangedask", path)) return;
+    Grid& grid = doc_->grid();
+    const int col = grid.col(), row = grid.row();
+    readFileIntoGrid(path, doc_->separator());
+    if (doc_->path() != path) return;
+    grid.select(CellRange{col, row, col, row}, col, row);
+    emit note(
+        texts_.text("diskreloaded").replace(QStringLiteral("%s"), QFileInfo(path).fileName()));
 }
 
 QString DocumentController::separatorName(QChar separator) {

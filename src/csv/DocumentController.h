@@ -51,6 +51,13 @@ class DocumentController : public QObject {
     void setRecentMenu(QMenu* menu, QAction* marker);
     // Opens a recent document; one that is gone leaves the list, and the read error is raised.
     void openRecent(const QString& path);
+    // The document's file was changed by another program: a document without unsaved changes
+    // is read again, keeping its current cell where the rows still exist; one with changes
+    // asks first. A file that went is left to Save, which asks.
+    void fileChangedOnDisk(bool gone);
+    // How the document's file stands on disk against the one last read or written: 0 as it was,
+    // 1 changed, 2 removed. Save asks before it writes over a changed or removed file.
+    std::function<int()> fileOnDisk;
 
     // The separator as the status bar shows it.
     static QString separatorName(QChar separator);
@@ -74,6 +81,8 @@ class DocumentController : public QObject {
   signals:
     // A file's cells replaced the grid.
     void contentReplaced();
+    // A note for the status bar.
+    void note(const QString& text);
 
   private:
     // Reads a file into the grid with the separator the command chose (null: detect it).

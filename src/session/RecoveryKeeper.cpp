@@ -124,6 +124,7 @@ void RecoveryKeeper::write() {
     const bool fileAsRead = text && now.exists() && now.size() == seenSize_ &&
                             now.lastModified().toMSecsSinceEpoch() == seenModifiedMs_;
     snapshot->standalone = !fileAsRead;
+    if (!fileAsRead) info.fileSize = -1;  // the changes need no file to compare with
     if (fileAsRead && hashedText_.lock() == text)
         info.textHash = hash_;
     else

@@ -18,7 +18,7 @@ RecoveryFault restoreRecovered(const RecoveryRead& read, Document& doc) {
 }
 
 bool fileChangedSince(const RecoveryInfo& info) {
-    if (info.path.isEmpty()) return false;
+    if (info.path.isEmpty() || info.fileSize < 0) return false;
     const QFileInfo file(info.path);
     return !file.exists() || file.size() != info.fileSize ||
            file.lastModified().toMSecsSinceEpoch() != info.fileModifiedMs;

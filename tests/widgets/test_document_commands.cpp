@@ -258,13 +258,17 @@ TEST_F(DocumentCommands, DroppedFilesOneCsvOpensOthersWarn) {
     start();
     const QString csv = writeFile("DATA.CSV", "a;b\r\n");
     const QString txt = writeFile("notes.txt", "a,b\r\n");
+    const QString prose = writeFile("notes.dat", "Dear Ann,\r\nsee you soon\r\n");
     form->documents().openDroppedFiles({csv, txt, csv});
     EXPECT_EQ(prompts.last().title, "Warning");
     EXPECT_EQ(prompts.last().text, "Only one a file into the editor!");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Warning);
-    form->documents().openDroppedFiles({txt});
+    form->documents().openDroppedFiles({prose});
     EXPECT_EQ(prompts.last().text, "This is file extension not a CSV!");
     EXPECT_TRUE(doc().path().isEmpty());
+    // Tab-separated and plain text names are delimited text too.
+    form->documents().openDroppedFiles({txt});
+    EXPECT_EQ(doc().path(), txt);
     form->documents().openDroppedFiles({csv});
     EXPECT_EQ(doc().path(), csv);
     EXPECT_EQ(doc().separator(), ';');
