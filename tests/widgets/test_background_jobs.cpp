@@ -196,6 +196,8 @@ const Command kCommands[] = {
      [](BackgroundJobs& t) {
          // Other bytes on disk: an unchanged document saves as its file's bytes.
          t.writeFile("doc.csv", kOldTarget);
+         // Written over the other program's bytes once asked.
+         t.prompts.questionAnswers.push_back(qg::Prompts::Answer::Yes);
          t.action("Save1")->trigger();
          return t.docPath;
      },

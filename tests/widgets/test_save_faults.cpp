@@ -140,7 +140,11 @@ TEST_F(SaveFaults, TheFileDeletedOrReplacedWhileOpenIsWrittenFromTheDocument) {
         start({path});
         grid().setCell(1, 0, "B");
         c.meddle(path);
+        // Save asks before it writes over (or in place of) the file another program changed.
+        prompts.questionAnswers = {qg::Prompts::Answer::Yes};
         action("Save1")->trigger();
+        EXPECT_TRUE(prompts.last().text.startsWith("doc.csv "))
+            << prompts.last().text.toStdString();
         qg::TextEncoding encoding = qg::TextEncoding::Utf8;
         const QByteArray expected = qg::SaveCsvBytes(grid(), QChar(u','), encoding);
         EXPECT_EQ(readFile(path), expected);
