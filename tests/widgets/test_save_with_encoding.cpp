@@ -67,9 +67,9 @@ TEST_F(SaveWithEncoding, WritesTheChosenEncodingAndSaveKeepsIt) {
     }
     // The list offers the saving encodings, preselecting the document's own.
     EXPECT_EQ(prompts.itemLists.back(), qg::savingCharsetNames());
-    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 3).title, "Save with Encoding...");
-    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 3).text, "Encoding of the file:");
-    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 3).filterIndex, 0);  // UTF-8, as opened
+    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).title, "Save with Encoding...");
+    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).text, "Encoding of the file:");
+    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).filterIndex, 0);  // UTF-8, as opened
     prompts.itemAnswers = {QString()};
     action("SaveWithEncoding1")->trigger();
     EXPECT_EQ(prompts.last().filterIndex, qg::savingCharsetNames().indexOf("UTF-16BE"));
