@@ -21,6 +21,7 @@
 #include "core/csv/CsvFile.h"
 #include "core/export/ExportFormats.h"
 #include "core/export/ExportXml.h"
+#include "core/sheet/SpreadsheetFile.h"
 
 namespace {
 
@@ -37,15 +38,16 @@ QString usage() {
     for (const qg::ExportFormat& format : formats) names << QLatin1String(format.name);
     return QStringLiteral(
                "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--encoding NAME]\n"
-               "                         [--format %1]\n"
+               "                         [--sheet N|NAME] [--format %1]\n"
                "                         [--output-separator SEP] [--output-encoding NAME]\n"
                "                         [--heading] [--numbers] [--strict] [--force] INPUT "
                "OUTPUT\n"
                "       quillgrid-convert --help | --version\n"
                "\n"
-               "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as "
-               "Quillgrid\n"
-               "exports or saves it. OUTPUT's extension (%2) picks the format\n"
+               "Reads the CSV file INPUT (or a sheet of a spreadsheet: .xlsx, .ods) as Quillgrid "
+               "opens it\n"
+               "and writes it to OUTPUT as Quillgrid exports or saves it. OUTPUT's extension (%2) "
+               "picks the format\n"
                "unless --format names it. INPUT - reads standard input; OUTPUT - writes to "
                "standard\n"
                "output and needs --format.\n"
@@ -70,6 +72,10 @@ QString usage() {
                "                        bytes that are no text in it are refused\n"
                "  --format FORMAT       one of:\n"
                "%3"
+               "  --sheet N|NAME        the sheet of a spreadsheet INPUT (.xlsx, .ods) to convert, "
+               "by its\n"
+               "                        name or its number counted from 1 (the first sheet by "
+               "default)\n"
                "  --output-separator SEP  the separator of a csv OUTPUT: \",\", \";\", tab, "
                "\"|\" or another\n"
                "                        single punctuation character (default: INPUT's)\n"
@@ -116,6 +122,7 @@ struct Options {
     bool numbers = false;  // xlsx: numbers as numbers
     bool strict = false;
     bool force = false;  // convert an input that looks binary
+    QString sheet;       // of a spreadsheet INPUT: a name or a number from 1
     QString input, output;
     bool version = false;  // --version asked instead of a conversion
 };
@@ -171,6 +178,10 @@ bool parseArguments(const QStringList& args, Options& options) {
                 throw qg::Error(QStringLiteral("unknown separator \"%1\": use auto, \",\", \";\", "
                                                "tab or \"|\"")
                                     .arg(v));
+        } else if (a == QLatin1String("--sheet") || a.startsWith(QLatin1String("--sheet="))) {
+            options.sheet = value(QStringLiteral("--sheet"));
+            if (options.sheet.isEmpty())
+                throw qg::Error(QStringLiteral("--sheet needs a sheet's name or number"));
         } else if (a == QLatin1String("--encoding") || a.startsWith(QLatin1String("--encoding="))) {
             options.encoding = charsetNamed(value(QStringLiteral("--encoding")));
         } else if (a == QLatin1String("--output-encoding") ||
@@ -281,8 +292,11 @@ void convert(const Options& options) {
     QByteArray bytes = standardInput ? readStandardInput() : qg::readWholeFile(options.input);
     // A spreadsheet or a picture given by mistake would come out as garbled cells. Text in a
     // named encoding that is not ASCII-like (UTF-16 without its mark) looks binary: it is not.
+    const bool spreadsheet =
+        qg::spreadsheetFormat(bytes, options.input) != qg::SheetFormat::None;
     const bool textLike = !options.encoding || options.encoding->asciiCompatible();
-    if (!options.force && textLike && qg::looksBinary(bytes.left(qg::BinarySampleBytes)))
+    if (!options.force && !spreadsheet && textLike &&
+        qg::looksBinary(bytes.left(qg::BinarySampleBytes)))
         throw qg::Error(QStringLiteral("\"%1\" does not look like a text file; nothing written "
                                        "(--force converts it anyway)")
                             .arg(options.input));
@@ -291,6 +305,7 @@ void convert(const Options& options) {
     open.separator = options.separator;
     open.charset = options.encoding;
     open.firstColumnWidth = grid.colWidth(0);
+    open.sheet.sheet = options.sheet;
     qg::OpenedCsv opened = qg::openCsvBytes(std::move(bytes), options.input, open);
     qg::ExportContext context;
     context.separator =

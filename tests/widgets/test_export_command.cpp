@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/TextCodec.h"
+#include "grid/GridLook.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -213,7 +214,7 @@ TEST_F(ExportCommand, PageCarriesTheWindowColoursDocumentNameAndHomepage) {
     start();
     doc().setPath(tempPath("R&D.csv"));
     // Navy lines, and a system colour for the text: written as what it stands for now.
-    form->edits().setColors({0x00800000, 0x00C0FFC0, qg::ClBtnFace});
+    form->look().setColors({0x00800000, 0x00C0FFC0, qg::ClBtnFace});
     form->maker().homepage = "https://example.org/q?a=1&b=2";
     grid().setFixedRows(1);
     exportAs(tempPath("page"), 2);

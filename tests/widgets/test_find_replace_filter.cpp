@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "grid/FindController.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/SearchWidgets.h"
 #include "support/FormFixture.h"
@@ -135,7 +136,7 @@ TEST_F(FindReplaceFilter, FindOptionsChooseTheCell) {
         } else {
             EXPECT_EQ(prompts.shown.size(), 1u) << c.name;
             EXPECT_EQ(current(), c.expected) << c.name;
-            EXPECT_TRUE(form->edits().findHighlight()) << c.name;
+            EXPECT_TRUE(form->look().findHighlight()) << c.name;
         }
     }
 }

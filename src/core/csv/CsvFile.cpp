@@ -1,11 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/csv/CsvFile.h"
 
+#include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/csv/CsvCharset.h"
 #include "core/csv/SeparatorRecognition.h"
 
 namespace qg {
+
+namespace {
+
+OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFormat format,
+                          const OpenCsvOptions& options) {
+    OpenedCsv out;
+    out.sheetFormat = format;
+    out.separator = QLatin1Char(',');
+    out.encoding = TextEncoding::Utf8;
+    const PartProgress progress = [&](qint64 done, qint64 total) {
+        return !options.progress || options.progress(done, total);
+    };
+    try {
+        ReadSheet sheet = readSpreadsheet(bytes, format, options.sheet, options.firstColumnWidth,
+                                          progress, options.sheetLimits);
+        out.sheetName = sheet.sheetName;
+        out.parsed = std::move(sheet.parsed);
+    } catch (const ReadCancelled&) {
+        out.cancelled = true;
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". The spreadsheet cannot be read: %2")
+                        .arg(path, e.text()));
+    }
+    return out;
+}
+
+}  // namespace
 
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     QByteArray fileBytes = readWholeFile(path);
@@ -18,6 +46,12 @@ OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& path, const OpenCsvO
         if (options.stageDone) options.stageDone(stage);
     };
     OpenedCsv out;
+    if (const SheetFormat format = spreadsheetFormat(fileBytes, path);
+        format != SheetFormat::None) {
+        out = openSpreadsheet(path, fileBytes, format, options);
+        stageDone(OpenStage::Parse);
+        return out;
+    }
     const CsvBytes bytes = options.charset
                                ? prepareCsvBytesIn(std::move(fileBytes), *options.charset, path)
                                : prepareCsvBytes(std::move(fileBytes), true);

@@ -9,6 +9,7 @@
 #include "core/Charset.h"
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
+#include "core/sheet/SpreadsheetFile.h"
 
 namespace qg {
 
@@ -27,6 +28,9 @@ struct OpenCsvOptions {
     IndexHook indexed;
     // Told when a stage has finished.
     std::function<void(OpenStage)> stageDone;
+    // The sheet read from a spreadsheet file, and what reading it may cost.
+    SheetChoice sheet;
+    SheetLimits sheetLimits;
 };
 
 struct OpenedCsv {
@@ -39,11 +43,15 @@ struct OpenedCsv {
     LineBreaks lineBreaks;
     std::optional<ParsedCsv> parsed;  // nothing for an empty file or a cancelled open
     bool cancelled = false;
+    // A spreadsheet's cells come as CSV text; which format and sheet they were read from.
+    SheetFormat sheetFormat = SheetFormat::None;
+    QString sheetName;
 };
 
 // Opens a CSV file the one way the editor, the converter and the bench do: reads its bytes,
-// recognises their encoding, takes or detects the separator and parses the cells. Read errors
-// are thrown as qg::Error.
+// recognises their encoding, takes or detects the separator and parses the cells. A spreadsheet
+// (xlsx, ods) gives the cells of one sheet, as the text of a new CSV document in UTF-8 with ","
+// between fields. Read errors are thrown as qg::Error.
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options = {});
 // The same for bytes read already (standard input); name stands for the file's path.
 OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& name,
