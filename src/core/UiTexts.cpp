@@ -184,7 +184,7 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filterjson", "JSON file"},
         {"filtermd", "Markdown table"},
         {"filterxlsx", "Excel workbook"},
-        {"saveencoding", "Save with &Encoding..."},
+        {"saveencoding", "Save with Enco&ding..."},
         {"chooseencoding", "Encoding of the file:"},
         {"encodingcannot",
          "%1 cannot hold the cell in row %2, column %3: it holds \"%4\". "
