@@ -992,6 +992,20 @@ int commandReport(int argc, char** argv) {
     timeTarget("save as CSV, sorted order", "core.save_sorted", 0.5);
     timeTarget("export to HTML", "core.export.html", 1.5);
     timeTarget("export to XML", "core.export.xml", 1.5);
+    timeTarget("convert to xlsx (read + write)", "convert.xlsx", 3.0);
+    timeTarget("convert to JSON (read + write)", "convert.json", 1.0);
+    {
+        const Row xlsx = get("convert.xlsx");
+        if (xlsx.present() && xlsx.peakKb > 0 && fileKb > 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s = %.2fx file", fmtMb(xlsx.peakKb).c_str(),
+                          double(xlsx.peakKb) / fileKb);
+            line("peak memory while converting to xlsx", buf, "< 1.5x file",
+                 xlsx.peakKb < 1.5 * fileKb ? 1 : 0);
+        } else {
+            line("peak memory while converting to xlsx", "-", "< 1.5x file", -1);
+        }
+    }
     timeTarget("find a whole cell text that is absent", "core.find_absent", 0.1);
     timeTarget("find a part of a cell, absent ASCII text", "core.search_absent", 0.1);
     timeTarget("find a part of a cell, absent accented", "core.search_absent_accented", 0.2);
@@ -1057,6 +1071,8 @@ int commandReport(int argc, char** argv) {
     const auto csvOurs = convertOr("convert.csv", "convert csv->csv", openSave, "core open+save");
     const auto htmlOurs =
         convertOr("convert.html", "convert csv->html", openHtml, "core open+export");
+    const std::pair<std::string, Row> xlsxOurs{"convert csv->xlsx", get("convert.xlsx")};
+    const std::pair<std::string, Row> jsonOurs{"convert csv->json", get("convert.json")};
     const Peer peers[] = {
         {"peer.cat", "cat FILE (I/O floor)", {"core open", open}},
         {"peer.mlr_cat", "mlr --csv cat", csvOurs},
@@ -1066,6 +1082,9 @@ int commandReport(int argc, char** argv) {
         {"peer.soffice_html", "LibreOffice csv->html", htmlOurs},
         {"peer.ssconvert_csv", "Gnumeric csv->csv", csvOurs},
         {"peer.ssconvert_html", "Gnumeric csv->html", htmlOurs},
+        {"peer.soffice_xlsx", "LibreOffice csv->xlsx", xlsxOurs},
+        {"peer.ssconvert_xlsx", "Gnumeric csv->xlsx", xlsxOurs},
+        {"peer.mlr_json", "mlr --icsv --ojson cat", jsonOurs},
         {"peer.grep_absent",
          "grep -c -i, absent ASCII",
          {"core search", get("core.search_absent")}},

@@ -74,11 +74,11 @@ say "core phases ($runs runs each)"
 
 convert=$build/src/quillgrid-convert
 if [ -x "$convert" ]; then
-  for fmt in csv html xml; do
+  for fmt in csv html xml xlsx json md; do
     measure "convert.$fmt" "$work/out.$fmt" "$heavy" "$peer_timeout" "$convert" "$file" "$work/out.$fmt"
   done
 else
-  for fmt in csv html xml; do skip "convert.$fmt" "quillgrid-convert not built"; done
+  for fmt in csv html xml xlsx json md; do skip "convert.$fmt" "quillgrid-convert not built"; done
 fi
 
 # The editor, started with the file, until the grid with the document has been painted.
@@ -101,7 +101,7 @@ fi
 
 # Peers.
 if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
-  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort gnu_sort soffice_csv soffice_html ssconvert_csv ssconvert_html; do
+  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_json gnu_sort soffice_csv soffice_html soffice_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx; do
     skip "peer.$peer" "QG_BENCH_PEERS=0"
   done
   have() { return 1; }
@@ -124,7 +124,9 @@ if have mlr; then
     'any($*, func(k,v) { return string(v) =~ "order"i })' "$file"
   measure peer.mlr_cat "" "$heavy" "$peer_timeout" mlr --csv cat "$file"
   measure peer.mlr_sort "" "$heavy" "$peer_timeout" mlr --csv sort -c name "$file"
+  measure peer.mlr_json "" "$heavy" "$peer_timeout" mlr --icsv --ojson cat "$file"
 else
+  skip peer.mlr_json "miller not installed"
   skip peer.mlr_filter "miller not installed"
   skip peer.mlr_cat "miller not installed"
   skip peer.mlr_sort "miller not installed"
@@ -147,17 +149,22 @@ if have soffice; then
     --outdir "$work/lo" "$file"
   measure peer.soffice_html "$work/lo/bench.html" "$heavy" "$peer_timeout" soffice --headless \
     "$lo_profile" "$lo_in" --convert-to html --outdir "$work/lo" "$file"
+  measure peer.soffice_xlsx "$work/lo/bench.xlsx" "$heavy" "$peer_timeout" soffice --headless \
+    "$lo_profile" "$lo_in" --convert-to xlsx --outdir "$work/lo" "$file"
   rm -rf "$work/lo"
 else
   skip peer.soffice_csv "LibreOffice not installed"
   skip peer.soffice_html "LibreOffice not installed"
+  skip peer.soffice_xlsx "LibreOffice not installed"
 fi
 if have ssconvert; then
   measure peer.ssconvert_csv "$work/gn.csv" "$heavy" "$peer_timeout" ssconvert "$file" "$work/gn.csv"
   measure peer.ssconvert_html "$work/gn.html" "$heavy" "$peer_timeout" ssconvert "$file" "$work/gn.html"
+  measure peer.ssconvert_xlsx "$work/gn.xlsx" "$heavy" "$peer_timeout" ssconvert "$file" "$work/gn.xlsx"
 else
   skip peer.ssconvert_csv "Gnumeric not installed"
   skip peer.ssconvert_html "Gnumeric not installed"
+  skip peer.ssconvert_xlsx "Gnumeric not installed"
 fi
 
 # A python csv peer: read and write every row, and sort by a column (as mlr and GNU sort do).

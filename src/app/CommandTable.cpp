@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "app/TForm1.h"
+#include "csv/DocumentController.h"
 
 using qg::Command;
 using qg::CommandNeeds;
@@ -30,6 +31,8 @@ std::vector<Command> TForm1::commandTable() {
         {"Open1", "open", 1, keys(CTRL | Qt::Key_O), kIdle, [this] { Open1Click(); }},
         {"Save1", "save", 2, keys(CTRL | Qt::Key_S), kIdle, [this] { Save1Click(); }},
         {"Saveas1", "saveas", 16, none, kIdle, [this] { Saveas1Click(); }},
+        {"SaveWithEncoding1", "saveencoding", -1, none, kIdle,
+         [this] { documents().saveWithEncoding(); }},
         {"Export1", "export", 4, keys(CTRL | Qt::Key_E), kIdle, [this] { Export1Click(); }},
         // Off until a filter hides rows.
         {"Exportshown1", "exportshown", -1, none, kIdle, [this] { Exportshown1Click(); },
@@ -123,8 +126,8 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
     return {
         {"File1",
          "file",
-         {"New1", "Open1", "-", "Save1", "Saveas1", "Export1", "Exportshown1", "Screenshot1", "-",
-          "Print1", qg::CommandSet::kRecentFiles, "-", "Exit1"}},
+         {"New1", "Open1", "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1",
+          "Screenshot1", "-", "Print1", qg::CommandSet::kRecentFiles, "-", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
         {"Edit1",
          "edit",

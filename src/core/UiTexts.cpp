@@ -184,6 +184,11 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"filterjson", "JSON file"},
         {"filtermd", "Markdown table"},
         {"filterxlsx", "Excel workbook"},
+        {"saveencoding", "Save with Enco&ding..."},
+        {"chooseencoding", "Encoding of the file:"},
+        {"encodingcannot",
+         "%1 cannot hold the cell in row %2, column %3: it holds \"%4\". "
+         "Nothing was written."},
         {"xlsxnumbers",
          "Write the cells that hold numbers as numbers? With No, every cell is "
          "written as text, as it stands."},

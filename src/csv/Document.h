@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "core/Charset.h"
 #include "core/Grid.h"
 #include "core/TextCodec.h"
 #include "core/csv/LineBreaks.h"
@@ -37,7 +39,18 @@ class Document : public QObject {
     void setSeparator(QChar separator);
     // The encoding the file was read in and is written back in.
     TextEncoding encoding() const { return encoding_; }
-    void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    void setEncoding(TextEncoding encoding) {
+        encoding_ = encoding;
+        named_.reset();
+    }
+    // The same as a charset: the system converters' one that was chosen for the file (Save with
+    // Encoding), else encoding().
+    Charset charset() const { return named_ ? *named_ : Charset(encoding_); }
+    void setCharset(const Charset& charset) {
+        encoding_ = charset.encoding();
+        named_.reset();
+        if (!charset.isBuiltin()) named_ = charset;
+    }
     // How the file's lines ended; saving writes them the same way.
     LineBreaks lineBreaks() const { return lineBreaks_; }
     void setLineBreaks(const LineBreaks& breaks) { lineBreaks_ = breaks; }
@@ -87,6 +100,7 @@ class Document : public QObject {
     QString path_;
     QChar separator_ = QLatin1Char(',');
     TextEncoding encoding_ = TextEncoding::Utf8;
+    std::optional<Charset> named_;
     LineBreaks lineBreaks_;
     bool headingMark_ = false;
     RowFilter* rowFilter_;

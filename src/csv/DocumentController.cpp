@@ -22,6 +22,7 @@
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/UiTexts.h"
+#include "core/csv/CsvCharset.h"
 #include "core/csv/CsvFile.h"
 #include "core/csv/CsvPreview.h"
 #include "core/csv/CsvWriter.h"
@@ -327,6 +328,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
 
 bool DocumentController::saveTo(const QString& path) {
     TextEncoding encoding = doc_->encoding();
+    const Charset charset = doc_->charset();
     const QChar separator = doc_->separator();
     const LineBreaks breaks = doc_->lineBreaks();
     const Grid& grid = doc_->grid();
@@ -339,18 +341,21 @@ bool DocumentController::saveTo(const QString& path) {
     const bool done = doc_->jobs().run(label, [&](JobControl& job) {
         AtomicFile file(path);
         qint64 written = 0;
-        writeCsv(
-            grid, separator, encoding,
-            [&](const char* data, qsizetype size) {
-                written += size;
-                job.step(std::min(written, estimate - 1), estimate);
-                file.write(data, size);
-            },
-            breaks);
+        const CsvSink sink = [&](const char* data, qsizetype size) {
+            written += size;
+            job.step(std::min(written, estimate - 1), estimate);
+            file.write(data, size);
+        };
+        // An encoding of the system's converters, chosen by Save with Encoding, never falls
+        // back: it was checked to hold every cell.
+        if (charset.isBuiltin())
+            writeCsv(grid, separator, encoding, sink, breaks);
+        else
+            writeCsvIn(grid, separator, charset, sink, breaks);
         job.pastReturn();
         file.commit();
     });
-    if (done) doc_->setEncoding(encoding);
+    if (done && charset.isBuiltin()) doc_->setEncoding(encoding);
     return done;
 }
 
@@ -392,9 +397,51 @@ bool DocumentController::mayReplaceBinary(const QString& target) {
 }
 
 void DocumentController::saveAs() {
+    saveAsChosen();
+}
+
+void DocumentController::saveWithEncoding() {
+    const QString title = texts_.plain("saveencoding");
+    const QStringList names = savingCharsetNames();
+    const qsizetype current = names.indexOf(doc_->charset().name(), 0);
+    const std::optional<int> chosen =
+        prompts_.chooseItem(owner_, title, texts_.text("chooseencoding"), names,
+                            static_cast<int>(std::max<qsizetype>(0, current)));
+    if (!chosen) return;
+    const std::optional<Charset> charset = Charset::named(names.at(*chosen));
+    if (!charset) return;
+    std::optional<CellOutsideCharset> outside;
+    const bool looked = doc_->jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
+        job.step();
+        outside = firstCellOutside(doc_->grid(), *charset);
+    });
+    if (!looked) return;
+    if (outside) {
+        prompts_.message(owner_, title,
+                         texts_.text("encodingcannot")
+                             .arg(charset->name())
+                             .arg(outside->row + 1)
+                             .arg(outside->col + 1)
+                             .arg(outside->character),
+                         Prompts::Icon::Warning);
+        return;
+    }
+    const Charset before = doc_->charset();
+    doc_->setCharset(*charset);
+    bool written = false;
+    try {
+        written = saveAsChosen();
+    } catch (...) {
+        doc_->setCharset(before);
+        throw;
+    }
+    if (!written) doc_->setCharset(before);
+}
+
+bool DocumentController::saveAsChosen() {
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
                                           saveFilterFor(*doc_, lastSaveFilter), doc_->path());
-    if (!choice.accepted) return;
+    if (!choice.accepted) return false;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
     const QChar oldSeparator = doc_->separator();
     doc_->setSeparator(separator);
@@ -402,16 +449,17 @@ void DocumentController::saveAs() {
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
-    if (!target || !mayReplaceBinary(*target)) return;
+    if (!target || !mayReplaceBinary(*target)) return false;
     if (!saveTo(*target)) {
         doc_->setSeparator(oldSeparator);
-        return;
+        return false;
     }
     doc_->setPath(QFileInfo(*target).absoluteFilePath());
     doc_->markSaved();
     noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
     if (doc_->path() == binaryFile_) binaryFile_.clear();
+    return true;
 }
 
 void DocumentController::openDroppedFiles(const QStringList& paths) {

@@ -33,6 +33,10 @@ class DocumentController : public QObject {
     void open();
     void save();
     void saveAs();
+    // Save as, in an encoding chosen from a list (UTF-8 with or without its byte-order mark,
+    // UTF-16, Windows and ISO code pages). A cell holding a character the encoding cannot hold
+    // is named in a message, before any dialog for the file, and nothing is written.
+    void saveWithEncoding();
     void openDroppedFiles(const QStringList& paths);
     void openCommandLineFile(const QString& name);
     // Before a command discards the document: offers to save unsaved changes. False when the
@@ -93,6 +97,8 @@ class DocumentController : public QObject {
     bool readProgressively(const QString& path, OpenCsvOptions options, OpenedCsv& opened);
     // A file that did not look like text is replaced only after a question.
     bool mayReplaceBinary(const QString& target);
+    // Save as's dialog and write; true when the document was written to the file chosen.
+    bool saveAsChosen();
     // A document opened or saved goes to the top of the recent list.
     void noteRecent(const QString& path);
     void rebuildRecentMenu();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "core/Colors.h"
@@ -49,6 +50,10 @@ class Prompts {
     virtual bool printerSetup(QWidget* owner, QPrinter* printer) = 0;
     // Shows a modal dialog of the program (the search-engine list, the About box).
     virtual int execDialog(QDialog* dialog) = 0;
+    // One item of a list, preselected at current: its index, or nothing on Cancel.
+    virtual std::optional<int> chooseItem(QWidget* owner, const QString& title,
+                                          const QString& label, const QStringList& items,
+                                          int current) = 0;
     // The application's error box: title "Quillgrid", error icon, OK.
     void errorBox(QWidget* owner, const QString& text);
 };

@@ -99,6 +99,20 @@ Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const 
     }
 }
 
+std::optional<int> QtPrompts::chooseItem(QWidget* owner, const QString& title, const QString& label,
+                                         const QStringList& items, int current) {
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size()) dialog.setTextValue(items.at(current));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    if (chosen < 0) return std::nullopt;
+    return static_cast<int>(chosen);
+}
+
 QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString& prompt,
                             const QString& preset) {
     QInputDialog dialog(owner);

@@ -20,6 +20,8 @@ class QtPrompts : public Prompts {
     std::optional<Color> chooseColor(QWidget* owner) override;
     bool printerSetup(QWidget* owner, QPrinter* printer) override;
     int execDialog(QDialog* dialog) override;
+    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& label,
+                                  const QStringList& items, int current) override;
 };
 
 // "Label (*.csv)|*.csv|Other (*.xml)|*.xml" as the dialog's name filters.

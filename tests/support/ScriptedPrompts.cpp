@@ -49,6 +49,21 @@ QString ScriptedPrompts::inputBox(QWidget*, const QString& title, const QString&
     return next(inputAnswers, unexpected, "input box", preset);
 }
 
+std::optional<int> ScriptedPrompts::chooseItem(QWidget*, const QString& title, const QString& label,
+                                               const QStringList& items, int current) {
+    // filterIndex records the item preselected.
+    shown.push_back({"item", title, label, Icon::None, current, false});
+    itemLists.push_back(items);
+    const QString answer = next(itemAnswers, unexpected, "item list", QString());
+    if (answer.isNull()) return std::nullopt;
+    const qsizetype index = items.indexOf(answer);
+    if (index < 0) {
+        unexpected << QStringLiteral("item list: no item \"%1\"").arg(answer);
+        return std::nullopt;
+    }
+    return static_cast<int>(index);
+}
+
 std::optional<qg::Color> ScriptedPrompts::chooseColor(QWidget*) {
     shown.push_back({"color", {}, {}, Icon::None, 0, false});
     return next(colorAnswers, unexpected, "colour dialog", std::optional<qg::Color>());

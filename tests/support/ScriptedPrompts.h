@@ -16,8 +16,8 @@ namespace qgtest {
 class ScriptedPrompts : public qg::Prompts {
   public:
     struct Shown {
-        QString
-            kind;  // "open", "save", "message", "question", "input", "color", "printer", "dialog"
+        // "open", "save", "message", "question", "input", "color", "printer", "dialog", "item"
+        QString kind;
         QString title;
         QString text;  // message text, question text, filter list of a file dialog, input prompt
         Icon icon = Icon::None;
@@ -31,6 +31,10 @@ class ScriptedPrompts : public qg::Prompts {
     std::deque<std::optional<qg::Color>> colorAnswers;
     std::deque<bool> printerAnswers;
     std::deque<int> dialogAnswers;  // result of a dialog run (it is closed at once)
+    // The item chosen from a list (by its text); a null text cancels.
+    std::deque<QString> itemAnswers;
+    // The items of each list shown, in the order shown.
+    std::vector<QStringList> itemLists;
     // Steps that act on a dialog while it is up (the next one is used before dialogAnswers);
     // the dialog's own result is returned.
     std::deque<std::function<void(QDialog*)>> dialogSteps;
@@ -51,6 +55,8 @@ class ScriptedPrompts : public qg::Prompts {
     std::optional<qg::Color> chooseColor(QWidget*) override;
     bool printerSetup(QWidget*, QPrinter*) override;
     int execDialog(QDialog* dialog) override;
+    std::optional<int> chooseItem(QWidget*, const QString& title, const QString& label,
+                                  const QStringList& items, int current) override;
 
     // Helpers for tests.
     static FileChoice choose(const QString& path, int filterIndex) {
