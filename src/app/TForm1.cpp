@@ -21,6 +21,7 @@
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
 #include "grid/SearchWidgets.h"
+#include "grid/SortController.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
 #include "online/SearchController.h"
@@ -83,6 +84,8 @@ void TForm1::buildControllers() {
     edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
     headings_ = new qg::HeadingController(*document_, prompts, texts_, this);
     edits_->setHeadingController(headings_);
+    sorts_ = new qg::SortController(*document_, prompts, texts_, this);
+    sorts_->setHeadingController(headings_);
     finds_ =
         new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
     exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
@@ -263,10 +266,10 @@ void TForm1::DeleteColumns1Click() {
     edits_->deleteSelectedColumns();
 }
 void TForm1::SortAscending1Click() {
-    edits_->sortByColumn();
+    sorts_->sortAutomatic(qg::SortDirection::Ascending);
 }
 void TForm1::SortDescending1Click() {
-    edits_->sortDescending();
+    sorts_->sortAutomatic(qg::SortDirection::Descending);
 }
 void TForm1::Resized() {
     edits_->fitColumns();

@@ -29,6 +29,7 @@ class AboutController;
 class Document;
 class DocumentController;
 class EditController;
+class SortController;
 class FilterBar;
 class FindController;
 class ExportController;
@@ -69,6 +70,7 @@ class TForm1 : public QMainWindow {
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
     qg::HeadingController& headings() { return *headings_; }
+    qg::SortController& sorts() { return *sorts_; }
     qg::FindController& finds() { return *finds_; }
     qg::ExportController& exports() { return *exports_; }
     qg::PrintController& printing() { return *printing_; }
@@ -207,6 +209,7 @@ class TForm1 : public QMainWindow {
     qg::DocumentController* documents_ = nullptr;
     qg::EditController* edits_ = nullptr;
     qg::HeadingController* headings_ = nullptr;
+    qg::SortController* sorts_ = nullptr;
     qg::FindController* finds_ = nullptr;
     qg::ExportController* exports_ = nullptr;
     qg::PrintController* printing_ = nullptr;

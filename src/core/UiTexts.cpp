@@ -179,6 +179,28 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "exported."},
         // Export's entry for CSV (Export Shown Rows).
         {"filtercsv", "Csv file with the document's separator"},
+        // Sorting with kinds and several keys: the Sort dialog.
+        {"sortdialog", "S&ort..."},
+        {"sorttitle", "Sort"},
+        {"sortby", "Sort &by"},
+        {"sortthenby", "then by"},
+        {"sortcolumnname", "Column %1"},
+        {"sortorder", "Order"},
+        {"sortascending", "Ascending"},
+        {"sortdescending", "Descending"},
+        {"sortkind", "Compare as"},
+        {"sortauto", "Automatic"},
+        {"sorttext", "Text"},
+        {"sortnumber", "Number"},
+        {"sortnatural", "Natural order"},
+        {"sortdate", "Date"},
+        {"sortaddkey", "&Add key"},
+        {"sortremovekey", "Remove key"},
+        {"sortheading", "First row is a &heading"},
+        {"sortscope", "&Rows:"},
+        {"sortscopeall", "All rows"},
+        {"sortscopeshown", "Shown rows"},
+        {"sortscopeselection", "Selected rows"},
     };
     return entries;
 }
