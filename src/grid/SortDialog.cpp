@@ -70,6 +70,8 @@ SortDialog::SortDialog(const UiTexts& texts, int columns, QStringList firstRow, 
     layout->addWidget(buttons);
 
     addKey(std::clamp(currentColumn, 0, columns_ - 1));
+    // The keyboard starts on the first key's column, then runs along the key.
+    rows_.front().column->setFocus();
 }
 
 void SortDialog::addKey(int column) {
@@ -95,6 +97,10 @@ void SortDialog::addKey(int column) {
         for (int i = 0; i < keyCount(); ++i)
             if (rows_[static_cast<std::size_t>(i)].remove == remove) return removeKey(i);
     });
+    if (!rows_.empty()) setTabOrder(rows_.back().remove, row.column);
+    setTabOrder(row.column, row.direction);
+    setTabOrder(row.direction, row.kind);
+    setTabOrder(row.kind, row.remove);
     rows_.push_back(row);
     nameColumns();
     row.column->setCurrentIndex(std::clamp(column, 0, columns_ - 1));
