@@ -201,6 +201,14 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"sortscopeall", "All rows"},
         {"sortscopeshown", "Shown rows"},
         {"sortscopeselection", "Selected rows"},
+        // More export entries, and Save with Encoding.
+        {"filtertsv", "Tab-separated file"},
+        {"filterjson", "JSON file"},
+        {"filtermd", "Markdown table"},
+        {"filterxlsx", "Excel workbook"},
+        {"xlsxnumbers",
+         "Write the cells that hold numbers as numbers? With No, every cell is "
+         "written as text, as it stands."},
     };
     return entries;
 }
