@@ -55,6 +55,7 @@
 #include "core/csv/CsvWriter.h"
 #include "core/search/Search.h"
 #include "core/search/ShownRows.h"
+#include "core/values/ColumnReading.h"
 #include "platform/core/CollationHints.h"
 #include "platform/core/CollationSearch.h"
 #include "platform/core/UserCollationKeys.h"
@@ -274,6 +275,65 @@ void phaseSortDistinct(const QString& path, const Options& o) {
 }
 void phaseSortText(const QString& path, const Options& o) {
     measureSort(path, o, 7, "core.sort.text", "column 7, free text");
+}
+
+// Typed data on the generator's columns: 3 city (text), 4 amount (decimal numbers).
+constexpr int kCityColumn = 3;
+constexpr int kAmountColumn = 4;
+
+// Recognising the kind of every column over all its rows.
+void phaseKinds(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    grid.setFixedRows(1);
+    const qg::ValueConventions prefer;
+    std::vector<double> times;
+    std::string kinds;
+    for (int i = 0; i < o.runs; ++i) {
+        kinds.clear();
+        times.push_back(timed([&] {
+            for (int c = 0; c < grid.colCount(); ++c)
+                kinds += std::string(c ? "," : "") +
+                         qg::kindName(qg::recogniseColumn(grid, c, prefer).kind);
+        }));
+    }
+    result("core.kinds", times, statusKb("VmHWM"), heldKb(),
+           std::to_string(grid.colCount()) + " columns: " + kinds);
+}
+
+// Sorts by typed keys, each run from the file's order.
+void measureTypedSort(const QString& path, const Options& o, const qg::SortSpec& request,
+                      const std::string& name, const std::string& note) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    grid.setFixedRows(1);
+    const auto keys = qg::userCollationKeys();
+    std::vector<double> times;
+    for (int i = 0; i < o.runs; ++i) {
+        std::vector<int> order;
+        times.push_back(timed([&] { order = qg::sortOrder(grid, request, keys.get()); }));
+        if (order.size() != static_cast<std::size_t>(grid.rowCount() - 1)) {
+            std::fprintf(stderr, "%s: the order misses rows\n", name.c_str());
+            std::exit(1);
+        }
+    }
+    result(name, times, statusKb("VmHWM"), heldKb(), note);
+}
+
+void phaseSortNumber(const QString& path, const Options& o) {
+    measureTypedSort(path, o,
+                     qg::SortSpec({qg::SortKey(kAmountColumn, qg::SortDirection::Ascending,
+                                               qg::SortKind::Number)}),
+                     "core.sort.number", "amount as numbers");
+}
+
+void phaseSortTwoKeys(const QString& path, const Options& o) {
+    measureTypedSort(
+        path, o,
+        qg::SortSpec(
+            {qg::SortKey(kCityColumn, qg::SortDirection::Ascending, qg::SortKind::Text, true),
+             qg::SortKey(kAmountColumn, qg::SortDirection::Ascending, qg::SortKind::Number)}),
+        "core.sort.two_keys", "city as text, then amount as numbers");
 }
 
 // How long a Cancel waits during a sort: sorts cancelled from another thread at points spread
@@ -640,6 +700,9 @@ const std::map<std::string, void (*)(const QString&, const Options&)>& phases() 
         {"sort", phaseSort},
         {"sort.distinct", phaseSortDistinct},
         {"sort.text", phaseSortText},
+        {"kinds", phaseKinds},
+        {"sort.number", phaseSortNumber},
+        {"sort.two_keys", phaseSortTwoKeys},
         {"save", phaseSave},
         {"find", phaseFind},
         {"search", phaseSearch},
@@ -988,6 +1051,9 @@ int commandReport(int argc, char** argv) {
     timeTarget("sort by a column: names", "core.sort", 1.0);
     timeTarget("sort by a column: distinct codes", "core.sort.distinct", 1.0);
     timeTarget("sort by a column: free text", "core.sort.text", 1.0);
+    timeTarget("recognise every column's kind", "core.kinds", 0.3);
+    timeTarget("sort by a number column", "core.sort.number", 0.3);
+    timeTarget("sort by two keys: text, then number", "core.sort.two_keys", 1.0);
     timeTarget("save as CSV, file order", "core.save", 0.5);
     timeTarget("save as CSV, sorted order", "core.save_sorted", 0.5);
     timeTarget("export to HTML", "core.export.html", 1.5);
@@ -1078,6 +1144,12 @@ int commandReport(int argc, char** argv) {
         {"peer.mlr_cat", "mlr --csv cat", csvOurs},
         {"peer.mlr_sort", "mlr --csv sort -c name", {"core open+sort+save", openSortSave}},
         {"peer.gnu_sort", "sort -t, -k3,3", {"core open+sort+save", openSortSave}},
+        {"peer.mlr_sort_number",
+         "mlr --csv sort -nf amount",
+         {"core sort by number", get("core.sort.number")}},
+        {"peer.gnu_sort_number",
+         "sort -t, -k5,5 -n",
+         {"core sort by number", get("core.sort.number")}},
         {"peer.soffice_csv", "LibreOffice csv->csv", csvOurs},
         {"peer.soffice_html", "LibreOffice csv->html", htmlOurs},
         {"peer.ssconvert_csv", "Gnumeric csv->csv", csvOurs},

@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/TForm1.h"
 #include "csv/DocumentController.h"
+#include "grid/SortController.h"
 
 using qg::Command;
 using qg::CommandNeeds;
@@ -79,6 +80,7 @@ std::vector<Command> TForm1::commandTable() {
         {"sort", "sort", 15, none, kIdle, [this] { sortClick(); }},
         {"SortAscending1", "sortasc", -1, none, kIdle, [this] { SortAscending1Click(); }},
         {"SortDescending1", "sortdesc", -1, none, kIdle, [this] { SortDescending1Click(); }},
+        {"SortDialog1", "sortdialog", -1, none, kIdle, [this] { sorts_->showSortDialog(); }},
 
         {"Find1", "find", 7, keys(CTRL | Qt::Key_F), kIdle, [this] { Find1Click(); }},
         {"Findnext1", "findnext", -1, keys(Qt::Key_F3), kIdle, [this] { Findnext1Click(); }},
@@ -129,11 +131,10 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
          {"New1", "Open1", "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1",
           "Screenshot1", "-", "Print1", qg::CommandSet::kRecentFiles, "-", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
-        {"Edit1",
-         "edit",
-         {"Undo1", "Redo1", "-", "Copy1", "Paste1", "Cut1", "Clear1", "-", "SelectAll1",
-          "SelectRow1", "SelectColumn1", "-", "Rows1", "cols1", "DeleteSelected1", "Cells1", "-",
-          "sort", "SortDescending1"}},
+        {"Edit1", "edit", {"Undo1",         "Redo1",  "-",     "Copy1",           "Paste1",
+                           "Cut1",          "Clear1", "-",     "SelectAll1",      "SelectRow1",
+                           "SelectColumn1", "-",      "Rows1", "cols1",           "DeleteSelected1",
+                           "Cells1",        "-",      "sort",  "SortDescending1", "SortDialog1"}},
         {"Rows1", "rows", {"Add1", "Remove1"}},
         {"cols1", "cols", {"Add2", "Remove2"}},
         {"Cells1",
@@ -156,7 +157,7 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
          nullptr,
          {"Cut1", "Copy1", "Paste1", "Clear1", "-", "InsertRowAbove1", "InsertRowBelow1",
           "DeleteRows1", "-", "InsertColumnLeft1", "InsertColumnRight1", "DeleteColumns1", "-",
-          "SortAscending1", "SortDescending1"}},
+          "SortAscending1", "SortDescending1", "SortDialog1"}},
         // The search engines' drop-down, filled by the search controller.
         {"PopupMenu1", nullptr, {}},
     };

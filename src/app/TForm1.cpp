@@ -23,6 +23,7 @@
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
 #include "grid/SearchWidgets.h"
+#include "grid/SortController.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
 #include "online/SearchController.h"
@@ -127,6 +128,7 @@ void TForm1::showView(qg::DocumentView& view) {
     look_ = &view.look();
     edits_ = &view.edits();
     headings_ = &view.headings();
+    sorts_ = &view.sorts();
     finds_ = &view.finds();
     documents_->setDocument(*document_);
     exports_->setDocument(*document_);
@@ -290,10 +292,10 @@ void TForm1::DeleteColumns1Click() {
     edits_->deleteSelectedColumns();
 }
 void TForm1::SortAscending1Click() {
-    edits_->sortByColumn();
+    sorts_->sortAutomatic(qg::SortDirection::Ascending);
 }
 void TForm1::SortDescending1Click() {
-    edits_->sortDescending();
+    sorts_->sortAutomatic(qg::SortDirection::Descending);
 }
 void TForm1::Resized() {
     look_->fitColumns();

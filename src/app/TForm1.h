@@ -30,6 +30,7 @@ class Document;
 class DocumentController;
 class DocumentView;
 class EditController;
+class SortController;
 class FilterBar;
 class FindController;
 class ExportController;
@@ -75,6 +76,7 @@ class TForm1 : public QMainWindow {
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
     qg::HeadingController& headings() { return *headings_; }
+    qg::SortController& sorts() { return *sorts_; }
     qg::FindController& finds() { return *finds_; }
     qg::ExportController& exports() { return *exports_; }
     qg::PrintController& printing() { return *printing_; }
@@ -221,6 +223,7 @@ class TForm1 : public QMainWindow {
     qg::GridLook* look_ = nullptr;
     qg::EditController* edits_ = nullptr;
     qg::HeadingController* headings_ = nullptr;
+    qg::SortController* sorts_ = nullptr;
     qg::FindController* finds_ = nullptr;
     // Controllers of the window, pointed at the document shown.
     qg::DocumentController* documents_ = nullptr;

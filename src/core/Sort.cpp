@@ -815,8 +815,11 @@ std::size_t rankTyped(const Grid& grid, int col, const ColumnReading& reading,
 // take for Number and Date. Text for a column that asks for text.
 ColumnReading keyReading(const Grid& grid, const SortSpec& request, const SortKey& key,
                          JobControl* job) {
+    // The kind of the rows that move: a first row kept on top is not one of them.
     ColumnReading reading =
-        key.reading ? *key.reading : recogniseColumn(grid, key.column, request.conventions, 0, job);
+        key.reading    ? *key.reading
+        : request.rows ? recogniseColumn(grid, key.column, request.conventions, *request.rows, job)
+                       : recogniseColumn(grid, key.column, request.conventions, 0, job);
     if (key.kind == SortKind::Number && !reading.isNumber())
         reading.kind = ValueKind::DecimalNumber;
     if (key.kind == SortKind::Date && !reading.isDate()) reading.kind = ValueKind::DateTime;

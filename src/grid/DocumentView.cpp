@@ -10,6 +10,7 @@
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
 #include "grid/SearchWidgets.h"
+#include "grid/SortController.h"
 
 namespace qg {
 
@@ -31,6 +32,8 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     headings_ = new HeadingController(*document_, prompts, texts, this);
     edits_ = new EditController(*document_, texts, *grid_, *look_);
     edits_->setHeadingController(headings_);
+    sorts_ = new SortController(*document_, prompts, texts, this);
+    sorts_->setHeadingController(headings_);
     finds_ = new FindController(*document_, prompts, texts, *grid_, *look_, *filterBar_);
 }
 

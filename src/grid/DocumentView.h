@@ -15,11 +15,12 @@ class GridLook;
 class GridView;
 class HeadingController;
 class Prompts;
+class SortController;
 class UiTexts;
 
 // One open document with everything that shows it and works on it alone: the grid view with the
-// filter bar above it, the grid's look, and the controllers of editing, finding and the heading
-// row. The window shows one of these; each open document has its own.
+// filter bar above it, the grid's look, and the controllers of editing, sorting, finding and the
+// heading row. The window shows one of these; each open document has its own.
 class DocumentView : public QWidget {
     Q_OBJECT
   public:
@@ -34,6 +35,7 @@ class DocumentView : public QWidget {
     EditController& edits() const { return *edits_; }
     FindController& finds() const { return *finds_; }
     HeadingController& headings() const { return *headings_; }
+    SortController& sorts() const { return *sorts_; }
 
   private:
     Document* document_;
@@ -43,6 +45,7 @@ class DocumentView : public QWidget {
     HeadingController* headings_;
     EditController* edits_;
     FindController* finds_;
+    SortController* sorts_;
 };
 
 }  // namespace qg

@@ -241,6 +241,18 @@ TEST(TypedSort, SeveralKeysAreStable) {
         }
 }
 
+// The automatic kind is the kind of the rows that move: a first row of headings kept on top does
+// not make a number column text.
+TEST(TypedSort, AutomaticReadsTheKindOfTheRowsThatMove) {
+    for (const qg::CollationKeys* k : bothWays()) {
+        qg::Grid g;
+        fillColumn(g, {"amount", "10", "9", "100"});
+        qg::SortSpec request({qg::SortKey(0, D::Ascending, K::Auto)}, std::vector<int>{1, 2, 3});
+        qg::sortGrid(g, request, k);
+        EXPECT_EQ(sortedKeys(g), (QStringList{"amount", "9", "10", "100"}));
+    }
+}
+
 // Big columns go through the sort's two threads; the order must be the one a plain stable sort
 // by value gives.
 TEST(TypedSort, ABigNumberColumnInTwoHalves) {

@@ -572,7 +572,7 @@ TEST_F(RangeCommands, ContextMenuOffersTheRangeCommandsAndKeepsTheSelection) {
     EXPECT_EQ(names, (QStringList{"Cut1", "Copy1", "Paste1", "Clear1", "InsertRowAbove1",
                                   "InsertRowBelow1", "DeleteRows1", "InsertColumnLeft1",
                                   "InsertColumnRight1", "DeleteColumns1", "SortAscending1",
-                                  "SortDescending1"}));
+                                  "SortDescending1", "SortDialog1"}));
     for (QAction* a : menu->actions()) EXPECT_FALSE(a->text().isEmpty() && !a->isSeparator());
 
     int shown = 0;

@@ -127,6 +127,20 @@ ColumnReading recogniseColumn(const Grid& grid, int col, const ValueConventions&
     return tally.reading();
 }
 
+ColumnReading recogniseColumn(const Grid& grid, int col, const ValueConventions& prefer,
+                              const std::vector<int>& rows, JobControl* job) {
+    KindTally tally(prefer);
+    if (col < 0 || col >= grid.colCount()) return tally.reading();
+    ColumnCell cell(grid.store(), col);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (job && i % kCheckEvery == 0)
+            job->step(static_cast<qint64>(i), static_cast<qint64>(rows.size()));
+        const int row = rows[i];
+        if (row >= grid.fixedRows() && row < grid.rowCount()) tally.add(cell.view(row));
+    }
+    return tally.reading();
+}
+
 const char* kindName(ValueKind kind) {
     switch (kind) {
         case ValueKind::Empty:

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/values/DateReading.h"
 #include "core/values/NumberReading.h"
@@ -70,6 +71,10 @@ class KindTally {
 // stops at a checkpoint after a cancel (JobCancelled).
 ColumnReading recogniseColumn(const Grid& grid, int col, const ValueConventions& prefer,
                               std::size_t sample = 0, JobControl* job = nullptr);
+
+// The same over the given rows of the grid only (rows of the heading among them are left out).
+ColumnReading recogniseColumn(const Grid& grid, int col, const ValueConventions& prefer,
+                              const std::vector<int>& rows, JobControl* job = nullptr);
 
 // The language-neutral name of a kind, for logs and tests.
 const char* kindName(ValueKind kind);
