@@ -179,6 +179,12 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "exported."},
         // Export's entry for CSV (Export Shown Rows).
         {"filtercsv", "Csv file with the document's separator"},
+        // Spreadsheets and JSON tables opened as new documents.
+        {"filtersheets", "Spreadsheets and JSON tables"},
+        {"picksheet", "%s holds several sheets. Which one should be opened?"},
+        {"savesheet",
+         "%s is the spreadsheet this document was read from and is not replaced. Save it under a "
+         "CSV name."},
     };
     return entries;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "core/Colors.h"
@@ -43,6 +44,10 @@ class Prompts {
     // The one-line input box: the edited text on OK, the preset on Cancel.
     virtual QString inputBox(QWidget* owner, const QString& title, const QString& prompt,
                              const QString& preset) = 0;
+    // A choice of one item from a list, preset to current; its index, nothing on Cancel.
+    virtual std::optional<int> chooseItem(QWidget* owner, const QString& title,
+                                          const QString& prompt, const QStringList& items,
+                                          int current) = 0;
     // The colour choice, preset to black; nothing on Cancel.
     virtual std::optional<Color> chooseColor(QWidget* owner) = 0;
     // The printer set-up dialog; false on Cancel.

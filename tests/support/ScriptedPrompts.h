@@ -23,11 +23,14 @@ class ScriptedPrompts : public qg::Prompts {
         Icon icon = Icon::None;
         int filterIndex = 0;
         bool withCancel = false;
+        QStringList items;  // the list of a choice
     };
 
     std::deque<FileChoice> fileAnswers;
     std::deque<Answer> questionAnswers;
     std::deque<QString> inputAnswers;
+    // The index taken from a list (nothing: Cancel).
+    std::deque<std::optional<int>> itemAnswers;
     std::deque<std::optional<qg::Color>> colorAnswers;
     std::deque<bool> printerAnswers;
     std::deque<int> dialogAnswers;  // result of a dialog run (it is closed at once)
@@ -46,6 +49,8 @@ class ScriptedPrompts : public qg::Prompts {
     void message(QWidget*, const QString& title, const QString& text, Icon icon) override;
     Answer question(QWidget*, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;
+    std::optional<int> chooseItem(QWidget*, const QString& title, const QString& prompt,
+                                  const QStringList& items, int current) override;
     QString inputBox(QWidget*, const QString& title, const QString& prompt,
                      const QString& preset) override;
     std::optional<qg::Color> chooseColor(QWidget*) override;
