@@ -178,6 +178,23 @@ class NewDocumentStep : public GridStep {
     int fixedBefore_;
 };
 
+class ReplaceContentStep : public GridStep {
+  public:
+    ReplaceContentStep(const Grid& grid, CellStore cells, std::vector<int> widths)
+        : GridStep(grid), held_(std::move(cells)), heldWidths_(std::move(widths)) {}
+    std::size_t memoryBytes() const override {
+        return sizeof(*this) + heldWidths_.capacity() * sizeof(int) + held_.memoryBytes();
+    }
+
+  protected:
+    void apply(Grid& grid) override { grid.exchangeContent(held_, heldWidths_); }
+    void revert(Grid& grid) override { grid.exchangeContent(held_, heldWidths_); }
+
+  private:
+    CellStore held_;
+    std::vector<int> heldWidths_;
+};
+
 std::size_t rowsBytes(const std::vector<QStringList>& rows) {
     std::size_t bytes = rows.capacity() * sizeof(QStringList);
     for (const QStringList& row : rows) bytes += listBytes(row);
@@ -319,15 +336,20 @@ class RemoveRowsStep : public GridStep {
 
 class InsertColumnStep : public GridStep {
   public:
-    InsertColumnStep(const Grid& grid, int col) : GridStep(grid), col_(col) {}
+    InsertColumnStep(const Grid& grid, int col, int count)
+        : GridStep(grid), col_(col), count_(count) {}
     std::size_t memoryBytes() const override { return sizeof(*this); }
 
   protected:
-    void apply(Grid& grid) override { grid.insertColumn(col_); }
-    void revert(Grid& grid) override { grid.removeColumn(col_); }
+    void apply(Grid& grid) override {
+        for (int i = 0; i < count_; ++i) grid.insertColumn(col_);
+    }
+    void revert(Grid& grid) override {
+        for (int i = 0; i < count_; ++i) grid.removeColumn(col_);
+    }
 
   private:
-    int col_;
+    int col_, count_;
 };
 
 class RemoveColumnsStep : public GridStep {
@@ -558,9 +580,9 @@ std::unique_ptr<GridStep> removeRowsStep(const Grid& grid, std::vector<int> rows
     return std::make_unique<RemoveRowsStep>(grid, std::move(rows));
 }
 
-std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col) {
-    if (col < 0 || col > grid.colCount()) return nullptr;
-    return std::make_unique<InsertColumnStep>(grid, col);
+std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col, int count) {
+    if (count < 1 || col < 0 || col > grid.colCount()) return nullptr;
+    return std::make_unique<InsertColumnStep>(grid, col, count);
 }
 
 std::unique_ptr<GridStep> removeColumnsStep(const Grid& grid, std::vector<int> cols) {
@@ -588,6 +610,11 @@ std::vector<int> colsOf(CellRange range) {
 
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid) {
     return std::make_unique<NewDocumentStep>(grid);
+}
+
+std::unique_ptr<GridStep> replaceContentStep(const Grid& grid, CellStore cells,
+                                             std::vector<int> widths) {
+    return std::make_unique<ReplaceContentStep>(grid, std::move(cells), std::move(widths));
 }
 
 }  // namespace qg

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CellBlock.h"
+#include "core/CellStore.h"
 #include "core/Sort.h"
 
 namespace qg {
@@ -96,9 +97,9 @@ std::unique_ptr<GridStep> insertRowsStep(const Grid& grid, int row, int count = 
 // The rows go, the rows below move up; taking every row leaves one empty row. Rows out of the
 // grid and repeats are ignored; the heading row goes with the rows when they leave none below it.
 std::unique_ptr<GridStep> removeRowsStep(const Grid& grid, std::vector<int> rows);
-// An empty column of the default width before col (0 to colCount()): left of the current column
-// is insertColumnStep(g, c), right of it insertColumnStep(g, c + 1).
-std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col);
+// count empty columns of the default width before col (0 to colCount()): left of the current
+// column is insertColumnStep(g, c), right of it insertColumnStep(g, c + 1).
+std::unique_ptr<GridStep> insertColumnStep(const Grid& grid, int col, int count = 1);
 // The columns go with their widths; taking every column leaves one empty column.
 std::unique_ptr<GridStep> removeColumnsStep(const Grid& grid, std::vector<int> cols);
 // The rows (or columns) a selected range covers, for the two commands above.
@@ -108,5 +109,9 @@ std::vector<int> colsOf(CellRange range);
 // A new empty document of 6 columns and 24 rows without a heading row. The old cells are moved
 // into the step, not copied, and moved back on undo.
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid);
+// The whole content replaced by another (changes brought back after a crash); undo gives the
+// old content back. Nothing is copied: the two change hands.
+std::unique_ptr<GridStep> replaceContentStep(const Grid& grid, CellStore cells,
+                                             std::vector<int> widths);
 
 }  // namespace qg

@@ -369,6 +369,19 @@ void Grid::restoreColumn(const CellStore::ColumnCut& cut, int width) {
     emit widthsChanged();
 }
 
+void Grid::permuteColumns(const std::vector<int>& order) {
+    if (static_cast<int>(order.size()) != colCount()) return;
+    emit structureAboutToChange();
+    store_.permuteColumns(order);
+    std::vector<int> widths(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        widths[i] = widths_[static_cast<std::size_t>(order[i])];
+    widths_ = std::move(widths);
+    collapseSelection();
+    emit structureChanged();
+    emit widthsChanged();
+}
+
 void Grid::reportRowCount(int before) {
     const int after = rowCount();
     if (after == before) return;

@@ -34,6 +34,9 @@ class Grid : public QObject {
     static constexpr int DefaultRowHeight = 15;
     static constexpr int StartCols = 6;
     static constexpr int StartRows = 24;
+    // The most columns a command makes (a transposed table): beyond it a view could not place
+    // them any more.
+    static constexpr int MaxCols = 16384;
 
     explicit Grid(QObject* parent = nullptr);
 
@@ -116,6 +119,8 @@ class Grid : public QObject {
     // Column c goes (never the only one); what undoing needs comes back.
     CellStore::ColumnCut removeColumn(int c);
     void restoreColumn(const CellStore::ColumnCut& cut, int width);
+    // New column i is the old column order[i], its width along; no cell text is copied.
+    void permuteColumns(const std::vector<int>& order);
 
   signals:
     void cellChanged(int c, int r);

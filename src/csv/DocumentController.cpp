@@ -110,14 +110,14 @@ bool askAbout(Prompts& prompts, QWidget* owner, const UiTexts& texts, const char
 
 DocumentController::DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts,
                                        QWidget* owner)
-    : QObject(owner), doc_(doc), prompts_(prompts), texts_(texts), owner_(owner) {}
+    : QObject(owner), doc_(&doc), prompts_(prompts), texts_(texts), owner_(owner) {}
 
 void DocumentController::readFileIntoGrid(const QString& path, QChar separator) {
     // Another file while one is being opened: that open stops, and this one follows once it
     // has given the document back.
     if (loading_) {
         pending_ = PendingOpen{path, separator};
-        doc_.jobs().cancel();
+        doc_->jobs().cancel();
         return;
     }
     std::optional<PendingOpen> next = PendingOpen{path, separator};
@@ -145,28 +145,28 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     // document as it was.
     OpenCsvOptions options;
     options.separator = separator;
-    options.firstColumnWidth = doc_.grid().colWidth(0);
+    options.firstColumnWidth = doc_->grid().colWidth(0);
     OpenedCsv opened;
     if (QFileInfo(path).size() < progressiveBytes)
         opened = openCsvFile(path, options);
     else if (!readProgressively(path, options, opened))
         return;
-    doc_.setPath(QFileInfo(path).absoluteFilePath());
+    doc_->setPath(QFileInfo(path).absoluteFilePath());
     takeOpened(opened);
-    binaryFile_ = binary ? doc_.path() : QString();
+    binaryFile_ = binary ? doc_->path() : QString();
     // A file read in starts a new history.
-    doc_.startHistory();
-    noteRecent(doc_.path());
+    doc_->startHistory();
+    noteRecent(doc_->path());
 }
 
 void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat format) {
     const QString name = QFileInfo(path).fileName();
     const QString label = texts_.text("opening").replace(QStringLiteral("%s"), name);
     OpenCsvOptions options;
-    options.firstColumnWidth = doc_.grid().colWidth(0);
+    options.firstColumnWidth = doc_->grid().colWidth(0);
     // Listing an OpenDocument file's sheets reads all of it: beside the window too.
     QStringList sheets;
-    if (format != SheetFormat::Json && !doc_.jobs().run(label, [&](JobControl& job) {
+    if (format != SheetFormat::Json && !doc_->jobs().run(label, [&](JobControl& job) {
             job.step();
             sheets = sheetNamesOfFile(path, format);
         }))
@@ -179,7 +179,7 @@ void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat fo
         options.sheet.sheetIndex = *pick;
     }
     OpenedCsv opened;
-    const bool done = doc_.jobs().run(label, [&](JobControl& job) {
+    const bool done = doc_->jobs().run(label, [&](JobControl& job) {
         job.step();
         options.progress = [&job](qint64 at, qint64 total) {
             job.step(at, total);
@@ -191,19 +191,19 @@ void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat fo
     });
     if (!done) return;
     // A new document, titled after the spreadsheet: Save asks for a CSV name.
-    doc_.setPath(QString());
-    doc_.setSourcePath(QFileInfo(path).absoluteFilePath());
+    doc_->setPath(QString());
+    doc_->setSourcePath(QFileInfo(path).absoluteFilePath());
     takeOpened(opened);
     binaryFile_.clear();
-    doc_.startHistory();
-    noteRecent(doc_.sourcePath());
+    doc_->startHistory();
+    noteRecent(doc_->sourcePath());
 }
 
 void DocumentController::takeOpened(OpenedCsv& opened) {
-    doc_.setSeparator(opened.separator);
-    doc_.setEncoding(opened.encoding);
-    doc_.setLineBreaks(opened.lineBreaks);
-    Grid& grid = doc_.grid();
+    doc_->setSeparator(opened.separator);
+    doc_->setEncoding(opened.encoding);
+    doc_->setLineBreaks(opened.lineBreaks);
+    Grid& grid = doc_->grid();
     if (opened.parsed) {
         grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     } else {
@@ -248,7 +248,7 @@ class Handover {
 
 bool DocumentController::readProgressively(const QString& path, OpenCsvOptions options,
                                            OpenedCsv& opened) {
-    Grid& grid = doc_.grid();
+    Grid& grid = doc_->grid();
     // The document's cells are put aside while the grid shows the new file, and come back
     // unless the whole file was read.
     CellStore held;
@@ -299,7 +299,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
     const auto takeRows = [&] {
         if (std::optional<ReadSoFar> next = handover.take()) {
             show(std::move(next->cells), std::move(next->widths), next->separator, next->utf8);
-            doc_.jobs().setLabel(label(grid.rowCount()));
+            doc_->jobs().setLabel(label(grid.rowCount()));
         }
     };
     QTimer poll;
@@ -347,7 +347,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
     std::exception_ptr failure;
     poll.start();
     try {
-        done = doc_.jobs().run(label(0), [&](JobControl& job) {
+        done = doc_->jobs().run(label(0), [&](JobControl& job) {
             running = &job;
             job.step();  // a cancel at once stops before reading
             options.progress = [&job](qint64 at, qint64 total) {
@@ -375,17 +375,17 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
 }
 
 bool DocumentController::saveTo(const QString& path) {
-    TextEncoding encoding = doc_.encoding();
-    const QChar separator = doc_.separator();
-    const LineBreaks breaks = doc_.lineBreaks();
-    const Grid& grid = doc_.grid();
+    TextEncoding encoding = doc_->encoding();
+    const QChar separator = doc_->separator();
+    const LineBreaks breaks = doc_->lineBreaks();
+    const Grid& grid = doc_->grid();
     const QString label =
         texts_.text("jobsaving").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
     // The file last read or written is about as long as the one written now: the progress
     // measures against it (none without a file).
-    const qint64 estimate = doc_.path().isEmpty() ? 0 : QFileInfo(doc_.path()).size();
+    const qint64 estimate = doc_->path().isEmpty() ? 0 : QFileInfo(doc_->path()).size();
     // A cancelled write ends before the rename: the temporary file goes, the target stays.
-    const bool done = doc_.jobs().run(label, [&](JobControl& job) {
+    const bool done = doc_->jobs().run(label, [&](JobControl& job) {
         AtomicFile file(path);
         qint64 written = 0;
         writeCsv(
@@ -399,13 +399,13 @@ bool DocumentController::saveTo(const QString& path) {
         job.pastReturn();
         file.commit();
     });
-    if (done) doc_.setEncoding(encoding);
+    if (done) doc_->setEncoding(encoding);
     return done;
 }
 
 void DocumentController::newDocument() {
     if (!askSaveChanges()) return;
-    doc_.pushNewDocument();
+    doc_->pushNewDocument();
 }
 
 void DocumentController::open() {
@@ -418,15 +418,15 @@ void DocumentController::open() {
 }
 
 void DocumentController::save() {
-    if (doc_.path().isEmpty()) {
+    if (doc_->path().isEmpty()) {
         saveAs();
         return;
     }
-    if (!mayReplaceBinary(doc_.path()) || !saveTo(doc_.path())) return;
-    doc_.markSaved();
-    noteRecent(doc_.path());
+    if (!mayReplaceBinary(doc_->path()) || !saveTo(doc_->path())) return;
+    doc_->markSaved();
+    noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
-    if (doc_.path() == binaryFile_) binaryFile_.clear();
+    if (doc_->path() == binaryFile_) binaryFile_.clear();
 }
 
 bool DocumentController::mayReplaceBinary(const QString& target) {
@@ -435,25 +435,25 @@ bool DocumentController::mayReplaceBinary(const QString& target) {
 }
 
 void DocumentController::saveAs() {
-    QString startName = doc_.path();
-    if (startName.isEmpty() && !doc_.sourcePath().isEmpty()) {
-        const QFileInfo source(doc_.sourcePath());
+    QString startName = doc_->path();
+    if (startName.isEmpty() && !doc_->sourcePath().isEmpty()) {
+        const QFileInfo source(doc_->sourcePath());
         startName = source.dir().filePath(source.completeBaseName() + QStringLiteral(".csv"));
     }
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
-                                          saveFilterFor(doc_, lastSaveFilter), startName);
+                                          saveFilterFor(*doc_, lastSaveFilter), startName);
     if (!choice.accepted) return;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
-    const QChar oldSeparator = doc_.separator();
-    doc_.setSeparator(separator);
+    const QChar oldSeparator = doc_->separator();
+    doc_->setSeparator(separator);
     lastSaveFilter = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
     if (!target || !mayReplaceBinary(*target)) return;
-    if (!doc_.sourcePath().isEmpty() &&
-        QFileInfo(*target).absoluteFilePath() == doc_.sourcePath()) {
-        doc_.setSeparator(oldSeparator);
+    if (!doc_->sourcePath().isEmpty() &&
+        QFileInfo(*target).absoluteFilePath() == doc_->sourcePath()) {
+        doc_->setSeparator(oldSeparator);
         prompts_.message(
             owner_, QStringLiteral("Quillgrid"),
             texts_.text("savesheet").replace(QStringLiteral("%s"), QFileInfo(*target).fileName()),
@@ -461,14 +461,14 @@ void DocumentController::saveAs() {
         return;
     }
     if (!saveTo(*target)) {
-        doc_.setSeparator(oldSeparator);
+        doc_->setSeparator(oldSeparator);
         return;
     }
-    doc_.setPath(QFileInfo(*target).absoluteFilePath());
-    doc_.markSaved();
-    noteRecent(doc_.path());
+    doc_->setPath(QFileInfo(*target).absoluteFilePath());
+    doc_->markSaved();
+    noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
-    if (doc_.path() == binaryFile_) binaryFile_.clear();
+    if (doc_->path() == binaryFile_) binaryFile_.clear();
 }
 
 void DocumentController::openDroppedFiles(const QStringList& paths) {
@@ -500,7 +500,7 @@ void DocumentController::openCommandLineFile(const QString& name) {
         QMetaObject::invokeMethod(
             this,
             [this, name] {
-                if (doc_.jobs().busy()) return;
+                if (doc_->jobs().busy()) return;
                 runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, QChar()); });
             },
             Qt::QueuedConnection);
@@ -510,9 +510,9 @@ void DocumentController::openCommandLineFile(const QString& name) {
 }
 
 bool DocumentController::askSaveChanges() {
-    if (!doc_.isModified()) return true;
+    if (!doc_->isModified()) return true;
     const QString name =
-        doc_.displayName().isEmpty() ? texts_.text("untitled") : doc_.displayName();
+        doc_->displayName().isEmpty() ? texts_.text("untitled") : doc_->displayName();
     const QString question = texts_.text("savechanges").replace(QStringLiteral("%s"), name);
     switch (prompts_.question(owner_, QStringLiteral("Quillgrid"), question,
                               Prompts::Icon::Question, true)) {
@@ -520,7 +520,7 @@ bool DocumentController::askSaveChanges() {
             // Save falls back to Save as without a path; a cancelled or failed save keeps the
             // document, so the command does not go on.
             if (!runGuarded(prompts_, owner_, [this] { save(); })) return false;
-            return !doc_.isModified();
+            return !doc_->isModified();
         case Prompts::Answer::No:
             return true;
         default:
@@ -583,7 +583,7 @@ void DocumentController::rebuildRecentMenu() {
 }
 
 void DocumentController::openRecent(const QString& path) {
-    if ((doc_.jobs().busy() && !loading_) || !askSaveChanges()) return;
+    if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         // Gone: it leaves the list, and the reader reports it as Open would.
         QStringList list = recentFiles_;

@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "core/FileIO.h"
+#include "core/csv/CsvCharset.h"
 #include "core/csv/SeparatorRecognition.h"
 #include "core/sheet/JsonTable.h"
 
@@ -44,19 +45,25 @@ OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFor
 }  // namespace
 
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
+    QByteArray fileBytes = readWholeFile(path);
+    if (options.stageDone) options.stageDone(OpenStage::Read);
+    return openCsvBytes(std::move(fileBytes), path, options);
+}
+
+OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& path, const OpenCsvOptions& options) {
     const auto stageDone = [&options](OpenStage stage) {
         if (options.stageDone) options.stageDone(stage);
     };
     OpenedCsv out;
-    QByteArray fileBytes = readWholeFile(path);
-    stageDone(OpenStage::Read);
     if (const SheetFormat format = spreadsheetFormat(fileBytes, path);
         format != SheetFormat::None) {
         out = openSpreadsheet(path, fileBytes, format, options);
         stageDone(OpenStage::Parse);
         return out;
     }
-    const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes), true);
+    const CsvBytes bytes = options.charset
+                               ? prepareCsvBytesIn(std::move(fileBytes), *options.charset, path)
+                               : prepareCsvBytes(std::move(fileBytes), true);
     out.encoding = bytes.encoding;
     stageDone(OpenStage::Prepare);
     out.separator = options.separator.isNull() ? DetectSeparator(bytes, path) : options.separator;
@@ -94,6 +101,8 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     if (!out.parsed && !out.cancelled && options.separator.isNull())
         out.separator = namePrefersTab(path) ? QLatin1Char('\t') : QLatin1Char(',');
     if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
+    out.charset =
+        options.charset && !options.charset->isBuiltin() ? *options.charset : Charset(out.encoding);
     stageDone(OpenStage::Parse);
     return out;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/Charset.h"
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
 #include "core/sheet/SpreadsheetFile.h"
@@ -18,6 +19,8 @@ enum class OpenStage { Read, Prepare, Detect, Parse };
 struct OpenCsvOptions {
     // Null: detect it from the text.
     QChar separator;
+    // Nothing: recognise it (UTF-8, else Windows-1252, or UTF-16 by its byte-order mark).
+    std::optional<Charset> charset;
     int firstColumnWidth = 100;
     // Told how far parsing has come; returning false cancels the open.
     ReadProgress progress;
@@ -33,6 +36,9 @@ struct OpenCsvOptions {
 struct OpenedCsv {
     QChar separator;
     TextEncoding encoding = TextEncoding::Utf8;
+    // The encoding as recognised or chosen: the one a CSV is written back in. For a charset of
+    // the converters, encoding is the form its text is held in.
+    Charset charset;
     // The file's line breaks, so that saving gives them back (CR LF for an empty file).
     LineBreaks lineBreaks;
     std::optional<ParsedCsv> parsed;  // nothing for an empty file or a cancelled open
@@ -49,5 +55,8 @@ struct OpenedCsv {
 // (xlsx, ods) gives the cells of one sheet, as the text of a new CSV document in UTF-8 with ","
 // between fields. Read errors are thrown as qg::Error.
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options = {});
+// The same for bytes read already (standard input); name stands for the file's path.
+OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& name,
+                       const OpenCsvOptions& options = {});
 
 }  // namespace qg
