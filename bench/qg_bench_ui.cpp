@@ -65,6 +65,10 @@ class BenchPrompts : public qg::Prompts {
     QString inputBox(QWidget*, const QString&, const QString&, const QString& preset) override {
         return preset;
     }
+    std::optional<int> chooseItem(QWidget*, const QString&, const QString&, const QStringList&,
+                                  int current) override {
+        return current;
+    }
     std::optional<qg::Color> chooseColor(QWidget*) override { return std::nullopt; }
     bool printerSetup(QWidget*, QPrinter*) override { return false; }
     int execDialog(QDialog*) override { return 0; }

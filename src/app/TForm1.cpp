@@ -180,10 +180,9 @@ void TForm1::updateStatusPosition() {
 void TForm1::updateTitle() {
     // The download's progress has the title for now; it hands it back when done.
     if (updates_->showsProgressTitle()) return;
-    const QString path = document_->path();
-    QString title = path.isEmpty()
-                        ? QStringLiteral("Quillgrid")
-                        : QFileInfo(path).fileName() + QStringLiteral(" \u2013 Quillgrid");
+    const QString name = document_->displayName();
+    QString title =
+        name.isEmpty() ? QStringLiteral("Quillgrid") : name + QStringLiteral(" \u2013 Quillgrid");
     if (document_->isModified()) title.prepend(QLatin1Char('*'));
     setWindowTitle(title);
 }

@@ -44,13 +44,12 @@ QString usage() {
                "OUTPUT\n"
                "       quillgrid-convert --help | --version\n"
                "\n"
-               "Reads the CSV file INPUT (or a sheet of a spreadsheet: .xlsx, .ods) as Quillgrid "
-               "opens it\n"
-               "and writes it to OUTPUT as Quillgrid exports or saves it. OUTPUT's extension (%2) "
-               "picks the format\n"
-               "unless --format names it. INPUT - reads standard input; OUTPUT - writes to "
-               "standard\n"
-               "output and needs --format.\n"
+               "Reads the CSV file INPUT (or a sheet of a spreadsheet: .xlsx, .ods; or a JSON "
+               "table: .json)\n"
+               "as Quillgrid opens it and writes it to OUTPUT as Quillgrid exports or saves it.\n"
+               "OUTPUT's extension (%2) picks the format unless --format names it.\n"
+               "INPUT - reads standard input; OUTPUT - writes to standard output and needs "
+               "--format.\n"
                "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
                "\n"
                "  --separator SEP       the separator of INPUT: \",\", \";\", tab or \"|\"; auto "
@@ -292,8 +291,7 @@ void convert(const Options& options) {
     QByteArray bytes = standardInput ? readStandardInput() : qg::readWholeFile(options.input);
     // A spreadsheet or a picture given by mistake would come out as garbled cells. Text in a
     // named encoding that is not ASCII-like (UTF-16 without its mark) looks binary: it is not.
-    const bool spreadsheet =
-        qg::spreadsheetFormat(bytes, options.input) != qg::SheetFormat::None;
+    const bool spreadsheet = qg::spreadsheetFormat(bytes, options.input) != qg::SheetFormat::None;
     const bool textLike = !options.encoding || options.encoding->asciiCompatible();
     if (!options.force && !spreadsheet && textLike &&
         qg::looksBinary(bytes.left(qg::BinarySampleBytes)))

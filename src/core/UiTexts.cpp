@@ -231,6 +231,12 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"recoveryoffer",
          "Quillgrid was not closed properly. Bring back the unsaved changes of %s (last changed "
          "%t, %n changed cells)?"},
+        // Spreadsheets and JSON tables opened as new documents.
+        {"filtersheets", "Spreadsheets and JSON tables"},
+        {"picksheet", "%s holds several sheets. Which one should be opened?"},
+        {"savesheet",
+         "%s is the spreadsheet this document was read from and is not replaced. Save it under a "
+         "CSV name."},
     };
     return entries;
 }

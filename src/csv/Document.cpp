@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "csv/Document.h"
 
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include "core/EditSteps.h"
@@ -38,12 +39,14 @@ class Document::NewCommand : public QUndoCommand {
         : doc_(doc),
           step_(newDocumentStep(doc.grid_)),
           path_(doc.path_),
+          sourcePath_(doc.sourcePath_),
           encoding_(doc.encoding_),
           lineBreaks_(doc.lineBreaks_),
           headingMark_(doc.headingMark_) {}
     void redo() override {
         freshBefore_ = doc_.fresh_;
         doc_.setPath(QString());
+        doc_.setSourcePath(QString());
         doc_.setEncoding(TextEncoding::Utf8);
         doc_.setLineBreaks(LineBreaks());
         step_->redo(doc_.grid_);
@@ -53,6 +56,7 @@ class Document::NewCommand : public QUndoCommand {
     void undo() override {
         step_->undo(doc_.grid_);
         doc_.setPath(path_);
+        doc_.setSourcePath(sourcePath_);
         doc_.setEncoding(encoding_);
         doc_.setLineBreaks(lineBreaks_);
         doc_.setHeadingMark(headingMark_);
@@ -63,6 +67,7 @@ class Document::NewCommand : public QUndoCommand {
     Document& doc_;
     std::unique_ptr<GridStep> step_;
     QString path_;
+    QString sourcePath_;
     TextEncoding encoding_;
     LineBreaks lineBreaks_;
     bool headingMark_;
@@ -86,7 +91,18 @@ Document::~Document() = default;
 void Document::setPath(const QString& path) {
     if (path == path_) return;
     path_ = path;
+    if (!path_.isEmpty()) sourcePath_.clear();
     emit pathChanged(path_);
+}
+
+void Document::setSourcePath(const QString& path) {
+    if (path == sourcePath_) return;
+    sourcePath_ = path;
+    emit pathChanged(path_);
+}
+
+QString Document::displayName() const {
+    return QFileInfo(path_.isEmpty() ? sourcePath_ : path_).fileName();
 }
 
 void Document::setSeparator(QChar separator) {

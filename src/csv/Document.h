@@ -34,7 +34,14 @@ class Document : public QObject {
 
     // The full path of the file, empty while the document has none.
     QString path() const { return path_; }
+    // A path of its own ends the document's tie to a file it was read from (below).
     void setPath(const QString& path);
+    // The file a document without a file of its own was read from (a spreadsheet), which Save
+    // never writes; empty otherwise.
+    QString sourcePath() const { return sourcePath_; }
+    void setSourcePath(const QString& path);
+    // The document's name for titles and questions: its file's, else its source's, else empty.
+    QString displayName() const;
     QChar separator() const { return separator_; }
     void setSeparator(QChar separator);
     // The encoding the file was read in and is written back in.
@@ -98,6 +105,7 @@ class Document : public QObject {
 
     Grid grid_;
     QString path_;
+    QString sourcePath_;
     QChar separator_ = QLatin1Char(',');
     TextEncoding encoding_ = TextEncoding::Utf8;
     std::optional<Charset> named_;

@@ -26,6 +26,7 @@
 #include "core/csv/CsvFile.h"
 #include "core/csv/CsvPreview.h"
 #include "core/csv/CsvWriter.h"
+#include "core/sheet/SpreadsheetFile.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
 #include "platform/ErrorGuard.h"
@@ -43,11 +44,9 @@ struct CsvFilter {
     QChar separator;
 };
 
-const CsvFilter kOpenFilters[] = {{"filter0", QChar()},
-                                  {"filter4", QLatin1Char(',')},
-                                  {"filter5", QLatin1Char(';')},
-                                  {"filtertab", QLatin1Char('\t')},
-                                  {"filterall", QChar()}};
+const CsvFilter kOpenFilters[] = {{"filter0", QChar()},          {"filter4", QLatin1Char(',')},
+                                  {"filter5", QLatin1Char(';')}, {"filtertab", QLatin1Char('\t')},
+                                  {"filterall", QChar()},        {"filtersheets", QChar()}};
 const CsvFilter kSaveFilters[] = {
     {"filter4", QLatin1Char(',')}, {"filter5", QLatin1Char(';')}, {"filtertab", QLatin1Char('\t')}};
 
@@ -63,6 +62,9 @@ QString csvFilterSpec(const UiTexts& texts, const CsvFilter (&filters)[N]) {
     for (const CsvFilter& filter : filters) {
         if (qstrcmp(filter.key, "filterall") == 0)
             parts << texts.text(filter.key) + QStringLiteral(" (*)|*");
+        else if (qstrcmp(filter.key, "filtersheets") == 0)
+            parts << texts.text(filter.key) +
+                         QStringLiteral(" (*.xlsx *.xlsm *.ods *.json)|*.xlsx;*.xlsm;*.ods;*.json");
         else if (filter.separator == QLatin1Char('\t'))
             parts << texts.text(filter.key) +
                          QStringLiteral(" (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt");
@@ -134,6 +136,10 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
 }
 
 void DocumentController::readOneFile(const QString& path, QChar separator) {
+    if (const SheetFormat format = spreadsheetFormatOfFile(path); format != SheetFormat::None) {
+        readSpreadsheetFile(path, format);
+        return;
+    }
     // A picture or a spreadsheet opened by mistake would read as cells and be saved as text.
     const bool binary = fileLooksBinary(path);
     if (binary && !askAbout(prompts_, owner_, texts_, "notext", path)) return;
@@ -148,6 +154,54 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     else if (!readProgressively(path, options, opened))
         return;
     doc_->setPath(QFileInfo(path).absoluteFilePath());
+    takeOpened(opened);
+    binaryFile_ = binary ? doc_->path() : QString();
+    // A file read in starts a new history.
+    doc_->startHistory();
+    noteRecent(doc_->path());
+}
+
+void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat format) {
+    const QString name = QFileInfo(path).fileName();
+    const QString label = texts_.text("opening").replace(QStringLiteral("%s"), name);
+    OpenCsvOptions options;
+    options.firstColumnWidth = doc_->grid().colWidth(0);
+    // Listing an OpenDocument file's sheets reads all of it: beside the window too.
+    QStringList sheets;
+    if (format != SheetFormat::Json && !doc_->jobs().run(label, [&](JobControl& job) {
+            job.step();
+            sheets = sheetNamesOfFile(path, format);
+        }))
+        return;
+    if (sheets.size() > 1) {
+        const std::optional<int> pick = prompts_.chooseItem(
+            owner_, QStringLiteral("Quillgrid"),
+            texts_.text("picksheet").replace(QStringLiteral("%s"), name), sheets, 0);
+        if (!pick) return;
+        options.sheet.sheetIndex = *pick;
+    }
+    OpenedCsv opened;
+    const bool done = doc_->jobs().run(label, [&](JobControl& job) {
+        job.step();
+        options.progress = [&job](qint64 at, qint64 total) {
+            job.step(at, total);
+            return true;
+        };
+        OpenedCsv read = openCsvFile(path, options);
+        job.step();
+        opened = std::move(read);
+    });
+    if (!done) return;
+    // A new document, titled after the spreadsheet: Save asks for a CSV name.
+    doc_->setPath(QString());
+    doc_->setSourcePath(QFileInfo(path).absoluteFilePath());
+    takeOpened(opened);
+    binaryFile_.clear();
+    doc_->startHistory();
+    noteRecent(doc_->sourcePath());
+}
+
+void DocumentController::takeOpened(OpenedCsv& opened) {
     doc_->setSeparator(opened.separator);
     doc_->setEncoding(opened.encoding);
     doc_->setLineBreaks(opened.lineBreaks);
@@ -162,10 +216,6 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
         grid.replaceContent(CellStore(Grid::StartCols, Grid::StartRows), std::move(widths));
     }
     emit contentReplaced();
-    binaryFile_ = binary ? doc_->path() : QString();
-    // A file read in starts a new history.
-    doc_->startHistory();
-    noteRecent(doc_->path());
 }
 
 namespace {
@@ -439,8 +489,14 @@ void DocumentController::saveWithEncoding() {
 }
 
 bool DocumentController::saveAsChosen() {
+    // A document read from a spreadsheet starts as a CSV name beside it.
+    QString startName = doc_->path();
+    if (startName.isEmpty() && !doc_->sourcePath().isEmpty()) {
+        const QFileInfo source(doc_->sourcePath());
+        startName = source.dir().filePath(source.completeBaseName() + QStringLiteral(".csv"));
+    }
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
-                                          saveFilterFor(*doc_, lastSaveFilter), doc_->path());
+                                          saveFilterFor(*doc_, lastSaveFilter), startName);
     if (!choice.accepted) return false;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
     const QChar oldSeparator = doc_->separator();
@@ -450,6 +506,15 @@ bool DocumentController::saveAsChosen() {
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
     if (!target || !mayReplaceBinary(*target)) return false;
+    if (!doc_->sourcePath().isEmpty() &&
+        QFileInfo(*target).absoluteFilePath() == doc_->sourcePath()) {
+        doc_->setSeparator(oldSeparator);
+        prompts_.message(
+            owner_, QStringLiteral("Quillgrid"),
+            texts_.text("savesheet").replace(QStringLiteral("%s"), QFileInfo(*target).fileName()),
+            Prompts::Icon::Warning);
+        return false;
+    }
     if (!saveTo(*target)) {
         doc_->setSeparator(oldSeparator);
         return false;
@@ -503,7 +568,7 @@ void DocumentController::openCommandLineFile(const QString& name) {
 bool DocumentController::askSaveChanges() {
     if (!doc_->isModified()) return true;
     const QString name =
-        doc_->path().isEmpty() ? texts_.text("untitled") : QFileInfo(doc_->path()).fileName();
+        doc_->displayName().isEmpty() ? texts_.text("untitled") : doc_->displayName();
     const QString question = texts_.text("savechanges").replace(QStringLiteral("%s"), name);
     switch (prompts_.question(owner_, QStringLiteral("Quillgrid"), question,
                               Prompts::Icon::Question, true)) {

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace qg {
 
+enum class SheetFormat;
 struct OpenCsvOptions;
 struct OpenedCsv;
 class Document;
@@ -92,6 +93,10 @@ class DocumentController : public QObject {
     // Reads a file into the grid with the separator the command chose (null: detect it).
     void readFileIntoGrid(const QString& path, QChar separator);
     void readOneFile(const QString& path, QChar separator);
+    // A spreadsheet's sheet (asked for when there are several) as a new document.
+    void readSpreadsheetFile(const QString& path, SheetFormat format);
+    // Puts what was read into the document: its cells and how its file is written.
+    void takeOpened(OpenedCsv& opened);
     // A big file's first lines show at once while the rest is read as a job. False when the
     // open was cancelled.
     bool readProgressively(const QString& path, OpenCsvOptions options, OpenedCsv& opened);

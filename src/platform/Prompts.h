@@ -44,16 +44,16 @@ class Prompts {
     // The one-line input box: the edited text on OK, the preset on Cancel.
     virtual QString inputBox(QWidget* owner, const QString& title, const QString& prompt,
                              const QString& preset) = 0;
+    // A choice of one item from a list, preset to current; its index, nothing on Cancel.
+    virtual std::optional<int> chooseItem(QWidget* owner, const QString& title,
+                                          const QString& prompt, const QStringList& items,
+                                          int current) = 0;
     // The colour choice, preset to black; nothing on Cancel.
     virtual std::optional<Color> chooseColor(QWidget* owner) = 0;
     // The printer set-up dialog; false on Cancel.
     virtual bool printerSetup(QWidget* owner, QPrinter* printer) = 0;
     // Shows a modal dialog of the program (the search-engine list, the About box).
     virtual int execDialog(QDialog* dialog) = 0;
-    // One item of a list, preselected at current: its index, or nothing on Cancel.
-    virtual std::optional<int> chooseItem(QWidget* owner, const QString& title,
-                                          const QString& label, const QStringList& items,
-                                          int current) = 0;
     // The application's error box: title "Quillgrid", error icon, OK.
     void errorBox(QWidget* owner, const QString& text);
 };

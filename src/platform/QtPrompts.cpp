@@ -2,6 +2,7 @@
 #include "platform/QtPrompts.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -99,20 +100,6 @@ Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const 
     }
 }
 
-std::optional<int> QtPrompts::chooseItem(QWidget* owner, const QString& title, const QString& label,
-                                         const QStringList& items, int current) {
-    QInputDialog dialog(owner);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(label);
-    dialog.setComboBoxItems(items);
-    dialog.setComboBoxEditable(false);
-    if (current >= 0 && current < items.size()) dialog.setTextValue(items.at(current));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const qsizetype chosen = items.indexOf(dialog.textValue());
-    if (chosen < 0) return std::nullopt;
-    return static_cast<int>(chosen);
-}
-
 QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString& prompt,
                             const QString& preset) {
     QInputDialog dialog(owner);
@@ -124,6 +111,22 @@ QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString&
     if (auto* field = dialog.findChild<QLineEdit*>())
         field->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + 120);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : preset;
+}
+
+std::optional<int> QtPrompts::chooseItem(QWidget* owner, const QString& title,
+                                         const QString& prompt, const QStringList& items,
+                                         int current) {
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size()) dialog.setTextValue(items.at(current));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    // Items may repeat: the combo box's own position says which one was taken.
+    if (auto* box = dialog.findChild<QComboBox*>()) return box->currentIndex();
+    const qsizetype at = items.indexOf(dialog.textValue());
+    return at < 0 ? std::nullopt : std::optional<int>(static_cast<int>(at));
 }
 
 std::optional<Color> QtPrompts::chooseColor(QWidget* owner) {

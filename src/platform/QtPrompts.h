@@ -15,13 +15,13 @@ class QtPrompts : public Prompts {
     void message(QWidget* owner, const QString& title, const QString& text, Icon icon) override;
     Answer question(QWidget* owner, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;
+    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& prompt,
+                                  const QStringList& items, int current) override;
     QString inputBox(QWidget* owner, const QString& title, const QString& prompt,
                      const QString& preset) override;
     std::optional<Color> chooseColor(QWidget* owner) override;
     bool printerSetup(QWidget* owner, QPrinter* printer) override;
     int execDialog(QDialog* dialog) override;
-    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& label,
-                                  const QStringList& items, int current) override;
 };
 
 // "Label (*.csv)|*.csv|Other (*.xml)|*.xml" as the dialog's name filters.

@@ -5,6 +5,7 @@
 #include "core/TextCodec.h"
 #include "core/csv/CsvReader.h"
 #include "core/csv/CsvWriter.h"
+#include "core/csv/SeparatorRecognition.h"
 
 using qg::Grid;
 
@@ -113,6 +114,41 @@ TEST(CsvReader, DetectsSeparator) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(qg::DetectSeparator(c.text), c.expected) << c.text.toStdString();
+}
+
+// When "," and ";" both split every line alike, the split whose fields look like data wins: a
+// semicolon file of decimal numbers is not read as fragments such as "5;2". Files where both
+// look alike keep the rule of the first separator.
+TEST(CsvReader, RecognisesTheSeparatorWhoseFieldsLookLikeData) {
+    const struct {
+        const char* text;
+        char expected;
+    } cases[] = {
+        // Semicolon files of decimal numbers.
+        {"1,5;2,25\n3,75;4,5\n", ';'},
+        {"1,5;2,25\n", ';'},
+        {"x;y\n1,5;2,25\n-0,5;10,0\n", ';'},
+        {"price;amount\n1.234,50;2\n12,00;3\n", ';'},
+        {"1,5;2,25;3\n4,5;6,75;7\n", ';'},
+        // Comma files with a semicolon in a cell of each line.
+        {"a,b;c,d\ne,f;g,h\n", ','},
+        {"1;2,3\n4;5,6\n", ';'},  // a decimal comma, as the old rule also read it
+        // Alike: whichever separates first, as before.
+        {"a;b,c\n", ';'},
+        {"a,b;c\n", ','},
+        {"1,a;b\n2,c;d\n", ','},
+        // Only one fits, or none.
+        {"a,b,c\nd,e,f\n", ','},
+        {"a;b\nc;d\n", ';'},
+        {"a\tb,c\nd\te,f\n", '\t'},
+        {"a|b\nc|d\n", '|'},
+        {"1,5\n", ','},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text(c.text);
+        EXPECT_EQ(qg::recogniseSeparator(text.constData(), text.size(), false), c.expected)
+            << c.text;
+    }
 }
 
 // A quoted multi-line cell longer than the recognition sample: its lines are the cell's text,

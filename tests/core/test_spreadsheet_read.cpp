@@ -12,6 +12,7 @@
 #include "SpreadsheetFixture.h"
 #include "core/Error.h"
 #include "core/csv/CsvFile.h"
+#include "core/sheet/JsonTable.h"
 #include "core/sheet/SpreadsheetFile.h"
 #include "core/sheet/XlsxBook.h"
 
@@ -472,4 +473,83 @@ TEST(SpreadsheetOpen, ASheetOpensAsANewCsvDocumentThroughTheOnePath) {
     }
     EXPECT_EQ(qg::spreadsheetFormatOfFile(renamed), qg::SheetFormat::Xlsx);
     EXPECT_EQ(qg::openCsvFile(renamed).sheetName, QStringLiteral("S"));
+}
+
+TEST(JsonRead, TablesOfTheShapesTheJsonExportWrites) {
+    const struct {
+        const char* json;
+        bool heading;
+        Rows rows;  // or, for an error, one row holding its message
+    } cases[] = {
+        {"[{\"id\":\"1\",\"name\":\"Caf\xC3\xA9\"},{\"id\":\"2\",\"name\":\"a,\\\"b\\\"\\nc\"}]",
+         true,
+         {row({"id", "name"}), row({"1", "Caf\xC3\xA9"}), row({"2", "a,\"b\"\nc"})}},
+        // Keys in the order they first appear; a missing key is an empty cell.
+        {"[{\"b\":\"1\",\"a\":\"2\"},{\"c\":\"3\",\"a\":\"4\"},{}]",
+         true,
+         {row({"b", "a", "c"}), row({"1", "2", ""}), row({"", "4", "3"}), row({"", "", ""})}},
+        {"\xEF\xBB\xBF [ [\"x\", \"y\"], [\"1\"], [] , [\"\\u00e9\\ud83d\\ude00\\u0041\"] ]\n",
+         false,
+         {row({"x", "y"}), row({"1", ""}), row({"", ""}),
+          row({"\xC3\xA9\xF0\x9F\x98\x80"
+               "A",
+               ""})}},
+        // Other values as JSON writes them.
+        {"[[1.50, -2e3, true, false, null, [1, {\"k\": 2}]]]",
+         false,
+         {row({"1.50", "-2e3", "true", "false", "", "[1, {\"k\": 2}]"})}},
+        {"[]", false, {}},
+        {"[{}, {}]", false, {row({""}), row({""})}},
+        {"{\"a\": 1}",
+         false,
+         {row({"it is no JSON table (at byte 1: an array of rows (\"[\") expected)"})}},
+        {"[[\"a\"], {\"b\": \"c\"}]",
+         false,
+         {row({"it is no JSON table (at byte 9: rows are arrays and objects at once)"})}},
+        {"[\"a\"]", false, {row({"it is no JSON table (at byte 2: a row is no array or object)"})}},
+        {"[[\"a\"]] x", false, {row({"it is no JSON table (at byte 9: text after the table)"})}},
+        {"[[\"a], [\"b\"]]",
+         false,
+         {row({"it is no JSON table (at byte 10: \",\" or \"]\" expected)"})}},
+        {"[[01]]", false, {row({"it is no JSON table (at byte 4: \",\" or \"]\" expected)"})}},
+        {"[[\"a\"]", false, {row({"it is no JSON table (at byte 7: \",\" or \"]\" expected)"})}},
+    };
+    for (const auto& c : cases) {
+        Rows got;
+        bool heading = false;
+        const QString error = readError([&] {
+            qg::JsonTable table =
+                qg::readJsonTable(QByteArray(c.json), QStringLiteral("t.json"), {}, 100);
+            heading = table.headingRow;
+            got = rowsOf(std::move(table.parsed));
+        });
+        if (error != QStringLiteral("(no error)")) got = {QStringList{error}};
+        EXPECT_EQ(got, c.rows) << c.json;
+        EXPECT_EQ(heading, c.heading) << c.json;
+    }
+    // Deep nesting inside a cell is refused, not followed down.
+    const QByteArray deep = "[[" + QByteArray(100000, '[') + "]]";
+    EXPECT_TRUE(readError([&] {
+                    qg::readJsonTable(deep, QStringLiteral("t.json"), {}, 100);
+                }).endsWith(QStringLiteral("values nest too deep)")));
+}
+
+TEST(JsonRead, AJsonFileOpensThroughTheOnePath) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("people.JSON"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[{\"name\":\"Ann\",\"age\":\"7\"}]");
+    file.close();
+    qg::OpenedCsv opened = qg::openCsvFile(path);
+    EXPECT_EQ(opened.sheetFormat, qg::SheetFormat::Json);
+    EXPECT_TRUE(opened.headingRow);
+    EXPECT_EQ(rowsOf(std::move(opened.parsed)), (Rows{row({"name", "age"}), row({"Ann", "7"})}));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("name,age\n");
+    file.close();
+    EXPECT_EQ(readError([&] { qg::openCsvFile(path); }),
+              QStringLiteral("Cannot open file \"%1\". The spreadsheet cannot be read: it is no "
+                             "JSON table (at byte 1: an array of rows (\"[\") expected)")
+                  .arg(path));
 }

@@ -23,18 +23,17 @@ class ScriptedPrompts : public qg::Prompts {
         Icon icon = Icon::None;
         int filterIndex = 0;
         bool withCancel = false;
+        QStringList items;  // the list of a choice
     };
 
     std::deque<FileChoice> fileAnswers;
     std::deque<Answer> questionAnswers;
     std::deque<QString> inputAnswers;
+    // The index taken from a list (nothing: Cancel).
+    std::deque<std::optional<int>> itemAnswers;
     std::deque<std::optional<qg::Color>> colorAnswers;
     std::deque<bool> printerAnswers;
     std::deque<int> dialogAnswers;  // result of a dialog run (it is closed at once)
-    // The item chosen from a list (by its text); a null text cancels.
-    std::deque<QString> itemAnswers;
-    // The items of each list shown, in the order shown.
-    std::vector<QStringList> itemLists;
     // Steps that act on a dialog while it is up (the next one is used before dialogAnswers);
     // the dialog's own result is returned.
     std::deque<std::function<void(QDialog*)>> dialogSteps;
@@ -50,13 +49,13 @@ class ScriptedPrompts : public qg::Prompts {
     void message(QWidget*, const QString& title, const QString& text, Icon icon) override;
     Answer question(QWidget*, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;
+    std::optional<int> chooseItem(QWidget*, const QString& title, const QString& prompt,
+                                  const QStringList& items, int current) override;
     QString inputBox(QWidget*, const QString& title, const QString& prompt,
                      const QString& preset) override;
     std::optional<qg::Color> chooseColor(QWidget*) override;
     bool printerSetup(QWidget*, QPrinter*) override;
     int execDialog(QDialog* dialog) override;
-    std::optional<int> chooseItem(QWidget*, const QString& title, const QString& label,
-                                  const QStringList& items, int current) override;
 
     // Helpers for tests.
     static FileChoice choose(const QString& path, int filterIndex) {

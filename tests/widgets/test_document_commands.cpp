@@ -21,7 +21,8 @@ class DocumentCommands : public FormFixture {
 const char* const kOpenFilters =
     "Csv files [automatic recognition] (*.csv)|*.csv|Comma-separated file (*.csv)|*.csv|"
     "Semicolon-separated file (*.csv)|*.csv|"
-    "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt|All files (*)|*";
+    "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt|All files (*)|*|"
+    "Spreadsheets and JSON tables (*.xlsx *.xlsm *.ods *.json)|*.xlsx;*.xlsm;*.ods;*.json";
 const char* const kSaveFilters =
     "Comma-separated file (*.csv)|*.csv|Semicolon-separated file (*.csv)|*.csv|"
     "Tab-separated file (*.tsv *.tab *.txt)|*.tsv;*.tab;*.txt";

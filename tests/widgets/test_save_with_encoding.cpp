@@ -15,6 +15,10 @@ namespace {
 
 class SaveWithEncoding : public FormFixture {
   protected:
+    // The list's answer that picks the named encoding.
+    static std::optional<int> item(const char* encoding) {
+        return static_cast<int>(qg::savingCharsetNames().indexOf(QString::fromLatin1(encoding)));
+    }
     // Opens a UTF-8 file of two rows whose second starts with "Zażółć".
     void openPolish() {
         const QString path =
@@ -23,7 +27,7 @@ class SaveWithEncoding : public FormFixture {
         action("Open1")->trigger();
     }
     void saveIn(const char* encoding, const QString& path) {
-        prompts.itemAnswers = {QString::fromLatin1(encoding)};
+        prompts.itemAnswers = {item(encoding)};
         prompts.fileAnswers = {ScriptedPrompts::choose(path, 2)};
         action("SaveWithEncoding1")->trigger();
     }
@@ -66,11 +70,11 @@ TEST_F(SaveWithEncoding, WritesTheChosenEncodingAndSaveKeepsIt) {
         EXPECT_EQ(readFile(target), c.afterSave) << c.encoding;
     }
     // The list offers the saving encodings, preselecting the document's own.
-    EXPECT_EQ(prompts.itemLists.back(), qg::savingCharsetNames());
+    EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).items, qg::savingCharsetNames());
     EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).title, "Save with Encoding...");
     EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).text, "Encoding of the file:");
     EXPECT_EQ(prompts.shown.at(prompts.shown.size() - 2).filterIndex, 0);  // UTF-8, as opened
-    prompts.itemAnswers = {QString()};
+    prompts.itemAnswers = {std::nullopt};
     action("SaveWithEncoding1")->trigger();
     EXPECT_EQ(prompts.last().filterIndex, qg::savingCharsetNames().indexOf("UTF-16BE"));
     EXPECT_TRUE(prompts.unexpected.isEmpty()) << prompts.unexpected.join(", ").toStdString();
@@ -80,7 +84,7 @@ TEST_F(SaveWithEncoding, ACellTheEncodingCannotHoldIsNamedAndNothingIsWritten) {
     start();
     openPolish();
     const QString target = writeFile("out.csv", "old");
-    prompts.itemAnswers = {QStringLiteral("ISO-8859-1")};
+    prompts.itemAnswers = {item("ISO-8859-1")};
     action("SaveWithEncoding1")->trigger();
     ASSERT_EQ(prompts.shown.size(), 3u);  // open, the list, the message: no save dialog
     EXPECT_EQ(prompts.last().kind, "message");
@@ -92,7 +96,7 @@ TEST_F(SaveWithEncoding, ACellTheEncodingCannotHoldIsNamedAndNothingIsWritten) {
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(doc().charset(), qg::Charset(qg::TextEncoding::Utf8));
     // Cancel in the file dialog leaves the document's encoding as it was.
-    prompts.itemAnswers = {QStringLiteral("Windows-1250")};
+    prompts.itemAnswers = {item("Windows-1250")};
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
     action("SaveWithEncoding1")->trigger();
     EXPECT_EQ(prompts.last().kind, "save");

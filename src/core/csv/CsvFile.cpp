@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/csv/CsvFile.h"
 
+#include <QFileInfo>
+
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/csv/CsvCharset.h"
 #include "core/csv/SeparatorRecognition.h"
+#include "core/sheet/JsonTable.h"
 
 namespace qg {
 
@@ -20,6 +23,13 @@ OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFor
         return !options.progress || options.progress(done, total);
     };
     try {
+        if (format == SheetFormat::Json) {
+            JsonTable table = readJsonTable(bytes, QFileInfo(path).fileName(), options.sheetLimits,
+                                            options.firstColumnWidth);
+            out.parsed = std::move(table.parsed);
+            out.headingRow = table.headingRow;
+            return out;
+        }
         ReadSheet sheet = readSpreadsheet(bytes, format, options.sheet, options.firstColumnWidth,
                                           progress, options.sheetLimits);
         out.sheetName = sheet.sheetName;
@@ -27,8 +37,7 @@ OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFor
     } catch (const ReadCancelled&) {
         out.cancelled = true;
     } catch (const Error& e) {
-        throw Error(QStringLiteral("Cannot open file \"%1\". The spreadsheet cannot be read: %2")
-                        .arg(path, e.text()));
+        throw Error(spreadsheetError(path, e.text()));
     }
     return out;
 }

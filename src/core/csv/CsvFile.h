@@ -46,6 +46,8 @@ struct OpenedCsv {
     // A spreadsheet's cells come as CSV text; which format and sheet they were read from.
     SheetFormat sheetFormat = SheetFormat::None;
     QString sheetName;
+    // A JSON table of objects: the first row holds their keys.
+    bool headingRow = false;
 };
 
 // Opens a CSV file the one way the editor, the converter and the bench do: reads its bytes,

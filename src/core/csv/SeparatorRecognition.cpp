@@ -20,7 +20,50 @@ struct SampleSplit {
     // fields (or to a file without quoting).
     bool clean = true;
     qsizetype firstSeparator = -1;  // where the candidate first separates two fields
+    // Fields that look like data (see looksLikeData) among all fields, and fields per line.
+    qint64 fields = 0, dataFields = 0;
+    int width = 0;
+    // How much the split looks like a table of data: the share of fields that look like data,
+    // weighed by how much a line is split (a measure of row pattern and cell type, as the
+    // literature on recognising CSV dialects has it).
+    double consistency() const {
+        if (fields == 0 || width < 2) return 0;
+        return double(dataFields) / double(fields) * (width - 1) / width;
+    }
 };
+
+// A number with a decimal comma ("1,5", "-1.234,25"): data, though it holds a comma.
+bool decimalCommaNumber(const char* p, qsizetype size) {
+    qsizetype i = 0;
+    if (i < size && (p[i] == '-' || p[i] == '+')) ++i;
+    const qsizetype digitsFrom = i;
+    bool comma = false;
+    for (; i < size; ++i) {
+        const char ch = p[i];
+        if (ch >= '0' && ch <= '9') continue;
+        if (ch == '.' && !comma && i > digitsFrom) continue;  // thousands
+        if (ch == ',' && !comma && i > digitsFrom && i + 1 < size) {
+            comma = true;
+            continue;
+        }
+        return false;
+    }
+    return comma;
+}
+
+// A field looks like data unless it holds a character that separates fields in other files:
+// then it is most likely a piece of two fields ("5;2"), unless it is a number written with a
+// decimal comma. Quoted fields are data: someone meant them as one.
+bool looksLikeData(const FieldSpan& f) {
+    if (f.quoted) return true;
+    const char* p = f.body;
+    const qsizetype size = f.bodySize;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = p[i];
+        if (ch == ',' || ch == ';' || ch == '\t' || ch == '|') return decimalCommaNumber(p, size);
+    }
+    return true;
+}
 
 SampleSplit splitSample(const char* data, qsizetype size, bool cutOff, char separator) {
     const CsvScanner scanner(data, size, separator);
@@ -44,6 +87,8 @@ SampleSplit splitSample(const char* data, qsizetype size, bool cutOff, char sepa
                                    ? f.tailSize > 0
                                    : std::memchr(f.body, '"', std::size_t(f.bodySize)) != nullptr;
             if (stray) split.clean = false;
+            ++split.fields;
+            if (looksLikeData(f)) ++split.dataFields;
             return true;
         });
         if (openAtEnd) break;
@@ -60,6 +105,7 @@ SampleSplit splitSample(const char* data, qsizetype size, bool cutOff, char sepa
         if (line.fields > 1 && split.firstSeparator < 0) split.firstSeparator = firstEnd;
     }
     split.fits = same && fields > 1;
+    split.width = fields;
     return split;
 }
 
@@ -95,10 +141,21 @@ char fittingSeparator(const char* data, qsizetype size) {
     for (const bool needClean : {true, false}) {
         const auto fits = [&](int i) { return splits[i].fits && (splits[i].clean || !needClean); };
         if (fits(0)) return '\t';
+        // Both "," and ";" split the lines alike: the one whose fields look more like data wins
+        // ("1,5;2,25" is two numbers, not "1", "5;2" and "25"); when they look alike, the one
+        // that separates first.
         int best = -1;
-        for (int i = 1; i <= 2; ++i)
-            if (fits(i) && (best < 0 || splits[i].firstSeparator < splits[best].firstSeparator))
+        for (int i = 1; i <= 2; ++i) {
+            if (!fits(i)) continue;
+            if (best < 0) {
                 best = i;
+                continue;
+            }
+            const double a = splits[i].consistency(), b = splits[best].consistency();
+            if (a > b + 1e-9 ||
+                (a >= b - 1e-9 && splits[i].firstSeparator < splits[best].firstSeparator))
+                best = i;
+        }
         if (best >= 0) return candidates[best];
         if (fits(3)) return '|';
     }

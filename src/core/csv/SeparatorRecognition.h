@@ -11,7 +11,9 @@ namespace qg {
 // splits every line that is not empty into the same number of fields, more than one, fits.
 // Fitting candidates whose quotes all open and close whole fields are taken before the others;
 // within each group a tab wins (commas and semicolons are everyday cell text, tabs hardly
-// ever), then whichever of "," and ";" first separates two fields, then "|". When none fits:
+// ever), then of "," and ";" the one whose fields look more like data (fewer fields holding
+// another separator, such as "5;2", unless they are numbers with a decimal comma), and when
+// they look alike whichever first separates two fields; then "|". When none fits:
 // tab when preferTab, else whichever of "," and ";" comes first outside quoted fields, ";"
 // when neither occurs.
 char recogniseSeparator(const char* data, qsizetype size, bool preferTab);

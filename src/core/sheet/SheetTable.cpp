@@ -67,7 +67,8 @@ void SheetTable::endRow(qint64 count) {
     if (row_ < 0) return;
     const qint64 row = std::exchange(row_, -1);
     nextRow_ = row + count;
-    if (cells_.empty()) return;  // empty rows are written only when a row with text follows
+    // Empty rows are written only when a row with text follows, unless they are kept.
+    if (cells_.empty() && !keepEmptyRows) return;
     if (row + count > limits_.maxRows) tooMany("row", row + count, limits_.maxRows);
     // The last cell given for a column counts.
     std::stable_sort(cells_.begin(), cells_.end(),
@@ -99,7 +100,7 @@ void SheetTable::endRow(qint64 count) {
 
 void SheetTable::writeLine() {
     qint64 fields = 0;
-    qint64 bytes = 2 + cells_.back().col;
+    qint64 bytes = 2 + (cells_.empty() ? 0 : cells_.back().col);
     for (const Cell& cell : cells_) bytes += 2 * cell.size + 2;
     grow(bytes);
     lines_.push_back({text_.size(), 0});
@@ -131,8 +132,9 @@ std::optional<ParsedCsv> SheetTable::finish(int firstColumnWidth, const ReadProg
     if (lines_.empty()) return std::nullopt;
     // Every line as wide as the widest, as the program writes rows: padded in place from the
     // end, so no second copy of the text is made.
+    const qint64 width = std::max<qint64>(width_, 1);
     qint64 extra = 0;
-    for (const Line& line : lines_) extra += width_ - std::max<qint64>(line.fields, 1);
+    for (const Line& line : lines_) extra += width - std::max<qint64>(line.fields, 1);
     if (extra > 0) {
         grow(extra);
         const qsizetype oldSize = text_.size();
@@ -143,7 +145,7 @@ std::optional<ParsedCsv> SheetTable::finish(int firstColumnWidth, const ReadProg
         for (std::size_t i = lines_.size(); i-- > 0;) {
             const qsizetype start = lines_[i].start;
             const qsizetype body = end - start - 2;
-            const qint64 pad = width_ - std::max<qint64>(lines_[i].fields, 1);
+            const qint64 pad = width - std::max<qint64>(lines_[i].fields, 1);
             dest -= body + pad + 2;
             std::memmove(data + dest, data + start, static_cast<std::size_t>(body));
             std::memset(data + dest + body, ',', static_cast<std::size_t>(pad));

@@ -39,6 +39,8 @@ class SheetTable {
     void endRow(qint64 count = 1);
 
     qint64 textBytes() const { return text_.size(); }
+    // Rows without text are kept at the end too (otherwise only those before a row with text).
+    bool keepEmptyRows = false;
     // The cells read as CSV text; nothing when the sheet holds no cell with text.
     std::optional<ParsedCsv> finish(int firstColumnWidth, const ReadProgress& progress = {});
 

@@ -15,6 +15,10 @@ namespace qg {
 
 namespace {
 
+bool isJsonName(const QString& path) {
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+}
+
 bool isZip(const QByteArray& head) {
     return head.startsWith(QByteArrayLiteral("PK\x03\x04"));
 }
@@ -46,6 +50,7 @@ std::unique_ptr<SheetBook> openBook(const ZipArchive& zip, SheetFormat format,
 }  // namespace
 
 SheetFormat spreadsheetFormat(const QByteArray& bytes, const QString& path) {
+    if (isJsonName(path)) return SheetFormat::Json;
     if (!isZip(bytes)) return SheetFormat::None;
     if (const SheetFormat byName = formatOfName(path); byName != SheetFormat::None) return byName;
     if (odsMimetypeFirst(bytes)) return SheetFormat::Ods;
@@ -58,6 +63,7 @@ SheetFormat spreadsheetFormat(const QByteArray& bytes, const QString& path) {
 }
 
 SheetFormat spreadsheetFormatOfFile(const QString& path) {
+    if (isJsonName(path)) return SheetFormat::Json;
     const std::optional<FileHead> head = readFileHead(path, 128);
     if (!head || !isZip(head->bytes)) return SheetFormat::None;
     if (const SheetFormat byName = formatOfName(path); byName != SheetFormat::None) return byName;
@@ -66,6 +72,21 @@ SheetFormat spreadsheetFormatOfFile(const QString& path) {
         return spreadsheetFormat(readWholeFile(path), path);
     } catch (const Error&) {
         return SheetFormat::None;
+    }
+}
+
+QString spreadsheetError(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot open file \"%1\". The spreadsheet cannot be read: %2")
+        .arg(path, reason);
+}
+
+QStringList sheetNamesOfFile(const QString& path, SheetFormat format, const SheetLimits& limits) {
+    if (format == SheetFormat::Json) return {};
+    const QByteArray bytes = readWholeFile(path);
+    try {
+        return spreadsheetSheetNames(bytes, format, limits);
+    } catch (const Error& e) {
+        throw Error(spreadsheetError(path, e.text()));
     }
 }
 

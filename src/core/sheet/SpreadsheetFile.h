@@ -11,11 +11,12 @@
 
 namespace qg {
 
-enum class SheetFormat { None, Xlsx, Ods };
+// The formats whose cells are read into a new CSV document: spreadsheets and JSON tables.
+enum class SheetFormat { None, Xlsx, Ods, Json };
 
-// The spreadsheet format of a file's bytes: a zip container named .xlsx, .xlsm, .ods (or
-// their templates), or holding an Excel workbook or an OpenDocument spreadsheet whatever its
-// name. None for anything else.
+// The format of a file's bytes: a zip container named .xlsx, .xlsm, .ods (or their templates),
+// or holding an Excel workbook or an OpenDocument spreadsheet whatever its name; a file named
+// .json. None for anything else.
 SheetFormat spreadsheetFormat(const QByteArray& bytes, const QString& path);
 // The same from the file itself; None for a file that cannot be read.
 SheetFormat spreadsheetFormatOfFile(const QString& path);
@@ -31,6 +32,13 @@ struct ReadSheet {
     QString sheetName;
     std::optional<ParsedCsv> parsed;  // nothing for an empty sheet
 };
+
+// The message of a spreadsheet that cannot be read, for the reason given.
+QString spreadsheetError(const QString& path, const QString& reason);
+// The names of the sheets of a spreadsheet file. Throws qg::Error with spreadsheetError's
+// message (or the one of a file that cannot be read).
+QStringList sheetNamesOfFile(const QString& path, SheetFormat format,
+                             const SheetLimits& limits = {});
 
 // The names of a spreadsheet's sheets. Throws qg::Error with the reason it cannot be read.
 QStringList spreadsheetSheetNames(const QByteArray& bytes, SheetFormat format,
