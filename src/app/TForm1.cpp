@@ -20,6 +20,7 @@
 #include "grid/FindController.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
@@ -82,6 +83,7 @@ void TForm1::buildControllers() {
     documents_->setRecentMenu(menu("File1"), command(qg::CommandSet::kRecentFiles));
     edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
     headings_ = new qg::HeadingController(*document_, prompts, texts_, this);
+    reshapes_ = new qg::ReshapeController(*document_, prompts, texts_, *StringGrid1);
     edits_->setHeadingController(headings_);
     finds_ =
         new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);

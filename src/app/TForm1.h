@@ -29,6 +29,7 @@ class AboutController;
 class Document;
 class DocumentController;
 class EditController;
+class ReshapeController;
 class FilterBar;
 class FindController;
 class ExportController;
@@ -68,6 +69,7 @@ class TForm1 : public QMainWindow {
     qg::GridView& gridView() { return *StringGrid1; }
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
+    qg::ReshapeController& reshapes() { return *reshapes_; }
     qg::HeadingController& headings() { return *headings_; }
     qg::FindController& finds() { return *finds_; }
     qg::ExportController& exports() { return *exports_; }
@@ -206,6 +208,7 @@ class TForm1 : public QMainWindow {
     qg::Document* document_ = nullptr;
     qg::DocumentController* documents_ = nullptr;
     qg::EditController* edits_ = nullptr;
+    qg::ReshapeController* reshapes_ = nullptr;
     qg::HeadingController* headings_ = nullptr;
     qg::FindController* finds_ = nullptr;
     qg::ExportController* exports_ = nullptr;
