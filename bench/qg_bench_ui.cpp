@@ -33,6 +33,7 @@
 #include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
 #include "export/ExportController.h"
+#include "grid/DocumentView.h"
 #include "grid/EditController.h"
 #include "grid/GridView.h"
 #include "platform/Prompts.h"
@@ -133,12 +134,13 @@ int main(int argc, char** argv) {
     qg::GridColors colors;
     qg::MakerAddresses maker;
     QMainWindow window;
-    qg::Document doc;
-    auto* view = new qg::GridView(doc, &window);
-    window.setCentralWidget(view);
+    auto* area = new qg::DocumentView(prompts, texts, colors, &window);
+    window.setCentralWidget(area);
+    qg::Document& doc = area->document();
+    qg::GridView* view = &area->gridView();
+    qg::EditController& edits = area->edits();
     doc.jobs().attach(window.statusBar(), &window, texts);
     qg::DocumentController documents(doc, prompts, texts, &window);
-    qg::EditController edits(doc, prompts, texts, *view, colors);
     qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
     window.resize(1000, 700);
     window.show();

@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-svg-dev qt6-wayland qt6-translations-l10n libgl-dev
-  libjpeg62-turbo-dev libcurl4-openssl-dev libicu-dev libgtest-dev
+  libjpeg62-turbo-dev libcurl4-openssl-dev libicu-dev libzip-dev libgtest-dev
+  libxlsxwriter-dev python3-openpyxl
   xvfb xauth xdotool xclip x11-utils x11-xkb-utils
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang-format clang-tidy

@@ -11,6 +11,7 @@
 #include "csv/DocumentController.h"
 #include "export/ExportController.h"
 #include "grid/EditController.h"
+#include "grid/GridLook.h"
 #include "lang/LanguageController.h"
 #include "online/SearchController.h"
 #include "platform/core/ProfileFile.h"
@@ -26,7 +27,7 @@ qg::Settings TForm1::currentSettings() const {
     s.openFilter = documents_->lastOpenFilter;
     s.saveFilter = documents_->lastSaveFilter;
     s.exportFormat = exports_->lastFormatId;
-    s.autoResize = edits_->autoResize();
+    s.autoResize = look_->autoResize();
     s.label = document_->headingMark();
     s.toolBar = command("oolbar1")->isChecked();
     s.statusBar = command("Statusbar2")->isChecked();
@@ -51,7 +52,7 @@ void TForm1::applySettings(const qg::Settings& s) {
     documents_->lastSaveFilter = s.saveFilter;
     exports_->lastFormatId = s.exportFormat;
     command("Autoresize1")->setChecked(s.autoResize);
-    edits_->setAutoResize(s.autoResize);
+    look_->setAutoResize(s.autoResize);
     edits_->setHeadingMark(s.label);
     command("oolbar1")->setChecked(s.toolBar);
     ToolBar1->setVisible(s.toolBar);
@@ -60,13 +61,13 @@ void TForm1::applySettings(const qg::Settings& s) {
     command("aotop")->setChecked(s.alwaysOnTop);
     if (s.alwaysOnTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         applyAlwaysOnTop(s.alwaysOnTop);
-    edits_->setColors({s.line1, s.line2, s.font});
-    edits_->setGridFont(s.gridFont);
+    look_->setColors({s.line1, s.line2, s.font});
+    look_->setGridFont(s.gridFont);
     searches_->EngineIndex = s.engineIndex;
     languages_->LanguageIndex = s.languageIndex;
     languages_->CurrentLanguage = s.language;
     command("RowNumbers1")->setChecked(s.rowNumbers);
-    edits_->setRowNumbers(s.rowNumbers);
+    look_->setRowNumbers(s.rowNumbers);
     documents_->setRecentFiles(s.recentFiles);
 }
 

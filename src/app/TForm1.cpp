@@ -10,14 +10,15 @@
 #include <QToolBar>
 #include <QUndoGroup>
 #include <QUndoStack>
-#include <QVBoxLayout>
 
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "export/ExportController.h"
 #include "export/PrintController.h"
+#include "grid/DocumentView.h"
 #include "grid/EditController.h"
 #include "grid/FindController.h"
+#include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
 #include "grid/ReshapeController.h"
@@ -44,27 +45,17 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     setMinimumSize(650, 350);
     setGeometry(480, 207, 650, 485);
 
-    document_ = new qg::Document(this);
-    StringGrid1 = new qg::GridView(*document_, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    // The filter bar sits above the grid, hidden until Filter is chosen.
-    auto* centre = new QWidget(this);
-    centre->setObjectName(QStringLiteral("GridArea"));
-    auto* column = new QVBoxLayout(centre);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    FilterBar1 = new qg::FilterBar(texts_, centre);
-    column->addWidget(FilterBar1);
-    column->addWidget(StringGrid1, 1);
-    setCentralWidget(centre);
+    view_ = new qg::DocumentView(*prompts_, texts_, colors_, this);
+    setCentralWidget(view_);
+    document_ = &view_->document();
 
     buildCommands();
     buildToolBar();
     buildStatusBar();
     buildControllers();
+    showView(*view_);
     buildNotes();
     connectControllers();
-    connectDocument();
     followJobs();
     qApp->installEventFilter(this);
 }
@@ -81,12 +72,6 @@ void TForm1::buildControllers() {
     qg::Prompts& prompts = *prompts_;
     documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
     documents_->setRecentMenu(menu("File1"), command(qg::CommandSet::kRecentFiles));
-    edits_ = new qg::EditController(*document_, prompts, texts_, *StringGrid1, colors_);
-    headings_ = new qg::HeadingController(*document_, prompts, texts_, this);
-    reshapes_ = new qg::ReshapeController(*document_, prompts, texts_, *StringGrid1);
-    edits_->setHeadingController(headings_);
-    finds_ =
-        new qg::FindController(*document_, prompts, texts_, *StringGrid1, *edits_, *FilterBar1);
     exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
     printing_ = new qg::PrintController(*document_, prompts, this, texts_);
     languages_ = new qg::LanguageController(texts_, folders_, *menu("Language1"), prompts, this);
@@ -104,8 +89,45 @@ bool TForm1::guarded(const std::function<void()>& handler) {
 void TForm1::connectControllers() {
     connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
     connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
-    connect(documents_, &qg::DocumentController::contentReplaced, headings_,
-            &qg::HeadingController::fileRead);
+    connect(documents_, &qg::DocumentController::contentReplaced, this,
+            [this] { headings_->fileRead(); });
+    connect(updates_, &qg::UpdateController::titleReleased, this, &TForm1::updateTitle);
+    // The Edit menu follows the history of the document shown.
+    connect(undoGroup_, &QUndoGroup::canUndoChanged, command("Undo1"), &QAction::setEnabled);
+    connect(undoGroup_, &QUndoGroup::canRedoChanged, command("Redo1"), &QAction::setEnabled);
+}
+
+void TForm1::showView(qg::DocumentView& view) {
+    view_ = &view;
+    document_ = &view.document();
+    StringGrid1 = &view.gridView();
+    FilterBar1 = &view.filterBar();
+    look_ = &view.look();
+    edits_ = &view.edits();
+    headings_ = &view.headings();
+    finds_ = &view.finds();
+    reshapes_ = &view.reshapes();
+    documents_->setDocument(*document_);
+    exports_->setDocument(*document_);
+    printing_->setDocument(*document_);
+    searches_->setDocument(*document_);
+    if (!undoGroup_) undoGroup_ = new QUndoGroup(this);
+    if (!undoGroup_->stacks().contains(&document_->history()))
+        undoGroup_->addStack(&document_->history());
+    undoGroup_->setActiveStack(&document_->history());
+    connectView();
+}
+
+// The status bar, the heading mark and the filter's commands follow the document shown.
+void TForm1::connectView() {
+    qg::Document& doc = *document_;
+    connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
+    connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
+    connect(&doc, &qg::Document::headingMarkChanged, command("Label1"), &QAction::setChecked);
+    connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
+    connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
+    connect(&doc, &qg::Document::pathChanged, this, &TForm1::updateTitle);
+    connect(&doc, &qg::Document::modifiedChanged, this, &TForm1::updateTitle);
     connect(finds_, &qg::FindController::searchStatusChanged, StatusSearch, &QLabel::setText);
     connect(finds_, &qg::FindController::rowsStatusChanged, StatusRows, [this](const QString& t) {
         setPanelText(StatusRows, t);
@@ -113,25 +135,6 @@ void TForm1::connectControllers() {
     });
     connect(finds_, &qg::FindController::filterActiveChanged, command("Exportshown1"),
             &QAction::setEnabled);
-}
-
-// The status bar, the history's commands and the heading mark follow the document.
-void TForm1::connectDocument() {
-    qg::Document& doc = *document_;
-    connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
-    connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
-    connect(&doc, &qg::Document::headingMarkChanged, command("Label1"), &QAction::setChecked);
-    // The Edit menu follows the history of the active document.
-    undoGroup_ = new QUndoGroup(this);
-    undoGroup_->addStack(&doc.history());
-    undoGroup_->setActiveStack(&doc.history());
-    connect(undoGroup_, &QUndoGroup::canUndoChanged, command("Undo1"), &QAction::setEnabled);
-    connect(undoGroup_, &QUndoGroup::canRedoChanged, command("Redo1"), &QAction::setEnabled);
-    connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
-    connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
-    connect(&doc, &qg::Document::pathChanged, this, &TForm1::updateTitle);
-    connect(&doc, &qg::Document::modifiedChanged, this, &TForm1::updateTitle);
-    connect(updates_, &qg::UpdateController::titleReleased, this, &TForm1::updateTitle);
 }
 
 void TForm1::setPanelText(QLabel* panel, const QString& text) {
@@ -271,25 +274,25 @@ void TForm1::SortDescending1Click() {
     edits_->sortDescending();
 }
 void TForm1::Resized() {
-    edits_->fitColumns();
+    look_->fitColumns();
 }
 void TForm1::Autoresize1Click() {
-    edits_->applyAutoResize(command("Autoresize1")->isChecked());
+    look_->applyAutoResize(command("Autoresize1")->isChecked());
 }
 void TForm1::Label1Click() {
     command("Label1")->setChecked(edits_->setHeadingMark(command("Label1")->isChecked()));
 }
 void TForm1::Line11Click() {
-    edits_->chooseLine1Color();
+    look_->chooseLine1Color();
 }
 void TForm1::Line21Click() {
-    edits_->chooseLine2Color();
+    look_->chooseLine2Color();
 }
 void TForm1::Font1Click() {
-    edits_->chooseFontColor();
+    look_->chooseFontColor();
 }
 void TForm1::Deafult1Click() {
-    edits_->defaultColors();
+    look_->defaultColors();
 }
 void TForm1::Searchonline1Click() {
     searches_->searchOnline();
@@ -325,7 +328,7 @@ void TForm1::aotopClick() {
     applyAlwaysOnTop(command("aotop")->isChecked());
 }
 void TForm1::RowNumbers1Click() {
-    edits_->setRowNumbers(command("RowNumbers1")->isChecked());
+    look_->setRowNumbers(command("RowNumbers1")->isChecked());
 }
 void TForm1::saveexitClick() { /* the check mark turns over by itself */
 }

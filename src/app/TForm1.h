@@ -28,11 +28,13 @@ struct Settings;
 class AboutController;
 class Document;
 class DocumentController;
+class DocumentView;
 class EditController;
 class ReshapeController;
 class FilterBar;
 class FindController;
 class ExportController;
+class GridLook;
 class GridView;
 class HeadingController;
 class LanguageController;
@@ -65,8 +67,11 @@ class TForm1 : public QMainWindow {
     void FormShow();
     void FormActivate();
 
+    // The document shown, with its grid, look and controllers.
+    qg::DocumentView& view() { return *view_; }
     qg::Document& document() { return *document_; }
     qg::GridView& gridView() { return *StringGrid1; }
+    qg::GridLook& look() { return *look_; }
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
     qg::ReshapeController& reshapes() { return *reshapes_; }
@@ -166,7 +171,10 @@ class TForm1 : public QMainWindow {
     void buildStatusBar();
     void buildControllers();
     void connectControllers();
-    void connectDocument();
+    // The window's commands, status bar and menus act on this view's document from now on.
+    void showView(qg::DocumentView& view);
+    // The status bar, Edit menu and notes follow the view's document and controllers.
+    void connectView();
     // While a long command runs: its panel in the status bar, and no command that would change
     // the document (or start another long one).
     void followJobs();
@@ -205,12 +213,16 @@ class TForm1 : public QMainWindow {
     qg::MakerAddresses Maker;
     qg::GridColors colors_;
 
+    // The view shown, and its parts: the document, its grid's look and its controllers.
+    qg::DocumentView* view_ = nullptr;
     qg::Document* document_ = nullptr;
-    qg::DocumentController* documents_ = nullptr;
+    qg::GridLook* look_ = nullptr;
     qg::EditController* edits_ = nullptr;
     qg::ReshapeController* reshapes_ = nullptr;
     qg::HeadingController* headings_ = nullptr;
     qg::FindController* finds_ = nullptr;
+    // Controllers of the window, pointed at the document shown.
+    qg::DocumentController* documents_ = nullptr;
     qg::ExportController* exports_ = nullptr;
     qg::PrintController* printing_ = nullptr;
     qg::LanguageController* languages_ = nullptr;
@@ -218,7 +230,7 @@ class TForm1 : public QMainWindow {
     qg::UpdateController* updates_ = nullptr;
     qg::AboutController* about_ = nullptr;
 
-    // Components, under their design names.
+    // Components, under their design names (the grid and the filter bar are the view's).
     qg::GridView* StringGrid1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "core/BinaryFile.h"
+#include "core/Charset.h"
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/Grid.h"
@@ -19,6 +21,7 @@
 #include "core/csv/CsvFile.h"
 #include "core/export/ExportFormats.h"
 #include "core/export/ExportXml.h"
+#include "core/sheet/SpreadsheetFile.h"
 
 namespace {
 
@@ -34,14 +37,20 @@ QString usage() {
     QStringList names;
     for (const qg::ExportFormat& format : formats) names << QLatin1String(format.name);
     return QStringLiteral(
-               "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--format %1]\n"
-               "                         [--strict] [--force] INPUT OUTPUT\n"
+               "Usage: quillgrid-convert [--separator auto|,|;|tab|\"|\"] [--encoding NAME]\n"
+               "                         [--sheet N|NAME] [--format %1]\n"
+               "                         [--output-separator SEP] [--output-encoding NAME]\n"
+               "                         [--heading] [--numbers] [--strict] [--force] INPUT "
+               "OUTPUT\n"
                "       quillgrid-convert --help | --version\n"
                "\n"
-               "Reads the CSV file INPUT as Quillgrid opens it and writes it to OUTPUT as "
-               "Quillgrid\n"
-               "exports or saves it. OUTPUT's extension (%2) picks the format\n"
-               "unless --format names it; OUTPUT - writes to standard output and needs --format.\n"
+               "Reads the CSV file INPUT (or a sheet of a spreadsheet: .xlsx, .ods) as Quillgrid "
+               "opens it\n"
+               "and writes it to OUTPUT as Quillgrid exports or saves it. OUTPUT's extension (%2) "
+               "picks the format\n"
+               "unless --format names it. INPUT - reads standard input; OUTPUT - writes to "
+               "standard\n"
+               "output and needs --format.\n"
                "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
                "\n"
                "  --separator SEP       the separator of INPUT: \",\", \";\", tab or \"|\"; auto "
@@ -52,8 +61,38 @@ QString usage() {
                "whichever\n"
                "                        of \",\" and \";\" comes first; a CSV OUTPUT uses the same "
                "one\n"
+               "  --encoding NAME       the encoding of INPUT, instead of recognising it (UTF-8, "
+               "else\n"
+               "                        Windows-1252, or UTF-16 by its byte-order mark): any name "
+               "the\n"
+               "                        system's converters know, such as UTF-8, UTF-8-BOM, "
+               "UTF-16LE,\n"
+               "                        UTF-16BE, Windows-1250, ISO-8859-2, KOI8-R, Shift_JIS or "
+               "GB18030;\n"
+               "                        bytes that are no text in it are refused\n"
                "  --format FORMAT       one of:\n"
                "%3"
+               "  --sheet N|NAME        the sheet of a spreadsheet INPUT (.xlsx, .ods) to convert, "
+               "by its\n"
+               "                        name or its number counted from 1 (the first sheet by "
+               "default)\n"
+               "  --output-separator SEP  the separator of a csv OUTPUT: \",\", \";\", tab, "
+               "\"|\" or another\n"
+               "                        single punctuation character (default: INPUT's)\n"
+               "  --output-encoding NAME  the encoding of a csv or tsv OUTPUT, named as for "
+               "--encoding\n"
+               "                        (default: INPUT's); UTF-16LE and UTF-16BE are written "
+               "with their\n"
+               "                        byte-order mark. A cell holding a character it cannot "
+               "hold is\n"
+               "                        refused, naming the cell; nothing is written\n"
+               "  --heading             the first row of INPUT is the heading row: json writes "
+               "objects\n"
+               "                        keyed by it, md heads the table with it\n"
+               "  --numbers             xlsx: write cells that hold a plain number (\"-12.5\", "
+               "not \"007\",\n"
+               "                        \"1.50\" or \"1e5\") as numbers; without it every cell is "
+               "text\n"
                "  --strict              fail instead of writing \"?\" for characters OUTPUT's "
                "format\n"
                "                        cannot hold (without it, a warning on standard error)\n"
@@ -74,13 +113,41 @@ const char* const kVersion = "quillgrid-convert " QG_VERSION
                              "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>\n";
 
 struct Options {
-    QChar separator;  // null: detect
+    QChar separator;                            // null: detect
+    std::optional<qg::Charset> encoding;        // nothing: recognise
+    QChar outputSeparator;                      // null: INPUT's
+    std::optional<qg::Charset> outputEncoding;  // nothing: INPUT's
     const qg::ExportFormat* format = nullptr;
+    bool heading = false;  // the first row is the heading row
+    bool numbers = false;  // xlsx: numbers as numbers
     bool strict = false;
     bool force = false;  // convert an input that looks binary
+    QString sheet;       // of a spreadsheet INPUT: a name or a number from 1
     QString input, output;
     bool version = false;  // --version asked instead of a conversion
 };
+
+qg::Charset charsetNamed(const QString& name) {
+    if (const auto charset = qg::Charset::named(name)) return *charset;
+    throw qg::Error(
+        QStringLiteral("unknown encoding \"%1\": use a name such as UTF-8, Windows-1250 or "
+                       "ISO-8859-2")
+            .arg(name));
+}
+
+// Any single punctuation character separates (tab as "tab"); letters, digits, spaces and the
+// quote would make fields that read back otherwise.
+QChar outputSeparatorNamed(const QString& name) {
+    if (name == QLatin1String("tab") || name == QLatin1String("\t")) return QLatin1Char('\t');
+    if (name.size() == 1) {
+        const char16_t ch = name.at(0).unicode();
+        if (ch > 0x20 && ch < 0x7F && ch != u'"' && !name.at(0).isLetterOrNumber())
+            return name.at(0);
+    }
+    throw qg::Error(QStringLiteral("unknown output separator \"%1\": use \",\", \";\", tab, "
+                                   "\"|\" or another single punctuation character")
+                        .arg(name));
+}
 
 // Throws qg::Error for a command line that cannot be run; returns false for --help and
 // --version (which sets options.version).
@@ -111,6 +178,23 @@ bool parseArguments(const QStringList& args, Options& options) {
                 throw qg::Error(QStringLiteral("unknown separator \"%1\": use auto, \",\", \";\", "
                                                "tab or \"|\"")
                                     .arg(v));
+        } else if (a == QLatin1String("--sheet") || a.startsWith(QLatin1String("--sheet="))) {
+            options.sheet = value(QStringLiteral("--sheet"));
+            if (options.sheet.isEmpty())
+                throw qg::Error(QStringLiteral("--sheet needs a sheet's name or number"));
+        } else if (a == QLatin1String("--encoding") || a.startsWith(QLatin1String("--encoding="))) {
+            options.encoding = charsetNamed(value(QStringLiteral("--encoding")));
+        } else if (a == QLatin1String("--output-encoding") ||
+                   a.startsWith(QLatin1String("--output-encoding="))) {
+            options.outputEncoding = charsetNamed(value(QStringLiteral("--output-encoding")));
+        } else if (a == QLatin1String("--output-separator") ||
+                   a.startsWith(QLatin1String("--output-separator="))) {
+            options.outputSeparator =
+                outputSeparatorNamed(value(QStringLiteral("--output-separator")));
+        } else if (a == QLatin1String("--numbers")) {
+            options.numbers = true;
+        } else if (a == QLatin1String("--heading")) {
+            options.heading = true;
         } else if (a == QLatin1String("--strict")) {
             options.strict = true;
         } else if (a == QLatin1String("--force")) {
@@ -144,6 +228,14 @@ bool parseArguments(const QStringList& args, Options& options) {
                                            "use --format")
                                 .arg(options.output, qg::exportFormatExtensions()));
     }
+    const bool csv = options.format == qg::exportFormatNamed(QStringLiteral("csv"));
+    const bool tsv = options.format == qg::exportFormatNamed(QStringLiteral("tsv"));
+    if (!options.outputSeparator.isNull() && !csv)
+        throw qg::Error(QStringLiteral("--output-separator applies to csv output only"));
+    if (options.numbers && options.format != qg::exportFormatNamed(QStringLiteral("xlsx")))
+        throw qg::Error(QStringLiteral("--numbers applies to xlsx output only"));
+    if (options.outputEncoding && !csv && !tsv)
+        throw qg::Error(QStringLiteral("--output-encoding applies to csv and tsv output only"));
     return true;
 }
 
@@ -185,22 +277,50 @@ void warnOfTextLoss(const qg::ExportFormat& format, const qg::Grid& grid, bool s
                  what.toLocal8Bit().constData());
 }
 
+QByteArray readStandardInput() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw qg::Error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw qg::Error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+    return bytes;
+}
+
 void convert(const Options& options) {
-    // A spreadsheet or a picture given by mistake would come out as garbled cells.
-    if (!options.force && qg::fileLooksBinary(options.input))
+    const bool standardInput = options.input == QLatin1String("-");
+    QByteArray bytes = standardInput ? readStandardInput() : qg::readWholeFile(options.input);
+    // A spreadsheet or a picture given by mistake would come out as garbled cells. Text in a
+    // named encoding that is not ASCII-like (UTF-16 without its mark) looks binary: it is not.
+    const bool spreadsheet =
+        qg::spreadsheetFormat(bytes, options.input) != qg::SheetFormat::None;
+    const bool textLike = !options.encoding || options.encoding->asciiCompatible();
+    if (!options.force && !spreadsheet && textLike &&
+        qg::looksBinary(bytes.left(qg::BinarySampleBytes)))
         throw qg::Error(QStringLiteral("\"%1\" does not look like a text file; nothing written "
                                        "(--force converts it anyway)")
                             .arg(options.input));
     qg::Grid grid;
     qg::OpenCsvOptions open;
     open.separator = options.separator;
+    open.charset = options.encoding;
     open.firstColumnWidth = grid.colWidth(0);
-    qg::OpenedCsv opened = qg::openCsvFile(options.input, open);
+    open.sheet.sheet = options.sheet;
+    qg::OpenedCsv opened = qg::openCsvBytes(std::move(bytes), options.input, open);
     qg::ExportContext context;
-    context.separator = opened.separator;
+    context.separator =
+        options.outputSeparator.isNull() ? opened.separator : options.outputSeparator;
     context.encoding = opened.encoding;
     context.lineBreaks = opened.lineBreaks;
-    context.page.documentName = QFileInfo(options.input).fileName();
+    context.numbersAsNumbers = options.numbers;
+    // A CSV is written back in a chosen encoding, or in the one INPUT was read in when the
+    // converters read it; the recognised ones keep their own rules.
+    if (options.outputEncoding)
+        context.charset = options.outputEncoding;
+    else if (!opened.charset.isBuiltin())
+        context.charset = opened.charset;
+    context.page.documentName =
+        standardInput ? QStringLiteral("-") : QFileInfo(options.input).fileName();
     context.page.homepage = qg::MakerAddresses().homepage;
     context.creatorDate = qg::todayShortDate();
     if (opened.parsed) {
@@ -209,6 +329,7 @@ void convert(const Options& options) {
         grid.setColCount(1);
         grid.setRowCount(1);
     }
+    if (options.heading) grid.setFixedRows(1);
 
     warnOfTextLoss(*options.format, grid, options.strict);
     const std::unique_ptr<qg::Exporter> exporter = options.format->makeWriter(context);

@@ -85,6 +85,35 @@ CellStore::CellStore(std::shared_ptr<const CsvText> text, int cols)
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<quint32>(i);
 }
 
+CellStore::CellStore(std::shared_ptr<const CsvText> text, int fileCols,
+                     const std::vector<int>& columnFields)
+    : cols_(static_cast<int>(columnFields.size())),
+      fileCols_(text ? fileCols : 0),
+      baseCols_(fileCols_),
+      fieldOf_(columnFields),
+      text_(std::move(text)) {
+    for (int& field : fieldOf_)
+        if (field >= fileCols_) field = -1;
+    dropMappingIfPlain();
+}
+
+void CellStore::appendLines(quint32 first, quint32 count) {
+    const std::size_t lines = text_ ? text_->lines.size() : 0;
+    if (std::size_t(first) + count > lines) return;
+    order_.reserve(order_.size() + count);
+    for (quint32 i = 0; i < count; ++i) order_.push_back(first + i);
+}
+
+void CellStore::appendChangedRow(qint64 line, const std::vector<std::pair<int, QString>>& texts) {
+    if (!text_ || line >= static_cast<qint64>(text_->lines.size())) line = -1;
+    EditedRow row;
+    for (const auto& [c, text] : texts)
+        if (c >= 0 && c < cols_) setEditedText(row, c, kept(text), line >= 0);
+    order_.push_back(static_cast<quint32>(edited_.size()) | kOverlay);
+    edited_.push_back(std::move(row));
+    origin_.push_back(line);
+}
+
 std::vector<FieldSpan> CellStore::lineFields(quint32 line) const {
     const CsvText::Line& l = text_->lines[line];
     std::vector<FieldSpan> fields;

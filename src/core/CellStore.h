@@ -265,6 +265,25 @@ class CellStore {
         return true;
     }
 
+    // What the document changed in its file, kept apart from it (crash recovery) and put back
+    // over the same file: which field of the file each column shows (-1: none), and per row the
+    // line it reads its other cells from with the texts set in it.
+    int fileCols() const { return fileCols_; }
+    int columnField(int c) const { return fileField(c); }
+    std::shared_ptr<const CsvText> sharedFileText() const { return text_; }
+    // Row r's line of the file (-1 for a new or emptied row); calls f(c, const QString&) for each
+    // text set in it. False for a row that stands as its line holds it.
+    template <typename F>
+    bool visitSetTexts(int r, qint64& line, F&& f) const;
+    // An empty store over a file's text (none for a document without file) whose columns show
+    // the given fields of it (-1: none); its rows are added by appendLines and appendChangedRow.
+    CellStore(std::shared_ptr<const CsvText> text, int fileCols,
+              const std::vector<int>& columnFields);
+    // Rows standing as the lines first..first+count-1 hold them (inside the text).
+    void appendLines(quint32 first, quint32 count);
+    // A row reading its other cells from line (-1: none) with the texts (column, text) set.
+    void appendChangedRow(qint64 line, const std::vector<std::pair<int, QString>>& texts);
+
     // Rough count of the bytes the store holds, for memory accounting.
     std::size_t memoryBytes() const;
     // How many cell texts live in the overlay (edited or added rows); the cells an edited row
@@ -393,6 +412,31 @@ void CellStore::visitRow(int r, F&& f) const {
     const CsvScanner scanner(text_->bytes.constData() + l.start, l.size, text_->separator);
     scanner.scanLine(
         0, [&](int c, const FieldSpan& span) { return c < limit && f(c, CellRef(&span, utf8)); });
+}
+
+template <typename F>
+bool CellStore::visitSetTexts(int r, qint64& line, F&& f) const {
+    const quint32 h = order_[static_cast<std::size_t>(r)];
+    if (h == kEmptyRow) {
+        line = -1;
+        return true;
+    }
+    if (!(h & kOverlay)) {
+        line = h;
+        return false;
+    }
+    const std::size_t i = h & ~kOverlay;
+    line = origin_[i];
+    const EditedRow& row = edited_[i];
+    const int n = std::min(editedSize(row), cols_);
+    bool any = line < 0;
+    for (int c = 0; c < n; ++c) {
+        const QString& text = editedText(row, c);
+        if (text.isNull()) continue;
+        any = true;
+        f(c, text);
+    }
+    return any;
 }
 
 template <typename Lead, typename F>

@@ -178,6 +178,23 @@ class NewDocumentStep : public GridStep {
     int fixedBefore_;
 };
 
+class ReplaceContentStep : public GridStep {
+  public:
+    ReplaceContentStep(const Grid& grid, CellStore cells, std::vector<int> widths)
+        : GridStep(grid), held_(std::move(cells)), heldWidths_(std::move(widths)) {}
+    std::size_t memoryBytes() const override {
+        return sizeof(*this) + heldWidths_.capacity() * sizeof(int) + held_.memoryBytes();
+    }
+
+  protected:
+    void apply(Grid& grid) override { grid.exchangeContent(held_, heldWidths_); }
+    void revert(Grid& grid) override { grid.exchangeContent(held_, heldWidths_); }
+
+  private:
+    CellStore held_;
+    std::vector<int> heldWidths_;
+};
+
 std::size_t rowsBytes(const std::vector<QStringList>& rows) {
     std::size_t bytes = rows.capacity() * sizeof(QStringList);
     for (const QStringList& row : rows) bytes += listBytes(row);
@@ -593,6 +610,11 @@ std::vector<int> colsOf(CellRange range) {
 
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid) {
     return std::make_unique<NewDocumentStep>(grid);
+}
+
+std::unique_ptr<GridStep> replaceContentStep(const Grid& grid, CellStore cells,
+                                             std::vector<int> widths) {
+    return std::make_unique<ReplaceContentStep>(grid, std::move(cells), std::move(widths));
 }
 
 }  // namespace qg

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CellBlock.h"
+#include "core/CellStore.h"
 #include "core/Sort.h"
 
 namespace qg {
@@ -108,5 +109,9 @@ std::vector<int> colsOf(CellRange range);
 // A new empty document of 6 columns and 24 rows without a heading row. The old cells are moved
 // into the step, not copied, and moved back on undo.
 std::unique_ptr<GridStep> newDocumentStep(const Grid& grid);
+// The whole content replaced by another (changes brought back after a crash); undo gives the
+// old content back. Nothing is copied: the two change hands.
+std::unique_ptr<GridStep> replaceContentStep(const Grid& grid, CellStore cells,
+                                             std::vector<int> widths);
 
 }  // namespace qg

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -14,6 +16,8 @@
 #include "core/Grid.h"
 #include "core/Job.h"
 #include "core/TextCodec.h"
+#include "core/values/ColumnCell.h"
+#include "core/values/ColumnReading.h"
 
 namespace qg {
 
@@ -73,36 +77,6 @@ class Helper {
 
   private:
     std::thread thread_;
-};
-
-// The cell of column col in row r, as UTF-8 bytes (in scratch when they must be made) and, when
-// wanted, as text.
-class ColumnCell {
-  public:
-    ColumnCell(const CellStore& store, int col) : store_(store), col_(col) {}
-
-    QByteArrayView bytes(int row) {
-        found_ = false;
-        store_.visitRow(row, [&](int c, const CellRef& cell) {
-            if (c < col_) return true;
-            found_ = true;
-            if (!cell.utf8(bytes_, scratch_)) {
-                scratch_ = cell.text().toUtf8();
-                bytes_ = scratch_;
-            }
-            return false;
-        });
-        if (!found_) bytes_ = QByteArrayView();
-        return bytes_;
-    }
-    QString text() const { return decodeUtf8(bytes_); }
-
-  private:
-    const CellStore& store_;
-    int col_;
-    bool found_ = false;
-    QByteArrayView bytes_;
-    QByteArray scratch_;
 };
 
 // Row-sized scratch kept from one sort to the next: the first touch of a fresh buffer of a big
@@ -313,16 +287,24 @@ void sortInTwo(std::vector<T>& items, Less less) {
 // Keys from the user's collator, compared one pair at a time.
 class CollatorKeys {
   public:
-    quint32 add(QByteArrayView, const ColumnCell& cell) {
+    // numeric: runs of digits compare as numbers ("file2" before "file10").
+    explicit CollatorKeys(bool numeric = false) { collator_.setNumericMode(numeric); }
+    quint32 add(QByteArrayView bytes, const ColumnCell& cell) {
         keys_.push_back(collator_.sortKey(cell.text()));
-        return static_cast<quint32>(keys_.size() - 1);
+        const auto group = static_cast<quint32>(keys_.size() - 1);
+        if (bytes.isEmpty()) empties.push_back(group);
+        return group;
     }
     quint32 size() const { return static_cast<quint32>(keys_.size()); }
     void reserve(std::size_t n) { keys_.reserve(n); }
     void append(CollatorKeys&& other) {
+        const quint32 offset = size();
+        for (const quint32 g : other.empties) empties.push_back(offset + g);
         keys_.insert(keys_.end(), std::make_move_iterator(other.keys_.begin()),
                      std::make_move_iterator(other.keys_.end()));
     }
+    // The groups of empty cells.
+    std::vector<quint32> empties;
 
     // The place of each group's key among all keys into rank: equal keys share one.
     void ranks(quint32* rank, Checkpoints& checks) const {
@@ -368,13 +350,19 @@ class ByteKeys {
         keys_.push_back(next_);
         next_ += key_.size();
         room_ -= key_.size();
-        return static_cast<quint32>(keys_.size() - 1);
+        const auto group = static_cast<quint32>(keys_.size() - 1);
+        if (bytes.isEmpty()) empties.push_back(group);
+        return group;
     }
+    // The groups of empty cells.
+    std::vector<quint32> empties;
     quint32 size() const { return static_cast<quint32>(keys_.size()); }
     // Room for n keys: pages of it never written take no memory, and the room saves the copies
     // of a growing array, which at millions of keys would double its size for a while.
     void reserve(std::size_t n) { keys_.reserve(n); }
     void append(ByteKeys&& other) {
+        const quint32 offset = size();
+        for (const quint32 g : other.empties) empties.push_back(offset + g);
         keys_.insert(keys_.end(), other.keys_.begin(), other.keys_.end());
         for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
     }
@@ -655,39 +643,205 @@ std::vector<int> orderByRank(const quint32* groupOfRow, std::size_t rows, const 
 namespace {
 
 // Groups the rows below the heading by their texts in column col and gives each group its rank
-// (ties share one; descending turns the ranks round); returns the number of groups.
-std::size_t rankGroups(const Grid& grid, int col, const CollationKeys* keys,
-                       SortDirection direction, quint32* groupOfRow, quint32* rank,
-                       Checkpoints& checks) {
+// (ties share one; descending turns the ranks round); returns a bound above every rank. natural
+// compares runs of digits as numbers; emptyLast puts empty cells after all others.
+std::size_t rankGroups(const Grid& grid, int col, const CollationKeys* keys, const SortKey& key,
+                       quint32* groupOfRow, quint32* rank, Checkpoints& checks) {
     // The bar in thousandths: grouping the rows and making keys up to 600, putting the keys in
     // order up to 900, the rows after them to the end.
     checks.phase(0, 600);
     const int first = grid.fixedRows();
     const int count = grid.rowCount() - first;
+    const bool natural = key.kind == SortKind::Natural;
     std::size_t groups = 0;
-    if (keys && !keys->writer()) keys = nullptr;  // no keys to be had: compare instead
+    std::vector<quint32> empties;
+    if (natural || (keys && !keys->writer())) keys = nullptr;  // no keys to be had: compare
     if (keys) {
         ByteKeys all = groupAllRows<ByteKeys>(
             grid, col, first, count, groupOfRow, [keys] { return ByteKeys(keys->writer()); },
             checks);
         groups = all.size();
+        empties = std::move(all.empties);
         checks.phase(600, 650);
         all.ranks(rank, checks);
         all.release(checks);
     } else {
-        const CollatorKeys all = groupAllRows<CollatorKeys>(
-            grid, col, first, count, groupOfRow, [] { return CollatorKeys(); }, checks);
+        CollatorKeys all = groupAllRows<CollatorKeys>(
+            grid, col, first, count, groupOfRow, [natural] { return CollatorKeys(natural); },
+            checks);
         groups = all.size();
+        empties = std::move(all.empties);
         checks.phase(600, 850);
         all.ranks(rank, checks);
     }
     checks.phase(900, 1000);
-    if (direction == SortDirection::Descending && groups > 0) {
+    if (groups == 0) return 0;
+    const quint32 top = *std::max_element(rank, rank + groups);
+    if (key.direction == SortDirection::Descending) {
         // Turning the ranks round reverses the order of keys, not of rows: ties stay in order.
-        const quint32 top = *std::max_element(rank, rank + groups);
         for (std::size_t g = 0; g < groups; ++g) rank[g] = top - rank[g];
     }
-    return groups;
+    if (!key.emptyLast || empties.empty()) return groups;
+    for (const quint32 g : empties) rank[g] = top + 1;
+    return std::max<std::size_t>(groups, top + 2);
+}
+
+// A row's cell as a typed key reads it.
+struct TypedCell {
+    double value;
+    quint32 row;
+};
+
+// The rows of one part of a column, sorted into the cells of the column's kind, the others that
+// hold a text, and the empty ones.
+struct TypedParts {
+    std::vector<TypedCell> typed;
+    std::vector<quint32> others;
+    std::vector<quint32> empty;
+};
+
+void readTypedParts(const Grid& grid, int col, const ColumnReading& reading, int first, int begin,
+                    int end, TypedParts& parts, const std::function<bool(int, int)>& check) {
+    ColumnCell cell(grid.store(), col);
+    for (int i = begin; i < end; ++i) {
+        if (static_cast<std::size_t>(i - begin) % kCheckEvery == 0 &&
+            !check(i - begin, end - begin))
+            return;
+        const std::string_view bytes = cell.view(first + i);
+        const auto row = static_cast<quint32>(i);
+        if (bytes.empty()) {
+            parts.empty.push_back(row);
+        } else if (const std::optional<double> v = reading.value(bytes)) {
+            parts.typed.push_back({*v, row});
+        } else {
+            parts.others.push_back(row);
+        }
+    }
+}
+
+// Ranks the rows below the heading by column col read as reading asks (numbers or dates), each
+// row a group of its own: the cells of the kind in order of their values, then the others in
+// text order, then the empty ones; equal values and texts share a rank. Returns a bound above
+// every rank.
+std::size_t rankTyped(const Grid& grid, int col, const ColumnReading& reading,
+                      const CollationKeys* keys, SortDirection direction, quint32* groupOfRow,
+                      quint32* rank, Checkpoints& checks) {
+    checks.phase(0, 600);
+    const int first = grid.fixedRows();
+    const int count = grid.rowCount() - first;
+    TypedParts parts;
+    const auto mine = [&checks](int done, int total) {
+        checks.step(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+        return true;
+    };
+    if (count < kParallelRows) {
+        readTypedParts(grid, col, reading, first, 0, count, parts, mine);
+    } else {
+        const int half = count / 2;
+        TypedParts upper;
+        Helper helper([&] {
+            readTypedParts(grid, col, reading, first, half, count, upper,
+                           [&checks](int, int) { return !checks.stopped(); });
+        });
+        readTypedParts(grid, col, reading, first, 0, half, parts, mine);
+        helper.join();
+        checks.step(1, 1);  // the helper may have stopped early
+        parts.typed.insert(parts.typed.end(), upper.typed.begin(), upper.typed.end());
+        parts.others.insert(parts.others.end(), upper.others.begin(), upper.others.end());
+        parts.empty.insert(parts.empty.end(), upper.empty.begin(), upper.empty.end());
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        groupOfRow[i] = static_cast<quint32>(i);
+    checks.phase(600, 900);
+    sortInTwo(parts.typed,
+              [](const TypedCell& a, const TypedCell& b) { return a.value < b.value; });
+    checks.step();
+    const bool down = direction == SortDirection::Descending;
+    quint32 next = 0;
+    const std::size_t n = parts.typed.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = down ? n - 1 - k : k;
+        if (k > 0 && parts.typed[i].value != parts.typed[down ? i + 1 : i - 1].value) ++next;
+        rank[parts.typed[i].row] = next;
+    }
+    if (n > 0) ++next;
+    checks.step();
+    // The others by their texts, in the key's direction too.
+    if (!parts.others.empty()) {
+        ColumnCell cell(grid.store(), col);
+        // Ranks the others by keys[i] (the key of others[i]); equal keys share one.
+        const auto rankByKeys = [&](const auto& textKeys, auto less) {
+            std::vector<quint32> byText(textKeys.size());
+            std::iota(byText.begin(), byText.end(), 0u);
+            std::stable_sort(byText.begin(), byText.end(),
+                             [&](quint32 a, quint32 b) { return less(textKeys[a], textKeys[b]); });
+            if (down) std::reverse(byText.begin(), byText.end());
+            for (std::size_t k = 0; k < byText.size(); ++k) {
+                if (k > 0 && (less(textKeys[byText[k]], textKeys[byText[k - 1]]) ||
+                              less(textKeys[byText[k - 1]], textKeys[byText[k]])))
+                    ++next;
+                rank[parts.others[byText[k]]] = next;
+            }
+            ++next;
+        };
+        if (const std::unique_ptr<CollationKeys::Writer> writer = keys ? keys->writer() : nullptr) {
+            std::vector<std::string> textKeys(parts.others.size());
+            for (std::size_t i = 0; i < parts.others.size(); ++i) {
+                if (i % kCheckEvery == 0) checks.step();
+                cell.bytes(static_cast<int>(first + parts.others[i]));
+                writer->append(cell.text(), textKeys[i]);
+            }
+            rankByKeys(textKeys, std::less<std::string>());
+        } else {
+            QCollator collator = userCollator();
+            std::vector<QCollatorSortKey> textKeys;
+            textKeys.reserve(parts.others.size());
+            for (std::size_t i = 0; i < parts.others.size(); ++i) {
+                if (i % kCheckEvery == 0) checks.step();
+                cell.bytes(static_cast<int>(first + parts.others[i]));
+                textKeys.push_back(collator.sortKey(cell.text()));
+            }
+            rankByKeys(textKeys, [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
+                return a.compare(b) < 0;
+            });
+        }
+    }
+    for (const quint32 row : parts.empty) rank[row] = next;
+    checks.phase(900, 1000);
+    return static_cast<std::size_t>(next) + 1;
+}
+
+// The reading a key sorts its column by: recognised for Auto, or the ways of writing its cells
+// take for Number and Date. Text for a column that asks for text.
+ColumnReading keyReading(const Grid& grid, const SortSpec& request, const SortKey& key,
+                         JobControl* job) {
+    ColumnReading reading =
+        key.reading ? *key.reading : recogniseColumn(grid, key.column, request.conventions, 0, job);
+    if (key.kind == SortKind::Number && !reading.isNumber())
+        reading.kind = ValueKind::DecimalNumber;
+    if (key.kind == SortKind::Date && !reading.isDate()) reading.kind = ValueKind::DateTime;
+    return reading;
+}
+
+// Ranks column key.column as key asks; returns a bound above every rank.
+std::size_t rankKey(const Grid& grid, const SortSpec& request, const SortKey& key,
+                    const CollationKeys* keys, quint32* groupOfRow, quint32* rank,
+                    Checkpoints& checks, JobControl* job) {
+    if (key.kind == SortKind::Text)
+        return rankGroups(grid, key.column, keys, key, groupOfRow, rank, checks);
+    if (key.kind == SortKind::Natural) {
+        SortKey natural = key;
+        natural.emptyLast = true;
+        return rankGroups(grid, key.column, keys, natural, groupOfRow, rank, checks);
+    }
+    const ColumnReading reading = keyReading(grid, request, key, job);
+    if (!reading.isNumber() && !reading.isDate()) {
+        SortKey asText = key;
+        asText.kind = SortKind::Text;
+        asText.emptyLast = true;
+        return rankGroups(grid, key.column, keys, asText, groupOfRow, rank, checks);
+    }
+    return rankTyped(grid, key.column, reading, keys, key.direction, groupOfRow, rank, checks);
 }
 
 // The rows of order by their groups' ranks, equal ranks keeping their order in order.
@@ -738,10 +892,11 @@ std::vector<int> sortOrder(const Grid& grid, const SortSpec& request, const Coll
     const auto rows = static_cast<std::size_t>(count);
     Scratch groupOfRow(rows);
     Scratch rank(rows);  // by group; there are never more groups than rows
+    if (keys && !keys->writer()) keys = nullptr;
     if (request.keys.size() == 1) {
         const SortKey& key = request.keys.front();
-        const std::size_t groups = rankGroups(grid, key.column, keys, key.direction,
-                                              groupOfRow.data(), rank.data(), checks);
+        const std::size_t groups =
+            rankKey(grid, request, key, keys, groupOfRow.data(), rank.data(), checks, job);
         order = orderByRank(groupOfRow.data(), rows, rank.data(), groups, checks);
     } else {
         // The last key first: each further pass keeps the order of the rows it finds equal, so
@@ -749,8 +904,8 @@ std::vector<int> sortOrder(const Grid& grid, const SortSpec& request, const Coll
         order.resize(rows);
         std::iota(order.begin(), order.end(), 0);
         for (auto key = request.keys.rbegin(); key != request.keys.rend(); ++key) {
-            const std::size_t groups = rankGroups(grid, key->column, keys, key->direction,
-                                                  groupOfRow.data(), rank.data(), checks);
+            const std::size_t groups =
+                rankKey(grid, request, *key, keys, groupOfRow.data(), rank.data(), checks, job);
             order = stableByRank(order, groupOfRow.data(), rank.data(), groups, checks);
         }
     }

@@ -179,6 +179,14 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "exported."},
         // Export's entry for CSV (Export Shown Rows).
         {"filtercsv", "Csv file with the document's separator"},
+        // More export entries, and Save with Encoding.
+        {"filtertsv", "Tab-separated file"},
+        {"filterjson", "JSON file"},
+        {"filtermd", "Markdown table"},
+        {"filterxlsx", "Excel workbook"},
+        {"xlsxnumbers",
+         "Write the cells that hold numbers as numbers? With No, every cell is "
+         "written as text, as it stands."},
         // Reshaping a table: move, fill, transform, split, merge, duplicates, transpose.
         {"reshape", "Reshape r&ows and columns"},
         {"fill", "&Fill"},

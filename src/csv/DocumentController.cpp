@@ -108,14 +108,14 @@ bool askAbout(Prompts& prompts, QWidget* owner, const UiTexts& texts, const char
 
 DocumentController::DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts,
                                        QWidget* owner)
-    : QObject(owner), doc_(doc), prompts_(prompts), texts_(texts), owner_(owner) {}
+    : QObject(owner), doc_(&doc), prompts_(prompts), texts_(texts), owner_(owner) {}
 
 void DocumentController::readFileIntoGrid(const QString& path, QChar separator) {
     // Another file while one is being opened: that open stops, and this one follows once it
     // has given the document back.
     if (loading_) {
         pending_ = PendingOpen{path, separator};
-        doc_.jobs().cancel();
+        doc_->jobs().cancel();
         return;
     }
     std::optional<PendingOpen> next = PendingOpen{path, separator};
@@ -139,17 +139,17 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     // document as it was.
     OpenCsvOptions options;
     options.separator = separator;
-    options.firstColumnWidth = doc_.grid().colWidth(0);
+    options.firstColumnWidth = doc_->grid().colWidth(0);
     OpenedCsv opened;
     if (QFileInfo(path).size() < progressiveBytes)
         opened = openCsvFile(path, options);
     else if (!readProgressively(path, options, opened))
         return;
-    doc_.setPath(QFileInfo(path).absoluteFilePath());
-    doc_.setSeparator(opened.separator);
-    doc_.setEncoding(opened.encoding);
-    doc_.setLineBreaks(opened.lineBreaks);
-    Grid& grid = doc_.grid();
+    doc_->setPath(QFileInfo(path).absoluteFilePath());
+    doc_->setSeparator(opened.separator);
+    doc_->setEncoding(opened.encoding);
+    doc_->setLineBreaks(opened.lineBreaks);
+    Grid& grid = doc_->grid();
     if (opened.parsed) {
         grid.replaceContent(std::move(opened.parsed->cells), std::move(opened.parsed->widths));
     } else {
@@ -160,10 +160,10 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
         grid.replaceContent(CellStore(Grid::StartCols, Grid::StartRows), std::move(widths));
     }
     emit contentReplaced();
-    binaryFile_ = binary ? doc_.path() : QString();
+    binaryFile_ = binary ? doc_->path() : QString();
     // A file read in starts a new history.
-    doc_.startHistory();
-    noteRecent(doc_.path());
+    doc_->startHistory();
+    noteRecent(doc_->path());
 }
 
 namespace {
@@ -198,7 +198,7 @@ class Handover {
 
 bool DocumentController::readProgressively(const QString& path, OpenCsvOptions options,
                                            OpenedCsv& opened) {
-    Grid& grid = doc_.grid();
+    Grid& grid = doc_->grid();
     // The document's cells are put aside while the grid shows the new file, and come back
     // unless the whole file was read.
     CellStore held;
@@ -249,7 +249,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
     const auto takeRows = [&] {
         if (std::optional<ReadSoFar> next = handover.take()) {
             show(std::move(next->cells), std::move(next->widths), next->separator, next->utf8);
-            doc_.jobs().setLabel(label(grid.rowCount()));
+            doc_->jobs().setLabel(label(grid.rowCount()));
         }
     };
     QTimer poll;
@@ -297,7 +297,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
     std::exception_ptr failure;
     poll.start();
     try {
-        done = doc_.jobs().run(label(0), [&](JobControl& job) {
+        done = doc_->jobs().run(label(0), [&](JobControl& job) {
             running = &job;
             job.step();  // a cancel at once stops before reading
             options.progress = [&job](qint64 at, qint64 total) {
@@ -325,17 +325,17 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
 }
 
 bool DocumentController::saveTo(const QString& path) {
-    TextEncoding encoding = doc_.encoding();
-    const QChar separator = doc_.separator();
-    const LineBreaks breaks = doc_.lineBreaks();
-    const Grid& grid = doc_.grid();
+    TextEncoding encoding = doc_->encoding();
+    const QChar separator = doc_->separator();
+    const LineBreaks breaks = doc_->lineBreaks();
+    const Grid& grid = doc_->grid();
     const QString label =
         texts_.text("jobsaving").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
     // The file last read or written is about as long as the one written now: the progress
     // measures against it (none without a file).
-    const qint64 estimate = doc_.path().isEmpty() ? 0 : QFileInfo(doc_.path()).size();
+    const qint64 estimate = doc_->path().isEmpty() ? 0 : QFileInfo(doc_->path()).size();
     // A cancelled write ends before the rename: the temporary file goes, the target stays.
-    const bool done = doc_.jobs().run(label, [&](JobControl& job) {
+    const bool done = doc_->jobs().run(label, [&](JobControl& job) {
         AtomicFile file(path);
         qint64 written = 0;
         writeCsv(
@@ -349,13 +349,13 @@ bool DocumentController::saveTo(const QString& path) {
         job.pastReturn();
         file.commit();
     });
-    if (done) doc_.setEncoding(encoding);
+    if (done) doc_->setEncoding(encoding);
     return done;
 }
 
 void DocumentController::newDocument() {
     if (!askSaveChanges()) return;
-    doc_.pushNewDocument();
+    doc_->pushNewDocument();
 }
 
 void DocumentController::open() {
@@ -368,15 +368,15 @@ void DocumentController::open() {
 }
 
 void DocumentController::save() {
-    if (doc_.path().isEmpty()) {
+    if (doc_->path().isEmpty()) {
         saveAs();
         return;
     }
-    if (!mayReplaceBinary(doc_.path()) || !saveTo(doc_.path())) return;
-    doc_.markSaved();
-    noteRecent(doc_.path());
+    if (!mayReplaceBinary(doc_->path()) || !saveTo(doc_->path())) return;
+    doc_->markSaved();
+    noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
-    if (doc_.path() == binaryFile_) binaryFile_.clear();
+    if (doc_->path() == binaryFile_) binaryFile_.clear();
 }
 
 bool DocumentController::mayReplaceBinary(const QString& target) {
@@ -386,25 +386,25 @@ bool DocumentController::mayReplaceBinary(const QString& target) {
 
 void DocumentController::saveAs() {
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
-                                          saveFilterFor(doc_, lastSaveFilter), doc_.path());
+                                          saveFilterFor(*doc_, lastSaveFilter), doc_->path());
     if (!choice.accepted) return;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
-    const QChar oldSeparator = doc_.separator();
-    doc_.setSeparator(separator);
+    const QChar oldSeparator = doc_->separator();
+    doc_->setSeparator(separator);
     lastSaveFilter = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
     if (!target || !mayReplaceBinary(*target)) return;
     if (!saveTo(*target)) {
-        doc_.setSeparator(oldSeparator);
+        doc_->setSeparator(oldSeparator);
         return;
     }
-    doc_.setPath(QFileInfo(*target).absoluteFilePath());
-    doc_.markSaved();
-    noteRecent(doc_.path());
+    doc_->setPath(QFileInfo(*target).absoluteFilePath());
+    doc_->markSaved();
+    noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
-    if (doc_.path() == binaryFile_) binaryFile_.clear();
+    if (doc_->path() == binaryFile_) binaryFile_.clear();
 }
 
 void DocumentController::openDroppedFiles(const QStringList& paths) {
@@ -436,7 +436,7 @@ void DocumentController::openCommandLineFile(const QString& name) {
         QMetaObject::invokeMethod(
             this,
             [this, name] {
-                if (doc_.jobs().busy()) return;
+                if (doc_->jobs().busy()) return;
                 runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, QChar()); });
             },
             Qt::QueuedConnection);
@@ -446,9 +446,9 @@ void DocumentController::openCommandLineFile(const QString& name) {
 }
 
 bool DocumentController::askSaveChanges() {
-    if (!doc_.isModified()) return true;
+    if (!doc_->isModified()) return true;
     const QString name =
-        doc_.path().isEmpty() ? texts_.text("untitled") : QFileInfo(doc_.path()).fileName();
+        doc_->path().isEmpty() ? texts_.text("untitled") : QFileInfo(doc_->path()).fileName();
     const QString question = texts_.text("savechanges").replace(QStringLiteral("%s"), name);
     switch (prompts_.question(owner_, QStringLiteral("Quillgrid"), question,
                               Prompts::Icon::Question, true)) {
@@ -456,7 +456,7 @@ bool DocumentController::askSaveChanges() {
             // Save falls back to Save as without a path; a cancelled or failed save keeps the
             // document, so the command does not go on.
             if (!runGuarded(prompts_, owner_, [this] { save(); })) return false;
-            return !doc_.isModified();
+            return !doc_->isModified();
         case Prompts::Answer::No:
             return true;
         default:
@@ -519,7 +519,7 @@ void DocumentController::rebuildRecentMenu() {
 }
 
 void DocumentController::openRecent(const QString& path) {
-    if ((doc_.jobs().busy() && !loading_) || !askSaveChanges()) return;
+    if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         // Gone: it leaves the list, and the reader reports it as Open would.
         QStringList list = recentFiles_;

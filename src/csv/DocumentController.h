@@ -26,6 +26,8 @@ class DocumentController : public QObject {
     Q_OBJECT
   public:
     DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts, QWidget* owner);
+    // Points the controller at another open document.
+    void setDocument(Document& doc) { doc_ = &doc; }
 
     void newDocument();
     void open();
@@ -86,7 +88,7 @@ class DocumentController : public QObject {
     void noteRecent(const QString& path);
     void rebuildRecentMenu();
 
-    Document& doc_;
+    Document* doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     QWidget* owner_;

@@ -26,7 +26,7 @@ ExportController::ExportController(Document& doc, Prompts& prompts, const UiText
                                    QWidget* window, const GridColors& colors,
                                    const MakerAddresses& maker)
     : QObject(window),
-      doc_(doc),
+      doc_(&doc),
       prompts_(prompts),
       texts_(texts),
       window_(window),
@@ -34,13 +34,13 @@ ExportController::ExportController(Document& doc, Prompts& prompts, const UiText
       maker_(maker) {}
 
 void ExportController::exportFile() {
-    exportGrid(doc_.grid(), true);
+    exportGrid(doc_->grid(), true);
 }
 
 void ExportController::exportShownRows() {
     // A grid of the heading rows and the shown rows; the document is not touched.
-    const Grid& grid = doc_.grid();
-    const std::vector<int> rows = doc_.rowsInScope(RowScope::Shown);
+    const Grid& grid = doc_->grid();
+    const std::vector<int> rows = doc_->rowsInScope(RowScope::Shown);
     Grid part;
     part.setColCount(grid.colCount());
     part.setRowCount(grid.fixedRows() + static_cast<int>(rows.size()));
@@ -81,29 +81,39 @@ void ExportController::exportGrid(const Grid& source, bool wholeDocument) {
         return;
     }
     ExportContext context;
+    if (format->numbersQuestionKey) {
+        const Prompts::Answer numbers = prompts_.question(window_, texts_.plain("export"),
+                                                          texts_.text(format->numbersQuestionKey),
+                                                          Prompts::Icon::Question, true);
+        if (numbers == Prompts::Answer::Cancel) {
+            lastFormatId = chosenId;
+            return;
+        }
+        context.numbersAsNumbers = numbers == Prompts::Answer::Yes;
+    }
     context.page.fontColor = colors_.font;
     context.page.line1Color = colors_.line1;
     context.page.line2Color = colors_.line2;
     context.page.windowColor = ClBtnFace;
     context.page.resolveSystem = &resolveSystemColor;
-    context.page.documentName = QFileInfo(doc_.path()).fileName();
+    context.page.documentName = QFileInfo(doc_->path()).fileName();
     context.page.homepage = maker_.homepage;
     context.creatorDate = todayShortDate();
-    context.separator = doc_.separator();
-    context.encoding = doc_.encoding();
-    context.lineBreaks = doc_.lineBreaks();
+    context.separator = doc_->separator();
+    context.encoding = doc_->encoding();
+    context.lineBreaks = doc_->lineBreaks();
     const std::unique_ptr<Exporter> exporter = format->makeWriter(context);
     const QString label =
         texts_.text("jobexporting").replace(QStringLiteral("%s"), QFileInfo(*target).fileName());
-    doc_.jobs().run(label,
-                    [&](JobControl& job) { exportToFile(*exporter, source, *target, &job); });
+    doc_->jobs().run(label,
+                     [&](JobControl& job) { exportToFile(*exporter, source, *target, &job); });
     lastFormatId = chosenId;
 }
 
 bool ExportController::acceptTextLoss(const ExportFormat& format, const Grid& source) {
     if (!format.findTextLoss) return true;
     XlsTextLoss loss;
-    const bool looked = doc_.jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
+    const bool looked = doc_->jobs().run(texts_.text("jobsearching"), [&](JobControl& job) {
         job.step();
         loss = format.findTextLoss(source);
     });
@@ -133,7 +143,7 @@ void ExportController::screenshot() {
     const QString label =
         texts_.text("jobsaving").replace(QStringLiteral("%s"), QFileInfo(*target).fileName());
     const QImage& image = picture.image;
-    doc_.jobs().run(label, [&](JobControl& job) {
+    doc_->jobs().run(label, [&](JobControl& job) {
         const QByteArray bytes = jpeg ? encodeJpeg(image) : encodeBmp(image);
         AtomicFile file(*target);
         job.step();

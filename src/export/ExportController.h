@@ -25,6 +25,8 @@ class ExportController : public QObject {
     // shows and owns the dialogs.
     ExportController(Document& doc, Prompts& prompts, const UiTexts& texts, QWidget* window,
                      const GridColors& colors, const MakerAddresses& maker);
+    // Points the controller at another open document.
+    void setDocument(Document& doc) { doc_ = &doc; }
 
     void exportFile();
     // Export of the heading and the rows a filter shows; it offers CSV as well, in the
@@ -43,7 +45,7 @@ class ExportController : public QObject {
     bool acceptTextLoss(const ExportFormat& format, const Grid& source);
     void exportGrid(const Grid& source, bool wholeDocument);
 
-    Document& doc_;
+    Document* doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     QWidget* window_;

@@ -39,7 +39,7 @@ class BusyPointer {
 
 PrintController::PrintController(Document& doc, Prompts& prompts, QWidget* window,
                                  const UiTexts& texts)
-    : QObject(window), doc_(doc), prompts_(prompts), window_(window), texts_(texts) {}
+    : QObject(window), doc_(&doc), prompts_(prompts), window_(window), texts_(texts) {}
 
 QPrinter& PrintController::printer() {
     if (!printer_) printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
@@ -48,7 +48,7 @@ QPrinter& PrintController::printer() {
 
 void PrintController::print() {
     if (!prompts_.printerSetup(window_, &printer())) return;
-    printGrid(doc_.grid());
+    printGrid(doc_->grid());
 }
 
 void PrintController::printGrid(const Grid& grid) {
@@ -60,7 +60,7 @@ void PrintController::printGrid(const Grid& grid) {
     metrics.printerDpiY = device.logicalDpiY();
     metrics.pageHeight = device.height();
     metrics.pageWidth = device.width();
-    JobRunner& jobs = doc_.jobs();
+    JobRunner& jobs = doc_->jobs();
     const QString label = texts_.text("jobprinting");
     // The pages are laid out beside the window.
     PrintLayout layout;
@@ -70,7 +70,7 @@ void PrintController::printGrid(const Grid& grid) {
         }))
         return;
 
-    const QString path = doc_.path();
+    const QString path = doc_->path();
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(slash + 1);
     device.setDocName(name);

@@ -20,6 +20,8 @@ class PrintController : public QObject {
   public:
     // window gives the dialogs their owner and the print its font, colours and screen scale.
     PrintController(Document& doc, Prompts& prompts, QWidget* window, const UiTexts& texts);
+    // Points the controller at another open document.
+    void setDocument(Document& doc) { doc_ = &doc; }
 
     // The set-up dialog, then the grid on the chosen printer.
     void print();
@@ -29,7 +31,7 @@ class PrintController : public QObject {
     QPrinter& printer();
 
   private:
-    Document& doc_;
+    Document* doc_;
     Prompts& prompts_;
     QWidget* window_;
     const UiTexts& texts_;

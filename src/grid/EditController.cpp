@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Row and column commands, Copy and Paste, Sort, Undo and Redo, and the grid's look.
+// Row and column commands, Copy and Paste, Sort, Undo and Redo.
 #include "grid/EditController.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFont>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMimeData>
-#include <QToolTip>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -19,10 +16,10 @@
 #include "core/clipboard/ClipboardData.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
-#include "platform/Prompts.h"
 #include "platform/core/UserCollationKeys.h"
 
 namespace qg {
@@ -37,30 +34,11 @@ QLineEdit* openEditor(const GridView& view) {
 
 }  // namespace
 
-EditController::EditController(Document& doc, Prompts& prompts, const UiTexts& texts,
-                               GridView& view, GridColors& colors)
-    : QObject(&view), doc_(doc), prompts_(prompts), texts_(texts), view_(view), colors_(colors) {
+EditController::EditController(Document& doc, const UiTexts& texts, GridView& view, GridLook& look)
+    : QObject(&view), doc_(doc), texts_(texts), view_(view), look_(look) {
     connect(
         view_.gridModel(), &GridModel::cellEdited, this,
         [this](int c, int r, const QString&, const QString& after) { commitEdit(c, r, after); });
-    connect(&doc_.grid(), &Grid::clicked, this, &EditController::cellClicked);
-    connect(&view_, &GridView::mouseMovedOverCells, this, &EditController::showCellHint);
-    connect(view_.gridModel(), &GridModel::shownColumnsChanged, this,
-            &EditController::noteShownColumns);
-    noteShownColumns();
-    // Widths are not changed under a job that reads them; the window's size is caught up after.
-    connect(&doc_.jobs(), &JobRunner::busyChanged, this, [this](bool busy) {
-        if (!busy) fitColumns();
-    });
-}
-
-void EditController::noteShownColumns() {
-    const GridModel& model = *view_.gridModel();
-    view_.setColumnsNote(model.columnsCutShort()
-                             ? texts_.text("toomanycolumns")
-                                   .arg(QLocale().toString(model.shownColumns()),
-                                        QLocale().toString(doc_.grid().colCount()))
-                             : QString());
 }
 
 void EditController::commitEdit(int col, int row, const QString& text) {
@@ -107,7 +85,7 @@ void EditController::removeLastColumn() {
 void EditController::addRow() {
     const int before = doc_.grid().rowCount();
     doc_.pushStep(addRowStep(doc_.grid()));
-    fitColumns();
+    look_.fitColumns();
     if (doc_.grid().rowCount() == before) return;
     view_.showRow(doc_.grid().rowCount() - 1);
     emit noteChanged(texts_.text("rowadded"));
@@ -121,7 +99,7 @@ void EditController::removeLastRow() {
         rows.active() ? rows.gridRow(rows.shownCount() - 1) : doc_.grid().rowCount() - 1;
     const int before = doc_.grid().rowCount();
     doc_.pushStep(removeRowStep(doc_.grid(), last));
-    fitColumns();
+    look_.fitColumns();
     if (doc_.grid().rowCount() == before) return;
     // Where the row was: the last row shown now stood above it.
     if (rows.shownCount() > 0) view_.showRow(rows.gridRow(rows.shownCount() - 1));
@@ -221,7 +199,7 @@ void EditController::pasteBlock(const CellBlock& block) {
     }
     // The pasted cells stay selected, so that they can be copied or cleared at once.
     grid.select({col, row, col + block.cols - 1, last}, col, row);
-    if (grid.colCount() != cols || grid.rowCount() != rows) fitColumns();
+    if (grid.colCount() != cols || grid.rowCount() != rows) look_.fitColumns();
 }
 
 void EditController::cut() {
@@ -265,7 +243,7 @@ void EditController::insertRowAbove() {
     // Never above the heading row: the new row belongs to the body. As many rows come as are
     // selected (shown ones).
     doc_.pushStep(insertRowsStep(grid, std::max(top, grid.fixedRows()), selectedRowCount()));
-    fitColumns();
+    look_.fitColumns();
 }
 
 int EditController::selectedRowCount() const {
@@ -280,13 +258,13 @@ void EditController::insertRowBelow() {
         bottom = rows.empty() ? grid.rowCount() - 1 : rows.back();
     }
     doc_.pushStep(insertRowsStep(grid, bottom + 1, selectedRowCount()));
-    fitColumns();
+    look_.fitColumns();
 }
 
 void EditController::deleteSelectedRows() {
     const Grid& grid = doc_.grid();
     doc_.pushStep(removeRowsStep(grid, shownRowsOf(grid.selection())));
-    fitColumns();
+    look_.fitColumns();
 }
 
 void EditController::insertColumnLeft() {
@@ -352,25 +330,6 @@ void EditController::redo() {
     doc_.history().redo();
 }
 
-void EditController::fitColumns() {
-    if (!autoResize_ || doc_.jobs().busy()) return;
-    Grid& grid = doc_.grid();
-    const int n = grid.colCount();
-    const int w = view_.width();
-    std::vector<int> widths(static_cast<std::size_t>(n), w / n);
-    widths.back() -= 25;
-    grid.setColWidths(widths);
-}
-
-void EditController::applyAutoResize(bool on) {
-    autoResize_ = on;
-    fitColumns();
-}
-
-void EditController::setRowNumbers(bool on) {
-    view_.setRowNumbers(on);
-}
-
 bool EditController::setHeadingMark(bool on) {
     Grid& grid = doc_.grid();
     // A grid cannot consist of its heading row alone: the mark stays as it was.
@@ -379,55 +338,6 @@ bool EditController::setHeadingMark(bool on) {
     const int wanted = on ? 1 : 0;
     if (grid.fixedRows() != wanted) grid.setFixedRows(wanted);
     return on;
-}
-
-void EditController::setGridFont(const QString& description) {
-    QFont font;
-    if (!description.trimmed().isEmpty() && font.fromString(description.trimmed()))
-        view_.setChosenFont(font);
-    else
-        view_.setChosenFont(std::nullopt);
-}
-
-void EditController::setColors(const GridColors& colors) {
-    colors_ = colors;
-    view_.setColors(colors_.line1, colors_.line2, colors_.font);
-}
-
-void EditController::chooseLine1Color() {
-    if (const auto color = prompts_.chooseColor(&view_))
-        setColors({*color, colors_.line2, colors_.font});
-}
-
-void EditController::chooseLine2Color() {
-    if (const auto color = prompts_.chooseColor(&view_))
-        setColors({colors_.line1, *color, colors_.font});
-}
-
-void EditController::chooseFontColor() {
-    if (const auto color = prompts_.chooseColor(&view_))
-        setColors({colors_.line1, colors_.line2, *color});
-}
-
-void EditController::defaultColors() {
-    setColors(GridColors());
-}
-
-void EditController::setFindHighlight(bool on) {
-    findHighlight_ = on;
-    view_.setFindHighlight(on);
-}
-
-void EditController::cellClicked() {
-    setFindHighlight(false);
-}
-
-void EditController::showCellHint(int x, int y) {
-    const QPoint cell = view_.cellAt(QPoint(x, y));
-    if (cell != lastHintCell_) {
-        QToolTip::hideText();
-        lastHintCell_ = cell;
-    }
 }
 
 }  // namespace qg

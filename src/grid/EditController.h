@@ -2,31 +2,27 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
-
 #include <vector>
 
 #include "core/CellBlock.h"
-#include "core/Colors.h"
 #include "core/Sort.h"
 #include "core/clipboard/ClipboardData.h"
 
 namespace qg {
 
 class Document;
+class GridLook;
 class GridView;
 class HeadingController;
-class Prompts;
 class UiTexts;
 
-// Row and column commands, Copy and Paste, Sort, Undo and Redo, cell edits in place,
-// and how the grid looks: fitted columns, heading row and colours.
+// Row and column commands, Copy and Paste, Sort, Undo and Redo, cell edits in place and the
+// heading row switch.
 class EditController : public QObject {
     Q_OBJECT
   public:
-    // colors is shared with whoever else paints the grid's look (the HTML export).
-    EditController(Document& doc, Prompts& prompts, const UiTexts& texts, GridView& view,
-                   GridColors& colors);
+    // look fits the columns again after a command that adds or removes rows.
+    EditController(Document& doc, const UiTexts& texts, GridView& view, GridLook& look);
 
     void addColumn();
     void removeLastColumn();
@@ -64,36 +60,8 @@ class EditController : public QObject {
     // Beyond this many cells Copy offers plain text alone (tests make it small).
     qint64 allFormatsCells = kAllFormatsCells;
 
-    // With autoResize on, the columns share the view's width.
-    void fitColumns();
-    bool autoResize() const { return autoResize_; }
-    void setAutoResize(bool on) { autoResize_ = on; }
-    // The Autoresize switch: on fits the columns at once.
-    void applyAutoResize(bool on);
-    // Shows or hides the row numbers; cells, exports and prints stay as they are.
-    void setRowNumbers(bool on);
     // Turns the heading row on or off; gives the mark in force (a grid of one row keeps it).
     bool setHeadingMark(bool on);
-
-    const GridColors& colors() const { return colors_; }
-    void setColors(const GridColors& colors);
-    // A font in QFont's text form for the grid; an empty or unreadable one leaves the grid on the
-    // system font.
-    void setGridFont(const QString& description);
-    void chooseLine1Color();
-    void chooseLine2Color();
-    void chooseFontColor();
-    void defaultColors();
-
-    // The yellow mark of a cell found by Find (set by the search commands).
-    bool findHighlight() const { return findHighlight_; }
-    void setFindHighlight(bool on);
-    // The grid's click report: a press on a cell or a move of the current cell.
-    void cellClicked();
-    // The mouse moved over the grid: the tooltip of the cell left behind goes.
-    void showCellHint(int x, int y);
-    // Says along the cells when the view cannot show every column.
-    void noteShownColumns();
 
   signals:
     // A short note for the status bar about what a command did where it may not be seen.
@@ -114,14 +82,10 @@ class EditController : public QObject {
     void pasteBlock(const CellBlock& block);
 
     Document& doc_;
-    Prompts& prompts_;
     const UiTexts& texts_;
     GridView& view_;
-    GridColors& colors_;
+    GridLook& look_;
     HeadingController* heading_ = nullptr;
-    bool autoResize_ = false;
-    bool findHighlight_ = false;
-    QPoint lastHintCell_{0, 0};
 };
 
 }  // namespace qg

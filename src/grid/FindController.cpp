@@ -14,7 +14,7 @@
 #include "core/search/Search.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
-#include "grid/EditController.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "grid/SearchWidgets.h"
@@ -31,13 +31,13 @@ constexpr int kLiveFilterRows = 200000;
 }  // namespace
 
 FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& texts,
-                               GridView& view, EditController& edits, FilterBar& bar)
+                               GridView& view, GridLook& look, FilterBar& bar)
     : QObject(&view),
       doc_(doc),
       prompts_(prompts),
       texts_(texts),
       view_(view),
-      edits_(edits),
+      look_(look),
       bar_(bar) {
     bar_.hide();
     connect(&bar_, &FilterBar::changed, this, [this] {
@@ -102,7 +102,7 @@ void FindController::goTo(int col, int row) {
     grid.setCol(col);
     grid.setRow(row);
     view_.setFocus();
-    edits_.setFindHighlight(true);
+    look_.setFindHighlight(true);
 }
 
 void FindController::setSearchStatus(const QString& text) {

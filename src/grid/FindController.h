@@ -11,8 +11,8 @@
 namespace qg {
 
 class Document;
-class EditController;
 class FilterBar;
+class GridLook;
 class FindDialog;
 class GridView;
 class Prompts;
@@ -25,7 +25,7 @@ class FindController : public QObject {
     Q_OBJECT
   public:
     FindController(Document& doc, Prompts& prompts, const UiTexts& texts, GridView& view,
-                   EditController& edits, FilterBar& bar);
+                   GridLook& look, FilterBar& bar);
 
     // The Find dialog: the first match from the top-left corner, column by column.
     void find();
@@ -74,7 +74,7 @@ class FindController : public QObject {
     Prompts& prompts_;
     const UiTexts& texts_;
     GridView& view_;
-    EditController& edits_;
+    GridLook& look_;
     FilterBar& bar_;
     std::optional<SearchQuery> last_;
     QString searchStatus_;

@@ -30,7 +30,7 @@ SearchController::SearchController(Document& doc, Prompts& prompts, const UiText
                                    Shell& shell, const AppFolders& folders, QMenu& engineMenu,
                                    QWidget* owner)
     : QObject(owner),
-      doc_(doc),
+      doc_(&doc),
       prompts_(prompts),
       texts_(texts),
       shell_(shell),
@@ -111,7 +111,7 @@ void SearchController::applyStoredEngine() {
 }
 
 void SearchController::searchOnline() {
-    const Grid& grid = doc_.grid();
+    const Grid& grid = doc_->grid();
     const QString address = searchAddress(EngineAddress, grid.cell(grid.col(), grid.row()));
     if (!address.isEmpty()) shell_.open(address);
 }

@@ -25,6 +25,8 @@ class SearchController : public QObject {
   public:
     SearchController(Document& doc, Prompts& prompts, const UiTexts& texts, Shell& shell,
                      const AppFolders& folders, QMenu& engineMenu, QWidget* owner);
+    // Points the controller at another open document.
+    void setDocument(Document& doc) { doc_ = &doc; }
 
     void createForm2();
     // Builds the engine menu and selects the stored engine.
@@ -48,7 +50,7 @@ class SearchController : public QObject {
     TForm2* Form2 = nullptr;
 
   private:
-    Document& doc_;
+    Document* doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     Shell& shell_;

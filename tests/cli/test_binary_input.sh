@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# quillgrid-convert refuses an input that is not text (a spreadsheet, a picture, a program) with
-# one line and status 1, and writes nothing; --force converts it all the same.
+# quillgrid-convert refuses an input that is not text (a document in a zip, a picture, a program)
+# with one line and status 1, and writes nothing; --force converts it all the same. A spreadsheet
+# is read as one, and a damaged one is refused with the reason.
 set -uo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
@@ -16,11 +17,12 @@ convert() {
 }
 
 printf 'PK\003\004\024\000\006\000[Content_Types].xml' >book.xlsx
+cp book.xlsx letter.docx
 printf '\211PNG\r\n\032\n\000\000\000\rIHDR' >picture.csv
 printf '%%PDF-1.7\n%%\342\343\317\323\n' >paper.csv
 cp "$bin" program.csv
 head -c 3000 /dev/zero | tr '\0' '\001' >controls.csv
-for input in book.xlsx picture.csv paper.csv program.csv controls.csv; do
+for input in letter.docx picture.csv paper.csv program.csv controls.csv; do
   printf 'keep' >existing.csv
   convert "$input" existing.csv
   [ "$status" -eq 1 ] || fail "$input: status $status"
@@ -30,6 +32,13 @@ for input in book.xlsx picture.csv paper.csv program.csv controls.csv; do
   convert --format xml "$input" -
   [ "$status" -eq 1 ] && [ ! -s out.txt ] || fail "$input to stdout: status $status"
 done
+
+printf 'keep' >existing.csv
+convert book.xlsx existing.csv
+[ "$status" -eq 1 ] || fail "book.xlsx: status $status"
+[ "$(cat err.txt)" = "quillgrid-convert: Cannot open file \"book.xlsx\". The spreadsheet cannot be read: its zip container is damaged (Not a zip archive)" ] ||
+  fail "book.xlsx: stderr: $(cat err.txt)"
+[ "$(cat existing.csv)" = keep ] || fail "book.xlsx: the output was written"
 
 # --force converts; a text file needs no --force, and a few NUL bytes in cells are still text.
 convert --force picture.csv forced.csv

@@ -35,8 +35,8 @@ xls_expected+="$(label 1 0 note)$(label 1 1 'a;b & <c>')0a000000"
 # extension in the text; every one goes through the checks of the loop below.
 convert --help
 formats=$(sed -n 's/.*\[--format \([a-z|]*\)\].*/\1/p' out.bin | tr '|' ' ')
-[ "$formats" = "xls html xml csv" ] || fail "--help names the formats \"$formats\""
-grep -qF "OUTPUT's extension (.xls, .html, .xml or .csv)" out.bin || fail "--help: extensions"
+[ "$formats" = "xls html xml csv tsv json md xlsx" ] || fail "--help names the formats \"$formats\""
+grep -qF "OUTPUT's extension (.xls, .html, .xml, .csv, .tsv, .tab, .json, .md or .xlsx)" out.bin || fail "--help: extensions"
 for format in $formats; do
   grep -qE "^ {20,}$format +[A-Z]" out.bin || fail "--help has no line for $format"
 done
@@ -50,11 +50,17 @@ for format in $formats; do
   case $format in
     xml) # the creator line carries today's date
       cmp -s <(sed 2d out.bin) <(sed 2d "out.$format") || fail "xml: stdout differs from file" ;;
+    xlsx) # the workbook's properties carry the time it was made
+      cmp -s <(/usr/bin/python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.read("xl/worksheets/sheet1.xml"))' out.bin) \
+        <(/usr/bin/python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.read("xl/worksheets/sheet1.xml"))' out.xlsx) ||
+        fail "xlsx: stdout differs from file" ;;
     *) cmp -s out.bin "out.$format" || fail "$format: stdout differs from file" ;;
   esac
 done
 [ "$(hex out.xls)" = "$xls_expected" ] || fail "xls bytes: $(hex out.xls)"
 [ "$(hex out.csv)" = "$(hex in.csv)" ] || fail "csv bytes: $(hex out.csv)"
+[ "$(hex out.tsv)" = "$(printf 'name\tnote\r\nCaf\xe9\ta;b & <c>\r\n' | od -An -tx1 -v | tr -d ' \n')" ] ||
+  fail "tsv bytes: $(hex out.tsv)"
 expected_xml=$'<?xml version="1.0" standalone="yes"?>\r
 <Grid cols="2" rows="2">\r
  <Cell col="1" row="1">name</Cell>\r
@@ -92,14 +98,15 @@ mkdir adir.xml
 errors=(
   "missing.csv x.xls|Cannot open file \"missing.csv\". No such file or directory"
   "in.csv -|writing to standard output needs --format"
-  "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml or .csv, or use --format"
-  "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml or csv"
+  "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml, .csv, .tsv, .tab, .json, .md or .xlsx, or use --format"
+  "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml, csv, tsv, json, md or xlsx"
   "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab or \"|\""
   "--separator|--separator needs a value (see --help)"
   "--bogus in.csv y.xls|unknown option \"--bogus\" (see --help)"
   "in.csv|expected INPUT and OUTPUT (see --help)"
   "in.csv nofolder/y.xml|Cannot create file \"nofolder/y.xml\". No such file or directory"
   "in.csv adir.xml|Cannot create file \"adir.xml\". Is a directory"
+  "--numbers in.csv y.xls|--numbers applies to xlsx output only"
 )
 for case in "${errors[@]}"; do
   read -ra args <<<"${case%%|*}"
@@ -122,6 +129,13 @@ convert tall.csv existing.xls
 [ "$(cat existing.xls)" = keep ] || fail "tall: existing file changed"
 convert --format xls tall.csv -
 [ "$status" -eq 1 ] && [ ! -s out.bin ] || fail "tall to stdout wrote $(wc -c <out.bin) bytes"
+# Likewise a grid too tall for xlsx, with nothing left behind.
+seq 1048577 >taller.csv
+convert taller.csv taller.xlsx
+[ "$status" -eq 1 ] && [ ! -e taller.xlsx ] || fail "taller: status $status"
+[ "$(cat err.txt)" = "quillgrid-convert: Cannot export to xlsx format: the grid has 1048577 rows, the format holds at most 1048576" ] ||
+  fail "taller: $(cat err.txt)"
+rm taller.csv
 ls -A | grep -v -x -e in.csv -e empty.csv -e tall.csv -e existing.xls -e empty.xls -e adir.xml -e 'out\..*' \
   -e err.txt && fail "stray files left"
 

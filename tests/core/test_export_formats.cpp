@@ -48,6 +48,11 @@ const Row kRows[] = {
     {3, "xml", ".xml", "Xml format (*.xml)|*.xml", true, "<?xml version=\"1.0\""},
     {4, "csv", ".csv", "Csv file with the document's separator (*.csv)|*.csv", false,
      "name;\"a;b\"\r\nAda;\"1,5\"\r\n"},
+    {5, "tsv", ".tsv", "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab", true,
+     "name\ta;b\r\nAda\t1,5\r\n"},
+    {6, "json", ".json", "JSON file (*.json)|*.json", true, "[\n  [\"name\", \"a;b\"],"},
+    {7, "md", ".md", "Markdown table (*.md)|*.md", true, "|  |  |\n| --- | --- |\n| name |"},
+    {8, "xlsx", ".xlsx", "Excel workbook (*.xlsx)|*.xlsx", true, "PK\x03\x04"},
 };
 
 TEST(ExportFormats, EveryRowHasItsNameExtensionEntryAndWriter) {
@@ -109,12 +114,14 @@ TEST(ExportFormats, WritersGiveTheBytesOfTheFormatsOwnExporters) {
 
 TEST(ExportFormats, DialogsListTheirFormatsInTheOrderTheSettingsKeep) {
     const qg::UiTexts texts;
-    // The whole document: the three entries whose indexes the settings have always kept.
+    // The whole document: the three entries whose indexes the settings have always kept, then
+    // the newer ones.
     EXPECT_EQ(qg::exportFilterSpec(qg::exportFormatsOffered(true), texts),
               "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format "
-              "(*.xml)|*.xml");
+              "(*.xml)|*.xml|Tab-separated file (*.tsv *.tab)|*.tsv;*.tab|JSON file "
+              "(*.json)|*.json|Markdown table (*.md)|*.md|Excel workbook (*.xlsx)|*.xlsx");
     const auto rows = qg::exportFormatsOffered(false);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), std::size(kRows));
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->id, static_cast<int>(i) + 1);
 }
 
@@ -130,7 +137,9 @@ TEST(ExportFormats, NamesAndExtensionsPickAFormatOrNone) {
         {"a.b.xml", true, "xml"},       {"people.csv", false, "csv"},
         {"people.csv", true, nullptr},  {"people", false, nullptr},
         {"people.htm", false, nullptr}, {"xls", false, nullptr},
-        {"people.txt", false, nullptr},
+        {"people.txt", false, nullptr}, {"people.tsv", true, "tsv"},
+        {"PEOPLE.TAB", false, "tsv"},   {"a.json", true, "json"},
+        {"README.md", true, "md"},      {"Book.XLSX", true, "xlsx"},
     };
     for (const Case& c : cases) {
         const qg::ExportFormat* f = qg::exportFormatOfPath(c.path, c.wholeDocument ? whole : all);
@@ -139,8 +148,9 @@ TEST(ExportFormats, NamesAndExtensionsPickAFormatOrNone) {
     EXPECT_FALSE(qg::exportFormatNamed("pdf"));
     EXPECT_FALSE(qg::exportFormatNamed(""));
     EXPECT_FALSE(qg::exportFormatById(0));
-    EXPECT_EQ(qg::exportFormatNames(), "xls, html, xml or csv");
-    EXPECT_EQ(qg::exportFormatExtensions(), ".xls, .html, .xml or .csv");
+    EXPECT_EQ(qg::exportFormatNames(), "xls, html, xml, csv, tsv, json, md or xlsx");
+    EXPECT_EQ(qg::exportFormatExtensions(),
+              ".xls, .html, .xml, .csv, .tsv, .tab, .json, .md or .xlsx");
 }
 
 }  // namespace

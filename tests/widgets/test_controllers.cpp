@@ -14,7 +14,10 @@
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "export/ExportController.h"
+#include "grid/DocumentView.h"
 #include "grid/EditController.h"
+#include "grid/GridLook.h"
+#include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "lang/LanguageController.h"
 #include "platform/core/AppFolders.h"
@@ -117,7 +120,8 @@ TEST_F(Controllers, DocumentControllerLeavesTheDocumentAloneWhenAFileCannotBeRea
 TEST_F(Controllers, EditControllerChangesTheDocumentThroughItsHistory) {
     qg::GridColors colors;
     qg::GridView view(doc);
-    qg::EditController edits(doc, prompts, texts, view, colors);
+    qg::GridLook look(doc, prompts, texts, view, colors);
+    qg::EditController edits(doc, texts, view, look);
     const int rows = doc.grid().rowCount();
     edits.addRow();
     EXPECT_EQ(doc.grid().rowCount(), rows + 1);
@@ -135,7 +139,7 @@ TEST_F(Controllers, EditControllerChangesTheDocumentThroughItsHistory) {
     EXPECT_FALSE(doc.headingMark());
 
     prompts.colorAnswers = {qg::Color(0x000000FF)};
-    edits.chooseLine2Color();
+    look.chooseLine2Color();
     EXPECT_EQ(colors.line2, 0x000000FFu);
     EXPECT_EQ(view.line2(), 0x000000FFu);
 }
@@ -149,6 +153,40 @@ TEST_F(Controllers, ExportControllerWritesTheChosenFormatAndRemembersIt) {
     exports.exportFile();
     EXPECT_TRUE(readFile(dir.filePath("out.xml")).contains(">x</Cell>"));
     EXPECT_EQ(exports.lastFormatId, 3);
+
+    // Pointed at another document, it exports that one.
+    qg::Document other;
+    other.grid().setCell(0, 0, "y");
+    exports.setDocument(other);
+    prompts.fileAnswers = {ScriptedPrompts::choose(dir.filePath("other"), 3)};
+    exports.exportFile();
+    const QByteArray written = readFile(dir.filePath("other.xml"));
+    EXPECT_TRUE(written.contains(">y</Cell>"));
+    EXPECT_FALSE(written.contains(">x</Cell>"));
+}
+
+TEST_F(Controllers, EachViewWorksOnItsOwnDocument) {
+    qg::GridColors colors;
+    qg::DocumentView first(prompts, texts, colors), second(prompts, texts, colors);
+    for (qg::DocumentView* view : {&first, &second}) {
+        qg::Grid& grid = view->document().grid();
+        grid.setColCount(1);
+        grid.setRowCount(3);
+        for (int r = 0; r < 3; ++r) grid.setCell(0, r, QString::number(r));
+    }
+    // A filter, an edit and its undo in one view leave the other as it was.
+    first.document().rowFilter().showOnly({2});
+    first.document().grid().select({0, 2, 0, 2}, 0, 2);
+    first.edits().clearCells();
+    EXPECT_EQ(first.document().grid().cell(0, 2), "");
+    EXPECT_TRUE(first.document().isModified());
+    EXPECT_FALSE(second.document().filtered());
+    EXPECT_EQ(second.document().grid().cell(0, 2), "2");
+    EXPECT_EQ(second.document().history().count(), 0);
+    EXPECT_EQ(first.gridView().gridModel()->rowCount(), 1);
+    EXPECT_EQ(second.gridView().gridModel()->rowCount(), 3);
+    first.edits().undo();
+    EXPECT_EQ(first.document().grid().cell(0, 2), "2");
 }
 
 TEST_F(Controllers, LanguageControllerAppliesAFileAndMarksItsEntry) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
 
@@ -135,9 +136,9 @@ TEST_F(EditCommands, FindGoesColumnByColumnAndMarksTheHit) {
     EXPECT_EQ(prompts.last().title, "Search...");
     EXPECT_EQ(grid().col(), 0);
     EXPECT_EQ(grid().row(), 10);
-    EXPECT_TRUE(form->edits().findHighlight());
+    EXPECT_TRUE(form->look().findHighlight());
     grid().setRow(2);  // the next move of the current cell ends the mark
-    EXPECT_FALSE(form->edits().findHighlight());
+    EXPECT_FALSE(form->look().findHighlight());
 }
 
 TEST_F(EditCommands, FindWithoutHitSaysSoAndCancelSaysNothing) {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/TextCodec.h"
+#include "grid/GridLook.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -20,7 +21,9 @@ using Answer = qg::Prompts::Answer;
 namespace {
 
 const char* const kExportFilters =
-    "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml";
+    "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format (*.xml)|*.xml|"
+    "Tab-separated file (*.tsv *.tab)|*.tsv;*.tab|JSON file (*.json)|*.json|Markdown table "
+    "(*.md)|*.md|Excel workbook (*.xlsx)|*.xlsx";
 
 // The first bytes that tell the three formats apart.
 const QByteArray kXlsStart = QByteArray::fromHex("0908080000001000");
@@ -145,10 +148,10 @@ TEST_F(ExportCommand, CancelWritesNothingAndForgetsNothing) {
 
 TEST_F(ExportCommand, AnIndexOutsideTheListWritesNothingButIsRemembered) {
     start();
-    exportAs(tempPath("x"), 4);
+    exportAs(tempPath("x"), 9);
     EXPECT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(form->exports().lastFormatId, 4);
+    EXPECT_EQ(form->exports().lastFormatId, 9);
 }
 
 TEST_F(ExportCommand, WriteErrorsAndRefusalsGoToTheErrorBoxAndLeaveNoFile) {
@@ -211,7 +214,7 @@ TEST_F(ExportCommand, PageCarriesTheWindowColoursDocumentNameAndHomepage) {
     start();
     doc().setPath(tempPath("R&D.csv"));
     // Navy lines, and a system colour for the text: written as what it stands for now.
-    form->edits().setColors({0x00800000, 0x00C0FFC0, qg::ClBtnFace});
+    form->look().setColors({0x00800000, 0x00C0FFC0, qg::ClBtnFace});
     form->maker().homepage = "https://example.org/q?a=1&b=2";
     grid().setFixedRows(1);
     exportAs(tempPath("page"), 2);
@@ -232,6 +235,58 @@ TEST_F(ExportCommand, XmlCarriesTodaysShortDate) {
     const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     EXPECT_TRUE(readFile(tempPath("d.xml"))
                     .contains("<!-- Creator: Quillgrid v2.3 " + today.toUtf8() + " -->\r\n"));
+}
+
+// The newer entries: JSON keyed by the heading row when it is on; xlsx asks whether numbers are
+// written as numbers (Cancel writes nothing).
+TEST_F(ExportCommand, JsonFollowsTheHeadingAndXlsxAsksAboutNumbers) {
+    start();
+    grid().setCell(0, 0, "id");
+    grid().setCell(1, 0, "amount");
+    grid().setCell(0, 1, "007");
+    grid().setCell(1, 1, "12.5");
+    grid().setRowCount(2);
+    grid().setColCount(2);
+    exportAs(tempPath("rows"), 5);
+    EXPECT_EQ(readFile(tempPath("rows.json")),
+              "[\n  [\"id\", \"amount\"],\n  [\"007\", \"12.5\"]\n]\n");
+    action("Label1")->trigger();
+    exportAs(tempPath("keyed"), 5);
+    EXPECT_EQ(readFile(tempPath("keyed.json")),
+              "[\n  {\"id\": \"007\", \"amount\": \"12.5\"}\n]\n");
+    exportAs(tempPath("table"), 6);
+    EXPECT_TRUE(readFile(tempPath("table.md")).startsWith("| id | amount |\n| --- | --- |\n"));
+
+    struct Case {
+        Answer answer;
+        const char* name;
+        const char* cell;  // how B2 stands in the sheet; null: no file
+    };
+    const Case cases[] = {
+        {Answer::Yes, "numbers", "<c r=\"B2\"><v>12.5</v></c>"},
+        {Answer::No, "texts", "<c r=\"B2\" t=\"inlineStr\"><is><t>12.5</t></is></c>"},
+        {Answer::Cancel, "none", nullptr},
+    };
+    for (const Case& c : cases) {
+        prompts.questionAnswers = {c.answer};
+        exportAs(tempPath(c.name), 7);
+        EXPECT_EQ(prompts.last().kind, "question") << c.name;
+        EXPECT_EQ(prompts.last().text,
+                  "Write the cells that hold numbers as numbers? With No, every cell is written "
+                  "as text, as it stands.");
+        EXPECT_EQ(form->exports().lastFormatId, 8);
+        const QString path = tempPath(QString::fromLatin1(c.name) + ".xlsx");
+        if (!c.cell) {
+            EXPECT_FALSE(QFileInfo::exists(path));
+            continue;
+        }
+        QProcess unzip;
+        unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+        ASSERT_TRUE(unzip.waitForFinished(60000));
+        const QByteArray sheet = unzip.readAllStandardOutput();
+        EXPECT_TRUE(sheet.contains(c.cell)) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("<t>007</t>")) << "leading zeros stay text";
+    }
 }
 
 TEST_F(ExportCommand, ALargeOpenedDocumentExportsInEveryFormat) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "grid/FindController.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/SearchWidgets.h"
 #include "support/FormFixture.h"
@@ -135,7 +136,7 @@ TEST_F(FindReplaceFilter, FindOptionsChooseTheCell) {
         } else {
             EXPECT_EQ(prompts.shown.size(), 1u) << c.name;
             EXPECT_EQ(current(), c.expected) << c.name;
-            EXPECT_TRUE(form->edits().findHighlight()) << c.name;
+            EXPECT_TRUE(form->look().findHighlight()) << c.name;
         }
     }
 }
@@ -564,7 +565,9 @@ TEST_F(FindReplaceFilter, ExportShownRowsOffersCsvInTheDocumentsSeparatorAndEnco
     action("Exportshown1")->trigger();
     EXPECT_EQ(prompts.last().text,
               "Excel format (*.xls)|*.xls|Html documents (*.html)|*.html|Xml format "
-              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv");
+              "(*.xml)|*.xml|Csv file with the document's separator (*.csv)|*.csv|Tab-separated "
+              "file (*.tsv *.tab)|*.tsv;*.tab|JSON file (*.json)|*.json|Markdown table "
+              "(*.md)|*.md|Excel workbook (*.xlsx)|*.xlsx");
     EXPECT_EQ(readFile(tempPath("shown.csv")), QByteArray("a1\xE9;pear\r\na3;PEAR\r\n"));
     EXPECT_EQ(form->exports().lastFormatId, 4);
     // A name ending in another format's extension writes that format, here too.

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "grid/CellStyle.h"
+#include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "platform/SystemColors.h"
 #include "support/FormFixture.h"
@@ -131,7 +132,7 @@ TEST_F(Presentation, RealRenderingPaintsLineColoursAndFoundCell) {
     EXPECT_EQ(pixel(1, 1), qg::toQColor(qg::DefaultLine2Color));
     grid().setCol(3);
     grid().setRow(2);
-    form->edits().setFindHighlight(true);
+    form->look().setFindHighlight(true);
     QApplication::processEvents();
     const QImage marked = view()->viewport()->grab().toImage();
     const QRect r = view()->visualRect(view()->model()->index(2, 3));
@@ -184,11 +185,11 @@ TEST_F(Presentation, ColourCommandsKeepColourOnCancelAndResetDefaults) {
     start();
     prompts.colorAnswers = {std::optional<qg::Color>(0x00C0FFC0), std::nullopt};
     action("Line21")->trigger();
-    EXPECT_EQ(form->edits().colors().line2, 0x00C0FFC0u);
+    EXPECT_EQ(form->look().colors().line2, 0x00C0FFC0u);
     action("Line11")->trigger();
-    EXPECT_EQ(form->edits().colors().line1, qg::DefaultLine1Color);
+    EXPECT_EQ(form->look().colors().line1, qg::DefaultLine1Color);
     action("Deafult1")->trigger();
-    EXPECT_EQ(form->edits().colors().line2, qg::DefaultLine2Color);
+    EXPECT_EQ(form->look().colors().line2, qg::DefaultLine2Color);
 }
 
 TEST_F(Presentation, AutoresizeFitsColumnsToTheGridWidth) {
@@ -307,8 +308,8 @@ TEST_F(Presentation, ADarkThemeGivesReadableRowsHeadingAndFollowsTheSystemFont) 
     const Painted row1 = paintedCell(chosen, view()->visualRect(view()->model()->index(0, 0)));
     EXPECT_EQ(rgb(row1.background), 0x00D0F0FFu);
     EXPECT_GE(qg::contrastRatio(rgb(row1.ink), rgb(row1.background)), 4.5);
-    EXPECT_EQ(form->edits().colors().line1, qg::DefaultLine1Color);
-    EXPECT_EQ(form->edits().colors().font, qg::DefaultFontColor);
+    EXPECT_EQ(form->look().colors().line1, qg::DefaultLine1Color);
+    EXPECT_EQ(form->look().colors().font, qg::DefaultFontColor);
 }
 
 TEST_F(Presentation, TheGridFollowsALaterChangeOfTheSystemFont) {

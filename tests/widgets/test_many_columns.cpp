@@ -11,6 +11,7 @@
 
 #include "core/Grid.h"
 #include "csv/Document.h"
+#include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
@@ -138,7 +139,7 @@ TEST_F(ManyColumnsWindow, AFileOfManyColumnsOpensAndFitsToTheWindow) {
         EXPECT_EQ(view()->horizontalHeader()->sectionSize(c), grid().colWidth(c));
     // Autoresize sets every width at once to fit the window.
     if (!action("Autoresize1")->isChecked()) action("Autoresize1")->trigger();
-    form->edits().fitColumns();
+    form->look().fitColumns();
     const int w = view()->width() / kColumns;
     EXPECT_EQ(view()->horizontalHeader()->sectionSize(5), w);
     EXPECT_EQ(grid().colWidth(5), w);

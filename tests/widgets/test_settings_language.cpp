@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
 #include "support/SourceDir.h"
@@ -45,9 +46,9 @@ TEST_F(SettingsStore, StartWithoutAFileGivesTheDefaultsAndCreatesNothing) {
     EXPECT_FALSE(action("Label1")->isChecked());
     EXPECT_EQ(grid().fixedRows(), 0);
     EXPECT_TRUE(action("saveexit")->isChecked());
-    EXPECT_EQ(form->edits().colors().line1, 0x00EEEEEEu);
-    EXPECT_EQ(form->edits().colors().line2, 0x00FFFFFFu);
-    EXPECT_EQ(form->edits().colors().font, 0x00000000u);
+    EXPECT_EQ(form->look().colors().line1, 0x00EEEEEEu);
+    EXPECT_EQ(form->look().colors().line2, 0x00FFFFFFu);
+    EXPECT_EQ(form->look().colors().font, 0x00000000u);
     EXPECT_EQ(form->languages().LanguageIndex, 0);
     EXPECT_EQ(form->languages().CurrentLanguage, "");
     EXPECT_TRUE(form->acceptDrops());
@@ -78,9 +79,9 @@ TEST_F(SettingsStore, StoredValuesAreAppliedWithTheirEdgeRules) {
     EXPECT_TRUE(form->findChild<QStatusBar*>("StatusBar1")->isHidden());
     EXPECT_TRUE(action("aotop")->isChecked());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(form->edits().colors().line1, 0x000000FFu);
-    EXPECT_EQ(form->edits().colors().line2, 0x00123456u);
-    EXPECT_EQ(form->edits().colors().font, 0x00800000u);
+    EXPECT_EQ(form->look().colors().line1, 0x000000FFu);
+    EXPECT_EQ(form->look().colors().line2, 0x00123456u);
+    EXPECT_EQ(form->look().colors().font, 0x00800000u);
     EXPECT_EQ(form->searches().EngineIndex, 0);
     EXPECT_EQ(form->languages().CurrentLanguage, "Deutsch");
     EXPECT_EQ(menu("File1")->title(), "Datei");
@@ -127,9 +128,9 @@ TEST_F(SettingsStore, BadColourShowsTheErrorAndSkipsTheRest) {
         EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Error);
         EXPECT_EQ(form->width(), 700);
         EXPECT_TRUE(action("Autoresize1")->isChecked());
-        EXPECT_EQ(form->edits().colors().line1, 0x000000FFu);
-        EXPECT_EQ(form->edits().colors().line2, 0x00FFFFFFu);
-        EXPECT_EQ(form->edits().colors().font, 0x00000000u);
+        EXPECT_EQ(form->look().colors().line1, 0x000000FFu);
+        EXPECT_EQ(form->look().colors().line2, 0x00FFFFFFu);
+        EXPECT_EQ(form->look().colors().font, 0x00000000u);
         EXPECT_EQ(form->searches().EngineIndex, 0);
         EXPECT_EQ(form->languages().CurrentLanguage, "");
         EXPECT_FALSE(form->acceptDrops());
@@ -143,7 +144,7 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     form->setGeometry(0, 0, 10, 10);
     form->move(120, 90);
     form->resize(700, 500);
-    form->edits().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
+    form->look().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
     form->searches().EngineIndex = 2;
     form->documents().lastOpenFilter = 1;
     form->documents().lastSaveFilter = 2;
@@ -162,7 +163,7 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     start();
     EXPECT_EQ(form->pos(), QPoint(120, 90));
     EXPECT_EQ(form->size(), QSize(700, 500));
-    EXPECT_EQ(form->edits().colors().line1, 0x000000FFu);
+    EXPECT_EQ(form->look().colors().line1, 0x000000FFu);
     EXPECT_TRUE(action("Label1")->isChecked());
     EXPECT_EQ(menu("File1")->title(), "Datei");
     EXPECT_TRUE(menu("Language1")->actions().at(1)->isChecked());
@@ -230,7 +231,7 @@ TEST_F(SettingsStore, CloseWithSaveOffChangesOnlyThatByte) {
     action("saveexit")->trigger();  // off
     EXPECT_FALSE(action("saveexit")->isChecked());
     form->move(300, 300);
-    form->edits().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
+    form->look().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
     EXPECT_TRUE(form->close());
     QByteArray expected = before;
     expected.replace("settingssave = 1", "settingssave=0");

@@ -1,19 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/csv/CsvFile.h"
 
+#include "core/Error.h"
 #include "core/FileIO.h"
+#include "core/csv/CsvCharset.h"
 #include "core/csv/SeparatorRecognition.h"
 
 namespace qg {
 
+namespace {
+
+OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFormat format,
+                          const OpenCsvOptions& options) {
+    OpenedCsv out;
+    out.sheetFormat = format;
+    out.separator = QLatin1Char(',');
+    out.encoding = TextEncoding::Utf8;
+    const PartProgress progress = [&](qint64 done, qint64 total) {
+        return !options.progress || options.progress(done, total);
+    };
+    try {
+        ReadSheet sheet = readSpreadsheet(bytes, format, options.sheet, options.firstColumnWidth,
+                                          progress, options.sheetLimits);
+        out.sheetName = sheet.sheetName;
+        out.parsed = std::move(sheet.parsed);
+    } catch (const ReadCancelled&) {
+        out.cancelled = true;
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". The spreadsheet cannot be read: %2")
+                        .arg(path, e.text()));
+    }
+    return out;
+}
+
+}  // namespace
+
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
+    QByteArray fileBytes = readWholeFile(path);
+    if (options.stageDone) options.stageDone(OpenStage::Read);
+    return openCsvBytes(std::move(fileBytes), path, options);
+}
+
+OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& path, const OpenCsvOptions& options) {
     const auto stageDone = [&options](OpenStage stage) {
         if (options.stageDone) options.stageDone(stage);
     };
     OpenedCsv out;
-    QByteArray fileBytes = readWholeFile(path);
-    stageDone(OpenStage::Read);
-    const CsvBytes bytes = prepareCsvBytes(std::move(fileBytes), true);
+    if (const SheetFormat format = spreadsheetFormat(fileBytes, path);
+        format != SheetFormat::None) {
+        out = openSpreadsheet(path, fileBytes, format, options);
+        stageDone(OpenStage::Parse);
+        return out;
+    }
+    const CsvBytes bytes = options.charset
+                               ? prepareCsvBytesIn(std::move(fileBytes), *options.charset, path)
+                               : prepareCsvBytes(std::move(fileBytes), true);
     out.encoding = bytes.encoding;
     stageDone(OpenStage::Prepare);
     out.separator = options.separator.isNull() ? DetectSeparator(bytes, path) : options.separator;
@@ -51,6 +92,8 @@ OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     if (!out.parsed && !out.cancelled && options.separator.isNull())
         out.separator = namePrefersTab(path) ? QLatin1Char('\t') : QLatin1Char(',');
     if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
+    out.charset =
+        options.charset && !options.charset->isBuiltin() ? *options.charset : Charset(out.encoding);
     stageDone(OpenStage::Parse);
     return out;
 }

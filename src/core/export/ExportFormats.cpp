@@ -3,6 +3,9 @@
 
 #include "core/UiTexts.h"
 #include "core/export/ExportCsv.h"
+#include "core/export/ExportJson.h"
+#include "core/export/ExportMarkdown.h"
+#include "core/export/ExportXlsx.h"
 #include "core/export/ExportXml.h"
 
 namespace qg {
@@ -19,7 +22,28 @@ std::unique_ptr<Exporter> makeXml(const ExportContext& context) {
     return std::make_unique<XmlExporter>(context.creatorDate);
 }
 std::unique_ptr<Exporter> makeCsv(const ExportContext& context) {
+    if (context.charset)
+        return std::make_unique<CsvExporter>(context.separator, *context.charset,
+                                             context.lineBreaks);
     return std::make_unique<CsvExporter>(context.separator, context.encoding, context.lineBreaks);
+}
+
+std::unique_ptr<Exporter> makeJson(const ExportContext&) {
+    return std::make_unique<JsonExporter>();
+}
+std::unique_ptr<Exporter> makeMarkdown(const ExportContext&) {
+    return std::make_unique<MarkdownExporter>();
+}
+
+std::unique_ptr<Exporter> makeXlsx(const ExportContext& context) {
+    return std::make_unique<XlsxExporter>(context.numbersAsNumbers);
+}
+
+// Tab-separated whatever the document's separator; otherwise as the CSV row.
+std::unique_ptr<Exporter> makeTsv(const ExportContext& context) {
+    ExportContext tabbed = context;
+    tabbed.separator = QLatin1Char('\t');
+    return makeCsv(tabbed);
 }
 
 // Ids 1 to 3 are the Export dialog's entries as the settings have always kept them; new formats
@@ -53,6 +77,38 @@ std::vector<ExportFormat> makeFormats() {
                        "CSV with INPUT's separator, encoding and line breaks",
                        false,
                        &makeCsv});
+    formats.push_back({5,
+                       "tsv",
+                       "filtertsv",
+                       {QStringLiteral(".tsv"), QStringLiteral(".tab")},
+                       "Tab-separated CSV with INPUT's encoding and line breaks",
+                       true,
+                       &makeTsv});
+    formats.push_back({6,
+                       "json",
+                       "filterjson",
+                       {QStringLiteral(".json")},
+                       "JSON: objects keyed by the heading row, else arrays of strings",
+                       true,
+                       &makeJson});
+    formats.push_back({7,
+                       "md",
+                       "filtermd",
+                       {QStringLiteral(".md")},
+                       "Markdown table, headed by the heading row",
+                       true,
+                       &makeMarkdown});
+    formats.push_back({8,
+                       "xlsx",
+                       "filterxlsx",
+                       {QStringLiteral(".xlsx")},
+                       "Excel workbook, every cell as text (--numbers: numbers as numbers)",
+                       true,
+                       &makeXlsx,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       "xlsxnumbers"});
     return formats;
 }
 

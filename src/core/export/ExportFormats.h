@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/Charset.h"
 #include "core/TextCodec.h"
 #include "core/csv/LineBreaks.h"
 #include "core/export/ExportHtml.h"
@@ -25,6 +27,10 @@ struct ExportContext {
     QChar separator = QLatin1Char(',');
     TextEncoding encoding = TextEncoding::Utf8;
     LineBreaks lineBreaks;
+    // xlsx: cells that hold a plain number are written as numbers, not as text.
+    bool numbersAsNumbers = false;
+    // csv: an encoding chosen instead of the document's; a cell it cannot hold is refused.
+    std::optional<Charset> charset;
 };
 
 // One export format: the Export dialogs, the converter's --format and its usage text all come from
@@ -48,6 +54,9 @@ struct ExportFormat {
     XlsTextLoss (*findTextLoss)(const Grid& grid) = nullptr;
     const char* lossQuestionKey = nullptr;
     const char* charsetName = nullptr;
+    // The language key of the question whether cells holding numbers are written as numbers
+    // (ExportContext::numbersAsNumbers); null when the format does not ask.
+    const char* numbersQuestionKey = nullptr;
 };
 
 // Every format, by id.

@@ -33,6 +33,9 @@ class ByteSink {
     void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
     void append(const char* text) { append(text, static_cast<qsizetype>(qstrlen(text))); }
     void flush();
+    // Hands the output an empty piece: a chance to see the progress (and a job to be cancelled)
+    // for writers that build their bytes elsewhere before they append them.
+    void pulse() { output_(buffer_.get(), 0); }
     // How far the writer has come (rows or columns out of total), for a progress display.
     void setProgress(qint64 done, qint64 total) {
         progressDone_ = done;
