@@ -53,6 +53,11 @@
 #include "core/clipboard/ClipboardData.h"
 #include "core/csv/CsvFile.h"
 #include "core/csv/CsvWriter.h"
+#include "core/reshape/CellTransform.h"
+#include "core/reshape/Duplicates.h"
+#include "core/reshape/FillSteps.h"
+#include "core/reshape/MoveSteps.h"
+#include "core/reshape/SplitMerge.h"
 #include "core/search/Search.h"
 #include "core/search/ShownRows.h"
 #include "core/values/ColumnReading.h"
@@ -605,6 +610,50 @@ void phaseEdit(const QString& path, const Options& o) {
               [&] { return qg::removeColumnsStep(grid, {midCol}); });
 }
 
+// The reshaping commands on whole columns, each made, done and undone as the editor does; the
+// note holds the undo's median and the step's own memory (the changed cells and row handles).
+void phaseReshape(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    const auto stepTimes = [&](const char* name, const char* what,
+                               const std::function<std::unique_ptr<qg::GridStep>()>& make) {
+        std::vector<double> done, undone;
+        std::size_t bytes = 0;
+        for (int i = 0; i < o.runs; ++i) {
+            std::unique_ptr<qg::GridStep> step;
+            done.push_back(timed([&] {
+                step = make();
+                if (step) step->redo(grid);
+            }));
+            if (step) bytes = step->memoryBytes();
+            undone.push_back(timed([&] {
+                if (step) step->undo(grid);
+            }));
+        }
+        char note[128];
+        std::snprintf(note, sizeof note, "%s; undo %.6f s; step %zu KiB", what, median(undone),
+                      bytes / 1024);
+        result(name, done, -1, -1, note);
+    };
+    const auto column = [&](int c) { return qg::wholeColumns(grid, c, c); };
+    stepTimes("core.move_column", "column 3 to the front",
+              [&] { return qg::moveColumnsStep(grid, 3, 3, 0); });
+    stepTimes("core.fill_down", "column 2, every row",
+              [&] { return qg::fillDownStep(grid, column(2)); });
+    stepTimes("core.trim_column", "column 8, every row", [&] {
+        return qg::transformStep(grid, column(7), {qg::CellTransform::Kind::Trim, {}});
+    });
+    qg::SplitRule bySpace;
+    bySpace.text = QStringLiteral(" ");
+    bySpace.kind = qg::SplitRule::Kind::Separator;
+    stepTimes("core.split_column", "column 3 at its first blank, every row",
+              [&] { return qg::splitColumnStep(grid, 2, column(2).rows, bySpace); });
+    stepTimes("core.remove_duplicates", "by column 3 (names)", [&] {
+        return qg::removeDuplicatesStep(
+            grid, qg::findDuplicates(grid, column(2).rows, {{2}, false, false}));
+    });
+}
+
 // Copy of every cell (all four clipboard formats) and Paste of them back, one column to the right
 // so that every cell changes; the paste is undone between runs.
 void phaseClipboard(const QString& path, const Options& o) {
@@ -708,6 +757,7 @@ const std::map<std::string, void (*)(const QString&, const Options&)>& phases() 
         {"search", phaseSearch},
         {"replace", phaseReplace},
         {"edit", phaseEdit},
+        {"reshape", phaseReshape},
         {"export", phaseExport},
         {"clipboard", phaseClipboard},
         {"copy.text", phaseCopyText},
@@ -1166,6 +1216,15 @@ int commandReport(int argc, char** argv) {
         {"peer.grep_common", "grep -c -i, common word", {"core filter", get("core.filter_rows")}},
         {"peer.mlr_filter", "mlr filter, common word", {"core filter", get("core.filter_rows")}},
         {"peer.python_csv", "Python csv read+write", csvOurs},
+        {"peer.mlr_reorder", "mlr reorder -f city", {"core move column", get("core.move_column")}},
+        {"peer.mlr_fill_down", "mlr fill-down -a", {"core fill down", get("core.fill_down")}},
+        {"peer.mlr_nest", "mlr nest explode name", {"core split", get("core.split_column")}},
+        {"peer.mlr_head_g",
+         "mlr head -n 1 -g name",
+         {"core remove duplicates", get("core.remove_duplicates")}},
+        {"peer.sort_u",
+         "sort -u -t, -k3,3",
+         {"core remove duplicates", get("core.remove_duplicates")}},
         {"peer.python_sort", "Python csv sort by column 2", {"core open+sort+save", openSortSave}},
     };
     std::printf("\n%-24s %10s %9s   %-20s %9s %9s %10s %9s  %s\n", "Peer (same file)", "median",

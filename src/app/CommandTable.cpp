@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/TForm1.h"
 #include "csv/DocumentController.h"
+#include "grid/ReshapeController.h"
 #include "grid/SortController.h"
 
 using qg::Command;
@@ -23,6 +24,7 @@ QList<QKeySequence> keys(QKeyCombination key) {
 }  // namespace
 
 std::vector<Command> TForm1::commandTable() {
+    using Qt::ALT;
     using Qt::CTRL;
     using Qt::SHIFT;
     const QList<QKeySequence> none;
@@ -82,6 +84,37 @@ std::vector<Command> TForm1::commandTable() {
         {"SortDescending1", "sortdesc", -1, none, kIdle, [this] { SortDescending1Click(); }},
         {"SortDialog1", "sortdialog", -1, none, kIdle, [this] { sorts_->showSortDialog(); }},
 
+        // Reshaping: the rows in scope only, each one step.
+        {"MoveColumnLeft1", "movecolleft", -1, keys(CTRL | ALT | Qt::Key_Left), kIdle,
+         [this] { reshapes_->moveColumns(-1); }},
+        {"MoveColumnRight1", "movecolright", -1, keys(CTRL | ALT | Qt::Key_Right), kIdle,
+         [this] { reshapes_->moveColumns(1); }},
+        {"MoveRowUp1", "moverowup", -1, keys(CTRL | ALT | Qt::Key_Up), kIdle,
+         [this] { reshapes_->moveRows(-1); }},
+        {"MoveRowDown1", "moverowdown", -1, keys(CTRL | ALT | Qt::Key_Down), kIdle,
+         [this] { reshapes_->moveRows(1); }},
+        {"FillDown1", "filldown", -1, keys(CTRL | Qt::Key_D), kIdle,
+         [this] { reshapes_->fillDown(); }},
+        {"FillRight1", "fillright", -1, keys(CTRL | Qt::Key_R), kIdle,
+         [this] { reshapes_->fillRight(); }},
+        {"FillSeries1", "fillseries", -1, none, kIdle, [this] { reshapes_->fillSeries(false); }},
+        {"FillSeriesStep1", "fillseriesstep", -1, none, kIdle,
+         [this] { reshapes_->fillSeries(true); }},
+        {"FillEmpty1", "fillempty", -1, none, kIdle, [this] { reshapes_->fillEmptyFromAbove(); }},
+        {"Transform1", "transform", -1, none, kIdle, [this] { reshapes_->transform(); }},
+        {"SplitColumn1", "splitcolumn", -1, none, kIdle, [this] { reshapes_->splitColumn(); }},
+        {"MergeColumns1", "mergecolumns", -1, none, kIdle, [this] { reshapes_->mergeColumns(); }},
+        {"RemoveDuplicates1", "removeduplicates", -1, none, kIdle,
+         [this] { reshapes_->removeDuplicates(); }},
+        {"MarkDuplicates1", "markduplicates", -1, none, kIdle,
+         [this] { reshapes_->markDuplicates(); }},
+        {"Transpose1", "transpose", -1, none, kIdle, [this] { reshapes_->transpose(); }},
+        {"HideColumns1", "hidecolumns", -1, none, kAlways, [this] { reshapes_->hideColumns(); }},
+        {"ShowAllColumns1", "showallcolumns", -1, none, kAlways,
+         [this] { reshapes_->showAllColumns(); }},
+        {"FitAllColumns1", "fitallcolumns", -1, none, kAlways,
+         [this] { reshapes_->fitAllColumns(); }},
+
         {"Find1", "find", 7, keys(CTRL | Qt::Key_F), kIdle, [this] { Find1Click(); }},
         {"Findnext1", "findnext", -1, keys(Qt::Key_F3), kIdle, [this] { Findnext1Click(); }},
         {"Findprev1", "findprev", -1, keys(SHIFT | Qt::Key_F3), kIdle,
@@ -131,20 +164,31 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
          {"New1", "Open1", "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1",
           "Screenshot1", "-", "Print1", qg::CommandSet::kRecentFiles, "-", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
-        {"Edit1", "edit", {"Undo1",         "Redo1",  "-",     "Copy1",           "Paste1",
-                           "Cut1",          "Clear1", "-",     "SelectAll1",      "SelectRow1",
-                           "SelectColumn1", "-",      "Rows1", "cols1",           "DeleteSelected1",
-                           "Cells1",        "-",      "sort",  "SortDescending1", "SortDialog1"}},
+        {"Edit1", "edit", {"Undo1", "Redo1", "-", "Copy1", "Paste1", "Cut1", "Clear1", "-",
+                           "SelectAll1", "SelectRow1", "SelectColumn1", "-", "Rows1", "cols1",
+                           "DeleteSelected1", "Cells1", "Reshape1", "Fill1", "-", "sort",
+                           "SortDescending1", "SortDialog1"}},
         {"Rows1", "rows", {"Add1", "Remove1"}},
         {"cols1", "cols", {"Add2", "Remove2"}},
         {"Cells1",
          "insertdelete",
          {"InsertRowAbove1", "InsertRowBelow1", "DeleteRows1", "InsertColumnLeft1",
           "InsertColumnRight1", "DeleteColumns1"}},
+        {"Reshape1",
+         "reshape",
+         {"MoveColumnLeft1", "MoveColumnRight1", "MoveRowUp1", "MoveRowDown1", "-", "Transform1",
+          "SplitColumn1", "MergeColumns1", "-", "RemoveDuplicates1", "MarkDuplicates1", "-",
+          "Transpose1"}},
+        {"Fill1",
+         "fill",
+         {"FillDown1", "FillRight1", "FillSeries1", "FillSeriesStep1", "FillEmpty1"}},
         {"Search1",
          "search",
          {"Find1", "Findnext1", "Findprev1", "Replace1", "Filter1", "-", "Searchonline1"}},
-        {"View1", "view", {"oolbar1", "Statusbar2", "aotop", "RowNumbers1"}},
+        {"View1",
+         "view",
+         {"oolbar1", "Statusbar2", "aotop", "RowNumbers1", "-", "ShowAllColumns1",
+          "FitAllColumns1"}},
         {"Language1", "Language", {"English1"}},
         {"Settings1",
          "settings",
@@ -155,9 +199,37 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
         // The context menu of the cells and headings.
         {"CellMenu1",
          nullptr,
-         {"Cut1", "Copy1", "Paste1", "Clear1", "-", "InsertRowAbove1", "InsertRowBelow1",
-          "DeleteRows1", "-", "InsertColumnLeft1", "InsertColumnRight1", "DeleteColumns1", "-",
-          "SortAscending1", "SortDescending1", "SortDialog1"}},
+         {"Cut1",
+          "Copy1",
+          "Paste1",
+          "Clear1",
+          "-",
+          "InsertRowAbove1",
+          "InsertRowBelow1",
+          "DeleteRows1",
+          "-",
+          "InsertColumnLeft1",
+          "InsertColumnRight1",
+          "DeleteColumns1",
+          "-",
+          "SortAscending1",
+          "SortDescending1",
+          "SortDialog1",
+          "-",
+          "CellReshape1",
+          "CellFill1",
+          "-",
+          "HideColumns1",
+          "ShowAllColumns1"}},
+        // The same submenus for the context menu (a menu has one parent).
+        {"CellReshape1",
+         "reshape",
+         {"MoveColumnLeft1", "MoveColumnRight1", "MoveRowUp1", "MoveRowDown1", "-", "Transform1",
+          "SplitColumn1", "MergeColumns1", "-", "RemoveDuplicates1", "MarkDuplicates1", "-",
+          "Transpose1"}},
+        {"CellFill1",
+         "fill",
+         {"FillDown1", "FillRight1", "FillSeries1", "FillSeriesStep1", "FillEmpty1"}},
         // The search engines' drop-down, filled by the search controller.
         {"PopupMenu1", nullptr, {}},
     };

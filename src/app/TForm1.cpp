@@ -22,6 +22,7 @@
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
 #include "lang/LanguageController.h"
@@ -130,6 +131,7 @@ void TForm1::showView(qg::DocumentView& view) {
     headings_ = &view.headings();
     sorts_ = &view.sorts();
     finds_ = &view.finds();
+    reshapes_ = &view.reshapes();
     documents_->setDocument(*document_);
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);

@@ -31,6 +31,7 @@ class DocumentController;
 class DocumentView;
 class EditController;
 class SortController;
+class ReshapeController;
 class FilterBar;
 class FindController;
 class ExportController;
@@ -75,6 +76,7 @@ class TForm1 : public QMainWindow {
     qg::GridLook& look() { return *look_; }
     qg::DocumentController& documents() { return *documents_; }
     qg::EditController& edits() { return *edits_; }
+    qg::ReshapeController& reshapes() { return *reshapes_; }
     qg::HeadingController& headings() { return *headings_; }
     qg::SortController& sorts() { return *sorts_; }
     qg::FindController& finds() { return *finds_; }
@@ -222,6 +224,7 @@ class TForm1 : public QMainWindow {
     qg::Document* document_ = nullptr;
     qg::GridLook* look_ = nullptr;
     qg::EditController* edits_ = nullptr;
+    qg::ReshapeController* reshapes_ = nullptr;
     qg::HeadingController* headings_ = nullptr;
     qg::SortController* sorts_ = nullptr;
     qg::FindController* finds_ = nullptr;

@@ -18,6 +18,7 @@
 #include "grid/EditController.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ReshapeController.h"
 
 void TForm1::buildCommands() {
     commands_ = std::make_unique<qg::CommandSet>(*this, texts_);
@@ -101,6 +102,8 @@ void TForm1::buildNotes() {
     StatusNote->setObjectName(QStringLiteral("StatusNote"));
     StatusBar1->addWidget(StatusNote);
     connect(edits_, &qg::EditController::noteChanged, StatusNote,
+            [this](const QString& text) { setPanelText(StatusNote, text); });
+    connect(reshapes_, &qg::ReshapeController::noteChanged, StatusNote,
             [this](const QString& text) { setPanelText(StatusNote, text); });
     // The note is about the place the command changed: a move elsewhere ends it.
     connect(&document_->grid(), &qg::Grid::clicked, StatusNote,

@@ -87,6 +87,15 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & Qt::ControlModifier)) {
+            if (auto* editor = qobject_cast<QLineEdit*>(watched)) {
+                // Ctrl+Enter writes the typed text into every selected cell, as one step.
+                const QString text = editor->text();
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                view_->fillSelectionWith(text);
+                return true;
+            }
+        }
         if (enter && (key->modifiers() & Qt::AltModifier)) {
             if (auto* editor = qobject_cast<QLineEdit*>(watched)) {
                 editor->insert(QStringLiteral("\n"));

@@ -9,6 +9,7 @@
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
 
@@ -35,6 +36,7 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     sorts_ = new SortController(*document_, prompts, texts, this);
     sorts_->setHeadingController(headings_);
     finds_ = new FindController(*document_, prompts, texts, *grid_, *look_, *filterBar_);
+    reshapes_ = new ReshapeController(*document_, prompts, texts, *grid_);
 }
 
 }  // namespace qg

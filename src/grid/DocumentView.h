@@ -16,6 +16,7 @@ class GridView;
 class HeadingController;
 class Prompts;
 class SortController;
+class ReshapeController;
 class UiTexts;
 
 // One open document with everything that shows it and works on it alone: the grid view with the
@@ -36,6 +37,7 @@ class DocumentView : public QWidget {
     FindController& finds() const { return *finds_; }
     HeadingController& headings() const { return *headings_; }
     SortController& sorts() const { return *sorts_; }
+    ReshapeController& reshapes() const { return *reshapes_; }
 
   private:
     Document* document_;
@@ -46,6 +48,7 @@ class DocumentView : public QWidget {
     EditController* edits_;
     FindController* finds_;
     SortController* sorts_;
+    ReshapeController* reshapes_;
 };
 
 }  // namespace qg

@@ -240,9 +240,14 @@ void EditController::insertRowAbove() {
         const std::vector<int> rows = shownRowsOf(grid.selection());
         top = rows.empty() ? grid.rowCount() : rows.front();
     }
-    // Never above the heading row: the new row belongs to the body.
-    doc_.pushStep(insertRowsStep(grid, std::max(top, grid.fixedRows())));
+    // Never above the heading row: the new row belongs to the body. As many rows come as are
+    // selected (shown ones).
+    doc_.pushStep(insertRowsStep(grid, std::max(top, grid.fixedRows()), selectedRowCount()));
     look_.fitColumns();
+}
+
+int EditController::selectedRowCount() const {
+    return std::max(1, static_cast<int>(shownRowsOf(doc_.grid().selection()).size()));
 }
 
 void EditController::insertRowBelow() {
@@ -252,7 +257,7 @@ void EditController::insertRowBelow() {
         const std::vector<int> rows = shownRowsOf(grid.selection());
         bottom = rows.empty() ? grid.rowCount() - 1 : rows.back();
     }
-    doc_.pushStep(insertRowsStep(grid, bottom + 1));
+    doc_.pushStep(insertRowsStep(grid, bottom + 1, selectedRowCount()));
     look_.fitColumns();
 }
 
@@ -264,12 +269,14 @@ void EditController::deleteSelectedRows() {
 
 void EditController::insertColumnLeft() {
     const Grid& grid = doc_.grid();
-    doc_.pushStep(insertColumnStep(grid, grid.selection().left));
+    const CellRange sel = grid.selection();
+    doc_.pushStep(insertColumnStep(grid, sel.left, sel.right - sel.left + 1));
 }
 
 void EditController::insertColumnRight() {
     const Grid& grid = doc_.grid();
-    doc_.pushStep(insertColumnStep(grid, grid.selection().right + 1));
+    const CellRange sel = grid.selection();
+    doc_.pushStep(insertColumnStep(grid, sel.right + 1, sel.right - sel.left + 1));
 }
 
 void EditController::deleteSelectedColumns() {

@@ -74,6 +74,8 @@ class EditController : public QObject {
     bool filtered() const;
     // The shown rows between range's top and bottom (every row of it unfiltered).
     std::vector<int> shownRowsOf(CellRange range) const;
+    // How many rows an insert adds: the shown rows selected, at least one.
+    int selectedRowCount() const;
     // Where a block of n rows pasted at the current row goes: consecutive shown rows, then new
     // rows at the end.
     std::vector<int> pasteRows(int n) const;

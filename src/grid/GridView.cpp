@@ -55,6 +55,8 @@ GridView::GridView(Document& doc, QWidget* parent)
     connect(grid_, &Grid::widthsChanged, this, &GridView::syncWidths);
     connect(grid_, &Grid::currentChanged, this, &GridView::syncCurrent);
     connect(grid_, &Grid::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            &GridView::columnFitWanted);
     // Headings select whole columns and rows of the grid's own selection, not the view's.
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         const Qt::Orientation o = header->orientation();
@@ -432,7 +434,19 @@ bool GridView::viewportEvent(QEvent* event) {
             QToolTip::showText(help->globalPos(), text, viewport());
         return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // On a column's edge (where a drag resizes it) a double click fits the column.
+        const int edge = columnEdgeAt(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+        if (edge >= 0) {
+            emit columnFitWanted(edge);
+            return true;
+        }
+    }
     return QTableView::viewportEvent(event);
+}
+
+void GridView::fillSelectionWith(const QString& text) {
+    emit fillSelectionWanted(text);
 }
 
 }  // namespace qg

@@ -50,12 +50,18 @@ class GridView : public QTableView {
     int rowHeightForFont() const;
     // A note along the bottom of the cells (why some columns are not shown); empty hides it.
     void setColumnsNote(const QString& text);
+    // The editor's Ctrl+Enter: the text is for the whole selection, not the one cell.
+    void fillSelectionWith(const QString& text);
 
   signals:
     // A mouse move over the viewport, for the cell tooltip.
     void mouseMovedOverCells(int x, int y);
     // A right click (or the menu key) on the cells or a heading, at a global position.
     void contextMenuWanted(const QPoint& globalPos);
+    // A double click on a column's edge: fit it to its widest cell.
+    void columnFitWanted(int col);
+    // Ctrl+Enter in the editor: its text goes into every selected cell.
+    void fillSelectionWanted(const QString& text);
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -135,9 +135,9 @@ TEST_P(EveryLanguage, EveryMenuCommandIsReachedByItsAccelerators) {
         walk(top->menu(), letter, top->text());
     }
     closePopups();
-    // File 9 and one recent document, Edit 13 and 2 + 2 + 6 in its submenus, Search 6, View 4,
-    // Language 3, Settings 5 and 4 colours, Help 4.
-    EXPECT_EQ(reached, 59);
+    // File 10 and one recent document, Edit 13 and 2 + 2 + 6 + 10 + 5 in its submenus, Search 6,
+    // View 6, Language 3, Settings 5 and 4 colours, Help 4.
+    EXPECT_EQ(reached, 76);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage,

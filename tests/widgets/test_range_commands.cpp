@@ -482,13 +482,23 @@ TEST_F(RangeCommands, InsertAndDeleteWhereTheCursorIsUndoInOneStep) {
           {"a1", "b1", "c1", "d1"},
           {"a2", "b2", "c2", "d2"},
           {"a3", "b3", "c3", "d3"}}},
-        {"row below a range",
+        {"as many rows below a range as it has",
          "InsertRowBelow1",
          {0, 1, 1, 2},
          {{"a0", "b0", "c0", "d0"},
           {"a1", "b1", "c1", "d1"},
           {"a2", "b2", "c2", "d2"},
           {"", "", "", ""},
+          {"", "", "", ""},
+          {"a3", "b3", "c3", "d3"}}},
+        {"as many rows above a range as it has",
+         "InsertRowAbove1",
+         {2, 2, 2, 3},
+         {{"a0", "b0", "c0", "d0"},
+          {"a1", "b1", "c1", "d1"},
+          {"", "", "", ""},
+          {"", "", "", ""},
+          {"a2", "b2", "c2", "d2"},
           {"a3", "b3", "c3", "d3"}}},
         {"selected rows",
          "DeleteRows1",
@@ -501,13 +511,20 @@ TEST_F(RangeCommands, InsertAndDeleteWhereTheCursorIsUndoInOneStep) {
           {"a1", "b1", "", "c1", "d1"},
           {"a2", "b2", "", "c2", "d2"},
           {"a3", "b3", "", "c3", "d3"}}},
-        {"column right of a range",
+        {"as many columns right of a range as it has",
          "InsertColumnRight1",
          {0, 0, 1, 3},
-         {{"a0", "b0", "", "c0", "d0"},
-          {"a1", "b1", "", "c1", "d1"},
-          {"a2", "b2", "", "c2", "d2"},
-          {"a3", "b3", "", "c3", "d3"}}},
+         {{"a0", "b0", "", "", "c0", "d0"},
+          {"a1", "b1", "", "", "c1", "d1"},
+          {"a2", "b2", "", "", "c2", "d2"},
+          {"a3", "b3", "", "", "c3", "d3"}}},
+        {"as many columns left of a range as it has",
+         "InsertColumnLeft1",
+         {1, 0, 3, 0},
+         {{"a0", "", "", "", "b0", "c0", "d0"},
+          {"a1", "", "", "", "b1", "c1", "d1"},
+          {"a2", "", "", "", "b2", "c2", "d2"},
+          {"a3", "", "", "", "b3", "c3", "d3"}}},
         {"selected columns",
          "DeleteColumns1",
          {1, 2, 2, 3},
@@ -568,11 +585,12 @@ TEST_F(RangeCommands, ContextMenuOffersTheRangeCommandsAndKeepsTheSelection) {
     ASSERT_NE(menu, nullptr);
     QStringList names;
     for (QAction* a : menu->actions())
-        if (!a->isSeparator()) names << a->objectName();
+        if (!a->isSeparator()) names << (a->menu() ? a->menu()->objectName() : a->objectName());
     EXPECT_EQ(names, (QStringList{"Cut1", "Copy1", "Paste1", "Clear1", "InsertRowAbove1",
                                   "InsertRowBelow1", "DeleteRows1", "InsertColumnLeft1",
                                   "InsertColumnRight1", "DeleteColumns1", "SortAscending1",
-                                  "SortDescending1", "SortDialog1"}));
+                                  "SortDescending1", "SortDialog1", "CellReshape1", "CellFill1",
+                                  "HideColumns1", "ShowAllColumns1"}));
     for (QAction* a : menu->actions()) EXPECT_FALSE(a->text().isEmpty() && !a->isSeparator());
 
     int shown = 0;

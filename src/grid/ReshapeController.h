@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/reshape/CellScope.h"
+
+namespace qg {
+
+class Document;
+class GridStep;
+class GridView;
+class JobControl;
+class Prompts;
+class UiTexts;
+
+// The commands that reshape a table: move columns and rows, fill, transform, split and merge,
+// remove or mark duplicates, transpose, hide and fit columns. Each changes the rows in scope
+// only (the selection's shown rows, or a column's shown rows) as one step of the history; the
+// long ones read the document as a job with progress and Cancel.
+class ReshapeController : public QObject {
+    Q_OBJECT
+  public:
+    ReshapeController(Document& doc, Prompts& prompts, const UiTexts& texts, GridView& view);
+
+    void moveColumns(int delta);
+    void moveRows(int delta);
+    void fillDown();
+    void fillRight();
+    void fillEmptyFromAbove();
+    // Every selected cell in scope gets text (the editor's Ctrl+Enter).
+    void fillSelection(const QString& text);
+    // With askStep the user gives the step; else the first two cells give it.
+    void fillSeries(bool askStep);
+    void transform();
+    void splitColumn();
+    void mergeColumns();
+    void removeDuplicates();
+    // Filters the view to the duplicated rows, so they can be looked at before removing them.
+    void markDuplicates();
+    void transpose();
+    void hideColumns();
+    void showAllColumns();
+    // Fits column c to its widest shown cell (the rows in view and the heading).
+    void fitColumn(int c);
+    void fitAllColumns();
+
+  signals:
+    void noteChanged(const QString& text);
+
+  private:
+    // The selection's cells in its shown rows; a single cell stands for its whole column.
+    CellScope columnScope() const;
+    CellScope selectionScope() const;
+    // Makes the step as a job (make gets its checkpoints) and applies it; false when cancelled.
+    bool runStep(const QString& label,
+                 const std::function<std::unique_ptr<GridStep>(JobControl&)>& make);
+    void refuse(const QString& key);
+
+    Document& doc_;
+    Prompts& prompts_;
+    const UiTexts& texts_;
+    GridView& view_;
+    std::map<int, int> hiddenWidths_;  // column -> width before it was hidden
+};
+
+}  // namespace qg

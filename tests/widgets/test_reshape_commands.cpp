@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reshaping in the window: the commands through their actions and dialogs, one step each, on
+// the rows in scope only.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+#include <QUndoStack>
+#include <array>
+
+#include "csv/Document.h"
+#include "grid/GridView.h"
+#include "support/FormFixture.h"
+
+using qgtest::FormFixture;
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+class ReshapeCommands : public FormFixture {
+  protected:
+    // A 4x4 grid of "cr" texts (column letter, row number).
+    void startWithLetters() {
+        start();
+        grid().setColCount(4);
+        grid().setRowCount(4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                grid().setCell(c, r, QString(QChar('a' + c)) + QString::number(r));
+        doc().startHistory();
+    }
+    void startWith(const Rows& rows, bool heading) {
+        start();
+        grid().setColCount(static_cast<int>(rows.front().size()));
+        grid().setRowCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < grid().rowCount(); ++r)
+            grid().setRow(r, rows[static_cast<std::size_t>(r)]);
+        if (heading) action("Label1")->trigger();
+        doc().startHistory();
+    }
+    Rows cells() const {
+        Rows rows;
+        for (int r = 0; r < grid().rowCount(); ++r) rows.push_back(grid().row(r));
+        return rows;
+    }
+    static std::string show(const Rows& rows) {
+        std::string out;
+        for (const QStringList& r : rows) out += "[" + r.join("|").toStdString() + "]";
+        return out;
+    }
+    void selectRange(int left, int top, int right, int bottom) {
+        grid().moveCurrent(left, top, false);
+        grid().moveCurrent(right, bottom, true);
+    }
+    QString note() const { return form->findChild<QLabel*>("StatusNote")->text(); }
+};
+
+TEST_F(ReshapeCommands, EachCommandIsOneStepThatUndoes) {
+    const struct {
+        const char* action;
+        std::array<int, 4> selection;
+        Rows after;
+    } cases[] = {
+        {"MoveColumnRight1",
+         {1, 0, 1, 3},
+         {{"a0", "c0", "b0", "d0"},
+          {"a1", "c1", "b1", "d1"},
+          {"a2", "c2", "b2", "d2"},
+          {"a3", "c3", "b3", "d3"}}},
+        {"MoveRowDown1",
+         {0, 1, 3, 1},
+         {{"a0", "b0", "c0", "d0"},
+          {"a2", "b2", "c2", "d2"},
+          {"a1", "b1", "c1", "d1"},
+          {"a3", "b3", "c3", "d3"}}},
+        {"MoveRowUp1",
+         {0, 2, 0, 3},
+         {{"a0", "b0", "c0", "d0"},
+          {"a2", "b2", "c2", "d2"},
+          {"a3", "b3", "c3", "d3"},
+          {"a1", "b1", "c1", "d1"}}},
+        {"FillDown1",
+         {1, 1, 2, 3},
+         {{"a0", "b0", "c0", "d0"},
+          {"a1", "b1", "c1", "d1"},
+          {"a2", "b1", "c1", "d2"},
+          {"a3", "b1", "c1", "d3"}}},
+        {"FillRight1",
+         {0, 2, 3, 2},
+         {{"a0", "b0", "c0", "d0"},
+          {"a1", "b1", "c1", "d1"},
+          {"a2", "a2", "a2", "a2"},
+          {"a3", "b3", "c3", "d3"}}},
+        {"FillSeries1",
+         {0, 0, 0, 3},
+         {{"a0", "b0", "c0", "d0"},
+          {"a1", "b1", "c1", "d1"},
+          {"a2", "b2", "c2", "d2"},
+          {"a3", "b3", "c3", "d3"}}},  // "a0", "a1" step 1: the same texts again
+        {"Transpose1",
+         {0, 0, 1, 1},
+         {{"a0", "a1", "c0", "d0"},
+          {"b0", "b1", "c1", "d1"},
+          {"a2", "b2", "c2", "d2"},
+          {"a3", "b3", "c3", "d3"}}},
+    };
+    startWithLetters();
+    const Rows before = cells();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        selectRange(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+        const int steps = doc().history().index();
+        action(c.action)->trigger();
+        EXPECT_EQ(show(cells()), show(c.after));
+        const bool changed = show(c.after) != show(before);
+        EXPECT_EQ(doc().history().index(), steps + (changed ? 1 : 0));
+        if (changed) action("Undo1")->trigger();
+        EXPECT_EQ(show(cells()), show(before));
+    }
+    const struct {
+        const char* action;
+        QKeySequence key;
+    } keys[] = {{"FillDown1", QKeySequence(Qt::CTRL | Qt::Key_D)},
+                {"FillRight1", QKeySequence(Qt::CTRL | Qt::Key_R)},
+                {"MoveColumnLeft1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left)},
+                {"MoveColumnRight1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right)},
+                {"MoveRowUp1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up)},
+                {"MoveRowDown1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down)}};
+    for (const auto& k : keys) EXPECT_EQ(action(k.action)->shortcut(), k.key) << k.action;
+}
+
+TEST_F(ReshapeCommands, MovedColumnsAndRowsStaySelectedForTheNextMove) {
+    startWithLetters();
+    selectRange(0, 0, 1, 3);
+    action("MoveColumnRight1")->trigger();
+    action("MoveColumnRight1")->trigger();
+    EXPECT_EQ(grid().row(0), (QStringList{"c0", "d0", "a0", "b0"}));
+    action("MoveColumnRight1")->trigger();  // at the right end: nothing more
+    EXPECT_EQ(doc().history().index(), 2);
+    selectRange(0, 3, 3, 3);
+    action("MoveRowUp1")->trigger();
+    action("MoveRowUp1")->trigger();
+    EXPECT_EQ(grid().row(1), (QStringList{"c3", "d3", "a3", "b3"}));
+    EXPECT_EQ(grid().selection().top, 1);
+}
+
+TEST_F(ReshapeCommands, AFilteredViewKeepsItsHiddenRows) {
+    startWithLetters();
+    doc().rowFilter().showOnly({0, 2});
+    selectRange(1, 0, 1, 2);  // rows 0 to 2, row 1 hidden
+    action("FillDown1")->trigger();
+    EXPECT_EQ(grid().cell(1, 2), "b0");
+    EXPECT_EQ(grid().cell(1, 1), "b1");
+    selectRange(0, 2, 3, 2);
+    action("MoveRowUp1")->trigger();  // past the hidden row, to the shown one above
+    EXPECT_EQ(grid().row(0), (QStringList{"a2", "b0", "c2", "d2"}));
+    EXPECT_EQ(grid().row(1), (QStringList{"a1", "b1", "c1", "d1"}));
+    EXPECT_EQ(grid().row(2), (QStringList{"a0", "b0", "c0", "d0"}));
+    selectRange(0, 0, 1, 2);
+    action("Transpose1")->trigger();  // would overwrite the hidden row
+    EXPECT_EQ(prompts.last().kind, "message");
+    EXPECT_EQ(grid().row(1), (QStringList{"a1", "b1", "c1", "d1"}));
+}
+
+TEST_F(ReshapeCommands, SplitThroughItsDialogShowsThePartsFirst) {
+    startWith({{"name", "n"}, {"M\u00fcller, Anna", "1"}, {"Carl", "2"}}, true);
+    int previewRows = -1, previewCols = -1;
+    prompts.dialogSteps.push_back([&](QDialog* d) {
+        d->findChild<QLineEdit*>("SplitText")->setText(", ");
+        auto* table = d->findChild<QTableWidget*>("SplitPreview");
+        previewRows = table->rowCount();
+        previewCols = table->columnCount();
+        d->accept();
+    });
+    grid().moveCurrent(0, 1, false);
+    action("SplitColumn1")->trigger();
+    EXPECT_EQ(previewRows, 2);
+    EXPECT_EQ(previewCols, 2);
+    EXPECT_EQ(
+        show(cells()),
+        show(Rows{{"name 1", "name 2", "n"}, {"M\u00fcller", "Anna", "1"}, {"Carl", "", "2"}}));
+    EXPECT_EQ(doc().history().index(), 1);
+}
+
+TEST_F(ReshapeCommands, TransformPreviewsTheChangedCellsBeforeApplying) {
+    startWithLetters();
+    QStringList preview;
+    prompts.dialogSteps.push_back([&](QDialog* d) {
+        d->findChild<QComboBox*>("TransformKind")->setCurrentIndex(2);  // UPPER
+        auto* list = d->findChild<QListWidget*>("TransformPreview");
+        for (int i = 0; i < list->count(); ++i) preview << list->item(i)->text();
+        d->accept();
+    });
+    selectRange(1, 1, 2, 2);
+    action("Transform1")->trigger();
+    EXPECT_EQ(preview, (QStringList{"b1  \u2192  B1", "c1  \u2192  C1", "b2  \u2192  B2",
+                                    "c2  \u2192  C2"}));
+    EXPECT_EQ(grid().row(1), (QStringList{"a1", "B1", "C1", "d1"}));
+    EXPECT_EQ(grid().row(0), (QStringList{"a0", "b0", "c0", "d0"}));
+}
+
+TEST_F(ReshapeCommands, DuplicatesAreMarkedThenRemovedWithACount) {
+    startWith({{"k", "v"}, {"x", "1"}, {"y", "2"}, {"X ", "3"}, {"x", "4"}}, true);
+    const auto chooseKeyIgnoringCaseAndBlanks = [](QDialog* d) {
+        auto* cols = d->findChild<QListWidget*>("DuplicateColumns");
+        cols->item(1)->setCheckState(Qt::Unchecked);
+        d->findChild<QCheckBox*>("DuplicateIgnoreCase")->setChecked(true);
+        d->findChild<QCheckBox*>("DuplicateIgnoreBlanks")->setChecked(true);
+        d->accept();
+    };
+    prompts.dialogSteps.push_back(chooseKeyIgnoringCaseAndBlanks);
+    action("MarkDuplicates1")->trigger();
+    EXPECT_EQ(doc().rowFilter().rowsShown(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(doc().history().index(), 0);
+    doc().rowFilter().showAll();
+    prompts.dialogSteps.push_back(chooseKeyIgnoringCaseAndBlanks);
+    action("RemoveDuplicates1")->trigger();
+    EXPECT_EQ(show(cells()), show(Rows{{"k", "v"}, {"x", "1"}, {"y", "2"}}));
+    EXPECT_EQ(note(), "2 rows removed");
+    action("Undo1")->trigger();
+    EXPECT_EQ(grid().rowCount(), 5);
+}
+
+TEST_F(ReshapeCommands, HiddenColumnsComeBackWithTheirWidths) {
+    startWithLetters();
+    grid().setColWidth(1, 123);
+    selectRange(1, 0, 2, 3);
+    action("HideColumns1")->trigger();
+    EXPECT_EQ(grid().colWidth(1), 0);
+    EXPECT_EQ(grid().colWidth(2), 0);
+    EXPECT_EQ(grid().cell(1, 0), "b0");  // the cells stay
+    EXPECT_EQ(doc().history().index(), 0);
+    action("ShowAllColumns1")->trigger();
+    EXPECT_EQ(grid().colWidth(1), 123);
+    EXPECT_EQ(grid().colWidth(2), qg::Grid::DefaultColWidth);
+    const QMenu* cellMenu = form->findChild<QMenu*>("CellMenu1");
+    EXPECT_TRUE(cellMenu->actions().contains(action("HideColumns1")));
+    EXPECT_TRUE(form->findChild<QMenu*>("View1")->actions().contains(action("FitAllColumns1")));
+}
+
+TEST_F(ReshapeCommands, CtrlEnterInTheEditorFillsTheShownSelectedCells) {
+    startWithLetters();
+    doc().rowFilter().showOnly({0, 1, 3});
+    form->show();
+    selectRange(1, 1, 2, 3);
+    view()->edit(view()->currentIndex());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("x");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(show(cells()), show(Rows{{"a0", "b0", "c0", "d0"},
+                                       {"a1", "x", "x", "d1"},
+                                       {"a2", "b2", "c2", "d2"},
+                                       {"a3", "x", "x", "d3"}}));
+    EXPECT_EQ(doc().history().index(), 1);
+    EXPECT_FALSE(view()->isEditing());
+}
+
+TEST_F(ReshapeCommands, ADoubleClickOnAnEdgeFitsTheColumn) {
+    startWith({{"id", "a rather long text in the second column"}, {"1", "x"}}, true);
+    form->resize(900, 400);
+    form->show();
+    emit view()->horizontalHeader()->sectionHandleDoubleClicked(1);
+    const QFontMetrics metrics(view()->font());
+    const int wide = metrics.horizontalAdvance("a rather long text in the second column");
+    EXPECT_GE(grid().colWidth(1), wide);
+    EXPECT_LT(grid().colWidth(1), wide + 40);
+    grid().setColWidth(0, 300);
+    action("FitAllColumns1")->trigger();
+    EXPECT_LT(grid().colWidth(0), 60);
+    EXPECT_GE(grid().colWidth(1), wide);
+}
+
+}  // namespace
