@@ -29,8 +29,8 @@ QByteArray zipOf(const Parts& parts) {
     QByteArray out;
     if (zip) {
         for (const auto& [name, bytes] : parts) {
-            zip_source_t* part = zip_source_buffer(
-                zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+            zip_source_t* part = zip_source_buffer(zip, bytes.constData(),
+                                                   static_cast<zip_uint64_t>(bytes.size()), 0);
             if (part && zip_file_add(zip, name, part, 0) < 0) zip_source_free(part);
         }
         if (zip_close(zip) != 0) zip_discard(zip);
