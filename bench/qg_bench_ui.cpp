@@ -72,10 +72,6 @@ class BenchPrompts : public qg::Prompts {
     std::optional<qg::Color> chooseColor(QWidget*) override { return std::nullopt; }
     bool printerSetup(QWidget*, QPrinter*) override { return false; }
     int execDialog(QDialog*) override { return 0; }
-    std::optional<int> chooseItem(QWidget*, const QString&, const QString&, const QStringList&,
-                                  int) override {
-        return std::nullopt;
-    }
 };
 
 // Runs command from the event loop and measures the longest gap between ticks of a 1 ms timer.
