@@ -243,7 +243,7 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
           "ShowAllColumns1"}},
         // The same submenus for the context menu (a menu has one parent).
         {"CellReshape1",
-         "reshape",
+         "cellreshape",
          {"MoveColumnLeft1", "MoveColumnRight1", "MoveRowUp1", "MoveRowDown1", "-", "Transform1",
           "SplitColumn1", "MergeColumns1", "-", "RemoveDuplicates1", "MarkDuplicates1", "-",
           "Transpose1"}},

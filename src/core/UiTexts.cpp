@@ -238,7 +238,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "%s is the spreadsheet this document was read from and is not replaced. Save it under a "
          "CSV name."},
         // Reshaping a table: move, fill, transform, split, merge, duplicates, transpose.
-        {"reshape", "Reshape r&ows and columns"},
+        {"reshape", "Reshape rows and co&lumns"},
+        {"cellreshape", "Reshape rows an&d columns"},
         {"fill", "&Fill"},
         {"movecolleft", "Move columns &left"},
         {"movecolright", "Move columns &right"},

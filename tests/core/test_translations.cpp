@@ -104,7 +104,7 @@ const std::map<std::string, QStringList>& menus() {
          {"insrowabove", "insrowbelow", "delrows", "inscolleft", "inscolright", "delcols"}},
         {"Cells context menu",
          {"cut", "copy", "paste", "clear", "insrowabove", "insrowbelow", "delrows", "inscolleft",
-          "inscolright", "delcols", "sortasc", "sortdesc", "sortdialog", "reshape", "fill",
+          "inscolright", "delcols", "sortasc", "sortdesc", "sortdialog", "cellreshape", "fill",
           "hidecolumns", "showallcolumns"}},
         {"Edit, columns and rows", {"add", "remove"}},
         {"Search", {"find", "findnext", "findprev", "replace", "filter", "searchonline"}},

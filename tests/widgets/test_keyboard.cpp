@@ -65,14 +65,21 @@ class Keyboard : public FormFixture {
                QApplication::activeWindow() == form.get();
     }
 
+    // Types one access letter, also one beyond ASCII (German and French captions have some).
+    static void typeLetter(QWidget* widget, QChar letter,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().unicode()),
+                            QString(letter), modifiers);
+    }
+
     // Opens a menu by keys: Alt and the menu bar letter, then the letters of the submenus.
     QMenu* openByKeys(const QString& path) {
         if (!backToWindow()) return nullptr;
-        QTest::keyClick(form.get(), path[0].toLatin1(), Qt::AltModifier);
+        typeLetter(form.get(), path[0], Qt::AltModifier);
         for (int i = 1; i < path.size(); ++i) {
             QWidget* popup = QApplication::activePopupWidget();
             if (!popup) return nullptr;
-            QTest::keyClick(popup, path[i].toLatin1());
+            typeLetter(popup, path[i]);
         }
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
@@ -89,13 +96,13 @@ class Keyboard : public FormFixture {
             taken += letter;
             ASSERT_EQ(openByKeys(path), menu) << what;
             if (QMenu* sub = item->menu()) {
-                QTest::keyClick(menu, letter[0].toLatin1());
+                typeLetter(menu, letter[0]);
                 ASSERT_EQ(QApplication::activePopupWidget(), sub) << what;
                 walk(sub, path + letter, where + " > " + item->text());
                 continue;
             }
             QSignalSpy fired(item, &QAction::triggered);
-            QTest::keyClick(menu, letter[0].toLatin1());
+            typeLetter(menu, letter[0]);
             EXPECT_EQ(fired.count(), 1) << what;
             ++reached;
         }
@@ -135,9 +142,9 @@ TEST_P(EveryLanguage, EveryMenuCommandIsReachedByItsAccelerators) {
         walk(top->menu(), letter, top->text());
     }
     closePopups();
-    // File 10 and one recent document, Edit 13 and 2 + 2 + 6 + 10 + 5 in its submenus, Search 6,
-    // View 6, Language 3, Settings 5 and 4 colours, Help 4.
-    EXPECT_EQ(reached, 76);
+    // Every command of the menu bar and its submenus, one recent document included: the same
+    // count in every language.
+    EXPECT_EQ(reached, 77);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage,
