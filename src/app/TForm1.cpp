@@ -147,6 +147,9 @@ void TForm1::showView(qg::DocumentView& view) {
 // The status bar, the heading mark and the filter's commands follow the document shown.
 void TForm1::connectView() {
     qg::Document& doc = *document_;
+    QMenu* cellMenu = menu("CellMenu1");
+    connect(StringGrid1, &qg::GridView::contextMenuWanted, cellMenu,
+            [cellMenu](const QPoint& pos) { cellMenu->popup(pos); });
     connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
     connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
     connect(&doc, &qg::Document::headingMarkChanged, command("Label1"), &QAction::setChecked);

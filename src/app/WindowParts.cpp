@@ -40,10 +40,6 @@ void TForm1::buildCommands() {
     addAction(menuKey);
     connect(menuKey, &QAction::triggered, bar,
             [bar, this] { bar->setActiveAction(menu("File1")->menuAction()); });
-
-    QMenu* cellMenu = menu("CellMenu1");
-    connect(StringGrid1, &qg::GridView::contextMenuWanted, cellMenu,
-            [cellMenu](const QPoint& pos) { cellMenu->popup(pos); });
 }
 
 QAction* TForm1::command(const char* id) const {

@@ -32,7 +32,7 @@ start_editor "$bin" "$tmp/people.csv"
 # The zip of Weber filled down from the row above it.
 key Right Right Down shift+Down ctrl+d
 # The second Müller row goes (Edit, Reshape rows and columns, Remove duplicate rows, all columns).
-dialog_by_menu 'Remove duplicate rows\.\.\.' '' alt+e o c
+dialog_by_menu 'Remove duplicate rows\.\.\.' '' alt+e l c
 key ctrl+s
 expect_file_bytes "$tmp/people.csv" \
   '"name",city,zip\r\n"M\303\274ller, Anna","Bonn",53111\r\n"Weber, Carl",K\303\266ln,53111\r\n"Roth, Eva","Bad ""Ems""",56130\n'
@@ -40,7 +40,7 @@ expect_file_bytes "$tmp/people.csv" \
 # Back to the first cell; the names go right of the cities, then split at ", ".
 key Up Up Up Up Left Left Left
 key ctrl+alt+Right
-dialog_by_menu 'Split column\.\.\.' ', ' alt+e o s
+dialog_by_menu 'Split column\.\.\.' ', ' alt+e l s
 key ctrl+s
 expect_file_bytes "$tmp/people.csv" \
   'city,name,,zip\r\nBonn,M\303\274ller,Anna,53111\r\nK\303\266ln,Weber,Carl,53111\r\n"Bad ""Ems""",Roth,Eva,56130\n'
