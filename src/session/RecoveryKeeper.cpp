@@ -188,10 +188,12 @@ void RecoveryKeeper::discard() {
 }
 
 void RecoveryKeeper::adopt(const QString& file) {
-    if (file == file_) return;
-    removeFile();
-    worker_.waitForDone();
-    file_ = file;
+    if (file != file_) {
+        removeFile();
+        worker_.waitForDone();
+        file_ = file;
+    }
+    // Held from now on, also when this keeper's own name was already that file's.
     lock();
 }
 

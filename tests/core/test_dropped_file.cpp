@@ -26,7 +26,7 @@ TEST_P(DroppedFile, OpensDelimitedTextOnly) {
     EXPECT_EQ(qg::droppedFileIsDelimited(path), GetParam().accepted) << GetParam().name;
 }
 
-const QByteArray kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+const QByteArray kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DroppedFile,

@@ -115,7 +115,7 @@ TEST_F(OpenSpreadsheet, CancelAtTheChoiceOrWhileReadingKeepsTheDocument) {
 }
 
 TEST_F(OpenSpreadsheet, ADamagedSpreadsheetIsReportedAndNotOpenedAsText) {
-    const QString book = writeFile("broken.xlsx", QByteArray("PK\x03\x04 cut off", 14));
+    const QString book = writeFile("broken.xlsx", QByteArray("PK\x03\x04 cut off", 12));
     start();
     grid().setCell(0, 0, "keep");
     prompts.fileAnswers = {ScriptedPrompts::choose(book, kSheetsFilter)};
