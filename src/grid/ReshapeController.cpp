@@ -203,34 +203,35 @@ QStringList columnNames(const Grid& grid, const QString& numbered) {
 
 }  // namespace
 
-void ReshapeController::removeDuplicates() {
+std::optional<Duplicates> ReshapeController::askForDuplicates(const char* titleKey) {
     const Grid& grid = doc_.grid();
-    DuplicatesDialog dialog(texts_, texts_.plain("removeduplicates"),
+    DuplicatesDialog dialog(texts_, texts_.plain(titleKey),
                             columnNames(grid, texts_.text("columnnumber")), &view_);
-    if (prompts_.execDialog(&dialog) != QDialog::Accepted) return;
+    if (prompts_.execDialog(&dialog) != QDialog::Accepted) return std::nullopt;
     const DuplicateRule rule = dialog.rule();
     // Duplicates among the rows in view: a filter's hidden rows are neither compared nor removed.
     const std::vector<int> rows = doc_.rowsInScope(RowScope::Shown);
     Duplicates found;
     if (!doc_.jobs().run(texts_.text("jobreshaping"),
                          [&](JobControl& job) { found = findDuplicates(grid, rows, rule, &job); }))
-        return;
+        return std::nullopt;
+    return found;
+}
+
+void ReshapeController::removeDuplicates() {
+    const std::optional<Duplicates> asked = askForDuplicates("removeduplicates");
+    if (!asked) return;
+    const Duplicates& found = *asked;
+    const Grid& grid = doc_.grid();
     doc_.pushStep(removeDuplicatesStep(grid, found));
     emit noteChanged(texts_.text("rowsremoved")
                          .arg(QLocale().toString(static_cast<qlonglong>(found.repeats.size()))));
 }
 
 void ReshapeController::markDuplicates() {
-    const Grid& grid = doc_.grid();
-    DuplicatesDialog dialog(texts_, texts_.plain("markduplicates"),
-                            columnNames(grid, texts_.text("columnnumber")), &view_);
-    if (prompts_.execDialog(&dialog) != QDialog::Accepted) return;
-    const DuplicateRule rule = dialog.rule();
-    const std::vector<int> rows = doc_.rowsInScope(RowScope::Shown);
-    Duplicates found;
-    if (!doc_.jobs().run(texts_.text("jobreshaping"),
-                         [&](JobControl& job) { found = findDuplicates(grid, rows, rule, &job); }))
-        return;
+    const std::optional<Duplicates> asked = askForDuplicates("markduplicates");
+    if (!asked) return;
+    const Duplicates& found = *asked;
     if (found.grouped.empty()) {
         emit noteChanged(texts_.text("noduplicates"));
         return;

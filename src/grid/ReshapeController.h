@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/reshape/CellScope.h"
+#include "core/reshape/Duplicates.h"
 
 namespace qg {
 
@@ -53,6 +55,9 @@ class ReshapeController : public QObject {
     void noteChanged(const QString& text);
 
   private:
+    // Asks for the duplicates rule (the dialog titled by titleKey) and finds the duplicated rows
+    // among the shown ones as a job; nothing on Cancel.
+    std::optional<Duplicates> askForDuplicates(const char* titleKey);
     // The selection's cells in its shown rows; a single cell stands for its whole column.
     CellScope columnScope() const;
     CellScope selectionScope() const;
