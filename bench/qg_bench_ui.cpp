@@ -60,6 +60,7 @@ class BenchPrompts : public qg::Prompts {
     void message(QWidget*, const QString& title, const QString& text, Icon) override {
         std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
     }
+    using Prompts::question;
     Answer question(QWidget*, const QString&, const QString&, Icon, bool) override {
         return Answer::Yes;
     }

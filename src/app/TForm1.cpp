@@ -108,12 +108,8 @@ void TForm1::connectControllers() {
                 for (int i = 0; i < tabs_->count(); ++i) {
                     const DocumentTabs::Tab tab = tabs_->tab(i);
                     if (&tab.view->document() != doc) continue;
-                    qg::GridView& grid = tab.view->gridView();
-                    const int top = grid.verticalScrollBar()->value();
-                    const int left = grid.horizontalScrollBar()->value();
-                    guarded([&] { tab.documents->fileChangedOnDisk(gone); });
-                    grid.verticalScrollBar()->setValue(top);
-                    grid.horizontalScrollBar()->setValue(left);
+                    tab.view->keepingScroll(
+                        [&] { guarded([&] { tab.documents->fileChangedOnDisk(gone); }); });
                 }
             });
     connect(tabs_, &QTabWidget::currentChanged, this, &TForm1::showTab);

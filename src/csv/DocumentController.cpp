@@ -603,7 +603,14 @@ void DocumentController::openRecent(const QString& path) {
 void DocumentController::fileChangedOnDisk(bool gone) {
     if (gone || doc_->path().isEmpty() || doc_->jobs().busy()) return;
     const QString path = doc_->path();
-    if (doc_->isModified() && !askAbout(prompts_, owner_, texts_, "diskchangedask", path)) return;
+    if (doc_->isModified()) {
+        const QString question =
+            texts_.text("diskchangedask").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+        if (prompts_.question(owner_, QStringLiteral("Quillgrid"), question, Prompts::Icon::Warning,
+                              texts_.text("diskreload"),
+                              texts_.text("diskkeep")) != Prompts::Answer::Yes)
+            return;
+    }
     Grid& grid = doc_->grid();
     const int col = grid.col(), row = grid.row();
     readFileIntoGrid(path, doc_->separator());
