@@ -25,6 +25,7 @@
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
+#include "grid/SummaryPanel.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
 #include "online/SearchController.h"
@@ -132,6 +133,7 @@ void TForm1::showView(qg::DocumentView& view) {
     sorts_ = &view.sorts();
     finds_ = &view.finds();
     reshapes_ = &view.reshapes();
+    StatusSummary->follow(view.summaries());
     documents_->setDocument(*document_);
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);

@@ -290,6 +290,16 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"showallcolumns", "Show all col&umns"},
         {"fitallcolumns", "&Fit all columns"},
         {"jobreshaping", "Reshaping..."},
+        // Typed data: the figures of the selection in the status bar.
+        {"sumpanel", "Selection summary"},
+        {"sumcopyhint", "Click to copy the figures"},
+        {"sumbusy", "Summing..."},
+        {"sumcount", "Count: %1"},
+        {"sumnumbers", "Numbers: %1"},
+        {"sumsum", "Sum: %1"},
+        {"sumaverage", "Average: %1"},
+        {"summin", "Min: %1"},
+        {"summax", "Max: %1"},
     };
     return entries;
 }

@@ -16,6 +16,7 @@ class GridView;
 class HeadingController;
 class Prompts;
 class SortController;
+class SummaryController;
 class ReshapeController;
 class UiTexts;
 
@@ -38,6 +39,7 @@ class DocumentView : public QWidget {
     HeadingController& headings() const { return *headings_; }
     SortController& sorts() const { return *sorts_; }
     ReshapeController& reshapes() const { return *reshapes_; }
+    SummaryController& summaries() const { return *summaries_; }
 
   private:
     Document* document_;
@@ -49,6 +51,7 @@ class DocumentView : public QWidget {
     FindController* finds_;
     SortController* sorts_;
     ReshapeController* reshapes_;
+    SummaryController* summaries_;
 };
 
 }  // namespace qg
