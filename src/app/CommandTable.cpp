@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/TForm1.h"
 #include "csv/DocumentController.h"
+#include "grid/FindController.h"
 #include "grid/ReshapeController.h"
 #include "grid/SortController.h"
 
@@ -101,6 +102,10 @@ std::vector<Command> TForm1::commandTable() {
         {"SortAscending1", "sortasc", -1, none, kIdle, [this] { SortAscending1Click(); }},
         {"SortDescending1", "sortdesc", -1, none, kIdle, [this] { SortDescending1Click(); }},
         {"SortDialog1", "sortdialog", -1, none, kIdle, [this] { sorts_->showSortDialog(); }},
+        {"FilterByValue1", "filterbyvalue", -1, none, kIdle,
+         [this] { finds_->filterByCurrentValue(false); }},
+        {"HideValue1", "hidevalue", -1, none, kIdle,
+         [this] { finds_->filterByCurrentValue(true); }},
 
         // Reshaping: the rows in scope only, each one step.
         {"MoveColumnLeft1", "movecolleft", -1, keys(CTRL | ALT | Qt::Key_Left), kIdle,
@@ -255,6 +260,9 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
           "SortAscending1",
           "SortDescending1",
           "SortDialog1",
+          "-",
+          "FilterByValue1",
+          "HideValue1",
           "-",
           "CellReshape1",
           "CellFill1",

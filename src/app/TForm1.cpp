@@ -27,6 +27,7 @@
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
+#include "grid/SummaryPanel.h"
 #include "lang/LanguageController.h"
 #include "online/AboutController.h"
 #include "online/SearchController.h"
@@ -136,6 +137,7 @@ void TForm1::showView(qg::DocumentView& view) {
     sorts_ = &view.sorts();
     finds_ = &view.finds();
     reshapes_ = &view.reshapes();
+    StatusSummary->follow(view.summaries());
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);
     searches_->setDocument(*document_);

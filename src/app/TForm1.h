@@ -45,6 +45,7 @@ class PrintController;
 class Prompts;
 class SearchController;
 class SessionController;
+class SummaryPanel;
 class Shell;
 class UpdateController;
 }  // namespace qg
@@ -288,6 +289,8 @@ class TForm1 : public QMainWindow {
     QLabel* StatusRows = nullptr;
     // What the last row or column command did, and the offer of the heading row.
     QLabel* StatusNote = nullptr;
+    // The figures of the selection; a click copies them.
+    qg::SummaryPanel* StatusSummary = nullptr;
     QWidget* HeadingOffer1 = nullptr;
     QLabel* HeadingOfferText = nullptr;
     QToolButton* UseHeading1 = nullptr;

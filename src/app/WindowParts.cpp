@@ -20,6 +20,7 @@
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
 #include "grid/ReshapeController.h"
+#include "grid/SummaryPanel.h"
 
 void TForm1::buildCommands() {
     commands_ = std::make_unique<qg::CommandSet>(*this, texts_);
@@ -92,6 +93,8 @@ void TForm1::buildStatusBar() {
     StatusSearch = new QLabel(StatusBar1);
     StatusSearch->setObjectName(QStringLiteral("StatusSearch"));
     StatusBar1->addWidget(StatusSearch);
+    StatusSummary = new qg::SummaryPanel(texts_, StatusBar1);
+    StatusBar1->addPermanentWidget(StatusSummary);
 }
 
 void TForm1::buildNotes() {

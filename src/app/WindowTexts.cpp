@@ -12,6 +12,7 @@
 #include "grid/DocumentView.h"
 #include "grid/FindController.h"
 #include "grid/GridView.h"
+#include "grid/SummaryPanel.h"
 #include "online/SearchController.h"
 
 void TForm1::applyTexts() {
@@ -29,6 +30,7 @@ void TForm1::applyTexts() {
     StatusSearch->setAccessibleName(texts_.text("statussearch"));
     StatusRows->setAccessibleName(texts_.text("statusrows"));
     StatusNote->setAccessibleName(texts_.text("statusnote"));
+    StatusSummary->applyTexts();
     HeadingOfferText->setText(texts_.text("lookslikeheading") + QStringLiteral(" \u2014"));
     UseHeading1->setText(texts_.plain("useheading"));
     UseHeading1->setAccessibleName(texts_.plain("useheading"));

@@ -14,6 +14,7 @@
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
+#include "grid/SummaryController.h"
 
 namespace qg {
 
@@ -39,6 +40,7 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     sorts_->setHeadingController(headings_);
     finds_ = new FindController(*document_, prompts, texts, *grid_, *look_, *filterBar_);
     reshapes_ = new ReshapeController(*document_, prompts, texts, *grid_);
+    summaries_ = new SummaryController(*document_, texts, this);
 }
 
 void DocumentView::keepingScroll(const std::function<void()>& work) {

@@ -17,6 +17,7 @@ class GridView;
 class HeadingController;
 class Prompts;
 class SortController;
+class SummaryController;
 class ReshapeController;
 class UiTexts;
 
@@ -41,6 +42,7 @@ class DocumentView : public QWidget {
     ReshapeController& reshapes() const { return *reshapes_; }
     // Runs work (the file read again) and puts the scroll position back where it was.
     void keepingScroll(const std::function<void()>& work);
+    SummaryController& summaries() const { return *summaries_; }
 
   private:
     Document* document_;
@@ -52,6 +54,7 @@ class DocumentView : public QWidget {
     FindController* finds_;
     SortController* sorts_;
     ReshapeController* reshapes_;
+    SummaryController* summaries_;
 };
 
 }  // namespace qg

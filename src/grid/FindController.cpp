@@ -5,15 +5,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/EditSteps.h"
 #include "core/UiTexts.h"
+#include "core/search/RowConditions.h"
 #include "core/search/Search.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
+#include "grid/ConditionRow.h"
 #include "grid/GridLook.h"
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
@@ -252,37 +256,112 @@ void FindController::applyFilter() {
 
 void FindController::filterOnce() {
     const SearchQuery query = bar_.query();
-    if (query.text.isEmpty()) {
+    const std::vector<RowCondition> conditions = bar_.conditions();
+    if (query.text.isEmpty() && conditions.empty()) {
         bar_.setProblem(QString());
         doc_.rowFilter().showAll();
         return;
     }
-    Search search(doc_.grid(), query, collationSearchAids(query));
-    if (!search.valid()) {
-        // Typing a pattern passes through invalid ones: say so in the bar, keep the rows.
-        bar_.setProblem(texts_.text("badregex")
-                            .arg(search.errorText())
-                            .arg(std::max(0, search.errorOffset()) + 1));
+    const Grid& grid = doc_.grid();
+    std::optional<Search> search;
+    if (!query.text.isEmpty()) {
+        search.emplace(grid, query, collationSearchAids(query));
+        if (!search->valid()) {
+            // Typing a pattern passes through invalid ones: say so in the bar, keep the rows.
+            bar_.setProblem(texts_.text("badregex")
+                                .arg(search->errorText())
+                                .arg(std::max(0, search->errorOffset()) + 1));
+            return;
+        }
+    }
+    const RowConditions tests(
+        grid, conditions, bar_.join(),
+        ValueConventions::forFile(static_cast<char>(doc_.separator().toLatin1())));
+    if (!tests.valid()) {
+        bar_.setProblem(conditionProblem(tests));
         return;
     }
     bar_.setProblem(QString());
-    const Grid& grid = doc_.grid();
+    const ConditionJoin join = bar_.join();
     std::vector<int> rows;
     filtering_ = true;
     const bool done = doc_.jobs().run(texts_.text("jobfiltering"), [&](JobControl& job) {
-        search.setJob(&job);
-        rows = search.matchingRows();
+        std::vector<int> dataRows;
+        if (search) {
+            search->setJob(&job);
+            dataRows = search->matchingRows();
+            // The heading row always stays; it is not one of the rows filtered.
+            dataRows.erase(dataRows.begin(),
+                           std::lower_bound(dataRows.begin(), dataRows.end(), grid.fixedRows()));
+        }
+        job.step();
+        if (tests.empty()) {
+            rows = std::move(dataRows);
+        } else if (!search || join == ConditionJoin::All) {
+            // With all of them, the conditions only look at the rows the text leaves.
+            if (!search)
+                for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) dataRows.push_back(r);
+            rows = tests.rowsMeeting(dataRows, &job);
+        } else {
+            std::vector<int> others;
+            auto text = dataRows.begin();
+            for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) {
+                if (text != dataRows.end() && *text == r)
+                    ++text;
+                else
+                    others.push_back(r);
+            }
+            std::vector<int> more = tests.rowsMeeting(others, &job);
+            rows.resize(dataRows.size() + more.size());
+            std::merge(dataRows.begin(), dataRows.end(), more.begin(), more.end(), rows.begin());
+        }
         job.step();
     });
     filtering_ = false;
     if (!done) return;
-    // The heading row always stays; it is not one of the rows filtered.
-    rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), grid.fixedRows()));
     doc_.rowFilter().showOnly(std::move(rows));
+}
+
+QString FindController::conditionProblem(const RowConditions& tests) const {
+    const QString number = QString::number(tests.problemIndex() + 1);
+    switch (tests.problem()) {
+        case RowConditions::Problem::BadPattern:
+            return texts_.text("condbadpattern").arg(number, tests.problemText());
+        case RowConditions::Problem::NotANumberOrDate:
+            return texts_.text("condbadvalue").arg(number);
+        default:
+            return texts_.text("condbadcolumn").arg(number);
+    }
+}
+
+void FindController::filterByCurrentValue(bool hide) {
+    const Grid& grid = doc_.grid();
+    if (grid.row() < grid.fixedRows() || grid.row() >= grid.rowCount()) return;
+    // A filter already cleared does not come back with the new condition.
+    if (bar_.isHidden()) {
+        const QSignalBlocker quiet(bar_.textEdit());
+        bar_.textEdit()->clear();
+        bar_.clearConditions();
+    }
+    updateColumns();
+    RowCondition condition;
+    condition.column = grid.col();
+    condition.value = grid.cell(grid.col(), grid.row());
+    condition.matchCase = true;
+    if (condition.value.isEmpty())
+        condition.op = hide ? ConditionOp::IsNotEmpty : ConditionOp::IsEmpty;
+    else
+        condition.op = hide ? ConditionOp::NotEqual : ConditionOp::Equals;
+    // The new condition narrows what is shown, as a spreadsheet's filter by value does.
+    bar_.setJoin(ConditionJoin::All);
+    bar_.addCondition()->setCondition(condition);
+    bar_.show();
+    applyFilter();
 }
 
 void FindController::clearFilter() {
     doc_.rowFilter().showAll();
+    bar_.clearConditions();
     bar_.setProblem(QString());
     const bool hadFocus = bar_.isAncestorOf(QApplication::focusWidget());
     bar_.hide();

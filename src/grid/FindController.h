@@ -16,6 +16,7 @@ class GridLook;
 class FindDialog;
 class GridView;
 class Prompts;
+class RowConditions;
 class Search;
 class UiTexts;
 
@@ -40,6 +41,9 @@ class FindController : public QObject {
     void applyFilter();
     // Every row comes back and the bar goes.
     void clearFilter();
+    // Shows only the rows whose cell in the current column holds the current cell's text, or
+    // hides them: a condition added to the filter shown, else a filter of its own.
+    void filterByCurrentValue(bool hide);
 
     // What Find next uses; set by Find and Replace.
     const std::optional<SearchQuery>& lastQuery() const { return last_; }
@@ -63,6 +67,8 @@ class FindController : public QObject {
     // Runs work, a use of search, beside the window; false when it was cancelled.
     bool searchAside(Search& search, const std::function<void()>& work);
     void filterOnce();
+    // What the bar says when a condition cannot be used.
+    QString conditionProblem(const RowConditions& tests) const;
     void goTo(int col, int row);
     void setSearchStatus(const QString& text);
     void replaceCurrent(const FindDialog& dialog);

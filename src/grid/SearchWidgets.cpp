@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "core/UiTexts.h"
+#include "grid/ConditionRow.h"
 
 namespace qg {
 
@@ -154,6 +156,22 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     clear_->setObjectName(QStringLiteral("FilterClear"));
     clear_->setText(QStringLiteral("\u00D7"));
     clear_->setAutoRaise(true);
+    addCondition_ = new QToolButton(this);
+    addCondition_->setObjectName(QStringLiteral("AddCondition"));
+    addCondition_->setText(QStringLiteral("+"));
+    addCondition_->setAutoRaise(true);
+    joinRow_ = new QWidget(this);
+    joinLabel_ = new QLabel(joinRow_);
+    join_ = new QComboBox(joinRow_);
+    join_->setObjectName(QStringLiteral("ConditionJoin"));
+    join_->addItems({QString(), QString()});
+    joinLabel_->setBuddy(join_);
+    auto* joinLine = new QHBoxLayout(joinRow_);
+    joinLine->setContentsMargins(0, 0, 0, 0);
+    joinLine->addWidget(joinLabel_);
+    joinLine->addWidget(join_);
+    joinLine->addStretch(1);
+    joinRow_->hide();
 
     // The note goes on a line of its own, whole in every language, so that the row keeps its
     // width for the text being typed.
@@ -162,6 +180,11 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     lines->setSpacing(1);
     auto* row = new QHBoxLayout;
     lines->addLayout(row);
+    // The conditions follow the text, which stays the first of them.
+    lines->addWidget(joinRow_);
+    conditionLines_ = new QVBoxLayout;
+    conditionLines_->setSpacing(1);
+    lines->addLayout(conditionLines_);
     lines->addWidget(note_);
     text_->setMinimumWidth(kMinimumTextWidth);
     row->addWidget(textLabel_);
@@ -172,6 +195,7 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     row->addWidget(columnLabel_);
     row->addWidget(column_, 1);
     row->addWidget(problem_);
+    row->addWidget(addCondition_);
     row->addWidget(clear_);
     applyTexts();
     // Rows are filtered by a part of a cell unless chosen otherwise.
@@ -184,6 +208,11 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
     connect(case_, &QCheckBox::toggled, this, &FilterBar::submitted);
     connect(column_, &QComboBox::currentIndexChanged, this, &FilterBar::submitted);
     connect(clear_, &QToolButton::clicked, this, &FilterBar::clearRequested);
+    connect(addCondition_, &QToolButton::clicked, this, [this] {
+        ConditionRow* row = addCondition();
+        row->valueEdit()->setFocus();
+    });
+    connect(join_, &QComboBox::currentIndexChanged, this, &FilterBar::submitted);
 }
 
 void FilterBar::applyTexts() {
@@ -204,6 +233,13 @@ void FilterBar::applyTexts() {
     clear_->setAccessibleName(texts_.text("filterclear"));
     setAccessibleName(texts_.text("filterbar"));
     if (column_->count() > 0) column_->setItemText(0, texts_.text("scopeall"));
+    addCondition_->setToolTip(texts_.text("condadd"));
+    addCondition_->setAccessibleName(texts_.text("condadd"));
+    joinLabel_->setText(texts_.text("condjoin"));
+    join_->setAccessibleName(texts_.plain("condjoin"));
+    join_->setItemText(0, texts_.text("condall"));
+    join_->setItemText(1, texts_.text("condany"));
+    for (ConditionRow* row : conditions_) row->applyTexts();
 }
 
 void FilterBar::setColumns(const QStringList& names) {
@@ -213,6 +249,60 @@ void FilterBar::setColumns(const QStringList& names) {
     column_->addItem(texts_.text("scopeall"));
     column_->addItems(names);
     column_->setCurrentIndex(keep >= 0 && keep < column_->count() ? keep : 0);
+    columnNames_ = names;
+    for (ConditionRow* row : conditions_) row->setColumns(names);
+}
+
+ConditionRow* FilterBar::addCondition() {
+    auto* row = new ConditionRow(texts_, this);
+    row->setColumns(columnNames_);
+    conditions_.push_back(row);
+    conditionLines_->addWidget(row);
+    joinRow_->show();
+    connect(row, &ConditionRow::edited, this, &FilterBar::changed);
+    connect(row, &ConditionRow::submitted, this, &FilterBar::submitted);
+    connect(row, &ConditionRow::removeRequested, this, [this, row] {
+        const auto at = std::find(conditions_.begin(), conditions_.end(), row);
+        if (at != conditions_.end()) removeCondition(static_cast<int>(at - conditions_.begin()));
+    });
+    return row;
+}
+
+void FilterBar::removeCondition(int index) {
+    if (index < 0 || index >= conditionCount()) return;
+    ConditionRow* row = conditions_[static_cast<std::size_t>(index)];
+    conditions_.erase(conditions_.begin() + index);
+    // Focus leaves the row before it goes, to the text the filter starts with.
+    if (row->isAncestorOf(focusWidget())) text_->setFocus();
+    row->hide();
+    row->deleteLater();
+    joinRow_->setVisible(!conditions_.empty());
+    emit submitted();
+}
+
+void FilterBar::clearConditions() {
+    for (ConditionRow* row : conditions_) {
+        row->hide();
+        row->deleteLater();
+    }
+    conditions_.clear();
+    joinRow_->hide();
+}
+
+std::vector<RowCondition> FilterBar::conditions() const {
+    std::vector<RowCondition> out;
+    for (const ConditionRow* row : conditions_)
+        if (const std::optional<RowCondition> c = row->condition()) out.push_back(*c);
+    return out;
+}
+
+ConditionJoin FilterBar::join() const {
+    return join_->currentIndex() == 1 ? ConditionJoin::Any : ConditionJoin::All;
+}
+
+void FilterBar::setJoin(ConditionJoin join) {
+    const QSignalBlocker quiet(join_);
+    join_->setCurrentIndex(join == ConditionJoin::Any ? 1 : 0);
 }
 
 SearchQuery FilterBar::query() const {

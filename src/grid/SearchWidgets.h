@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <QWidget>
+#include <vector>
 
+#include "core/search/RowConditions.h"
 #include "core/search/SearchQuery.h"
 
 class QCheckBox;
@@ -12,9 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qg {
 
+class ConditionRow;
 class UiTexts;
 
 // The dialog of Find (a text and the options) and of Replace (a second text and the buttons
@@ -70,6 +75,21 @@ class FilterBar : public QWidget {
     QComboBox* columnBox() const { return column_; }
     QLabel* noteLabel() const { return note_; }
 
+    // Rows of conditions below the text, joined with it by "all of" or "any of".
+    ConditionRow* addCondition();
+    void removeCondition(int index);
+    void clearConditions();
+    int conditionCount() const { return static_cast<int>(conditions_.size()); }
+    ConditionRow* conditionRow(int index) const {
+        return conditions_[static_cast<std::size_t>(index)];
+    }
+    // The conditions set so far (a row still waiting for its value is left out).
+    std::vector<RowCondition> conditions() const;
+    ConditionJoin join() const;
+    void setJoin(ConditionJoin join);
+    QToolButton* addConditionButton() const { return addCondition_; }
+    QComboBox* joinBox() const { return join_; }
+
   signals:
     // The text or an option changed (live), or Enter was pressed (now).
     void changed();
@@ -92,6 +112,13 @@ class FilterBar : public QWidget {
     QLabel* note_ = nullptr;
     QLabel* problem_ = nullptr;
     QToolButton* clear_ = nullptr;
+    QToolButton* addCondition_ = nullptr;
+    QWidget* joinRow_ = nullptr;
+    QLabel* joinLabel_ = nullptr;
+    QComboBox* join_ = nullptr;
+    QVBoxLayout* conditionLines_ = nullptr;
+    std::vector<ConditionRow*> conditions_;
+    QStringList columnNames_;
 };
 
 }  // namespace qg

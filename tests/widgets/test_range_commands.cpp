@@ -589,8 +589,8 @@ TEST_F(RangeCommands, ContextMenuOffersTheRangeCommandsAndKeepsTheSelection) {
     EXPECT_EQ(names, (QStringList{"Cut1", "Copy1", "Paste1", "Clear1", "InsertRowAbove1",
                                   "InsertRowBelow1", "DeleteRows1", "InsertColumnLeft1",
                                   "InsertColumnRight1", "DeleteColumns1", "SortAscending1",
-                                  "SortDescending1", "SortDialog1", "CellReshape1", "CellFill1",
-                                  "HideColumns1", "ShowAllColumns1"}));
+                                  "SortDescending1", "SortDialog1", "FilterByValue1", "HideValue1",
+                                  "CellReshape1", "CellFill1", "HideColumns1", "ShowAllColumns1"}));
     for (QAction* a : menu->actions()) EXPECT_FALSE(a->text().isEmpty() && !a->isSeparator());
 
     int shown = 0;
