@@ -425,6 +425,25 @@ TEST(Reshape, TransformsOfOneCell) {
     }
 }
 
+// Trim passes over the cells whose bytes show nothing to trim without decoding them: the cells
+// that do have blanks at an end, however written in the file, must still be found.
+TEST(Reshape, TrimFindsBlanksAtTheEndsOfCellsAsTheFileWritesThem) {
+    Grid g;
+    const QByteArray file =
+        "plain,a b,\" quoted \",\"end \"\"x\"\"\"\r\n"
+        " lead,tail\t,nbsp\xC2\xA0,\"\nline\n\"\r\n"
+        ",\xC3\xA9t\xC3\xA9,\xC2\xA0,x\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    const std::vector<qg::CellEdit> edits =
+        qg::transformEdits(g, qg::wholeColumns(g, 0, 3), transform(qg::CellTransform::Kind::Trim));
+    std::vector<QString> changed;
+    for (const qg::CellEdit& e : edits)
+        changed.push_back(QStringLiteral("%1,%2:%3").arg(e.col).arg(e.row).arg(e.after));
+    EXPECT_EQ(changed, texts({"2,0:quoted", "0,1:lead", "1,1:tail", "2,1:nbsp", "2,2:"}));
+}
+
 TEST(Reshape, SplitRules) {
     qg::SplitRule widths;
     widths.kind = qg::SplitRule::Kind::Widths;
