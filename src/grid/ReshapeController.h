@@ -31,6 +31,10 @@ class ReshapeController : public QObject {
 
     void moveColumns(int delta);
     void moveRows(int delta);
+    // The selected columns go before column boundary, the selected shown rows before the
+    // boundary-th shown row (a heading or a row number dragged there).
+    void moveColumnsTo(int boundary);
+    void moveRowsTo(int boundary);
     void fillDown();
     void fillRight();
     void fillEmptyFromAbove();
@@ -50,6 +54,8 @@ class ReshapeController : public QObject {
     // Fits column c to its widest shown cell (the rows in view and the heading).
     void fitColumn(int c);
     void fitAllColumns();
+    // Freezes the rows above and the columns left of the current cell; again, thaws them.
+    void freezePanes();
 
   signals:
     void noteChanged(const QString& text);
