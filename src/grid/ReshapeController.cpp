@@ -150,22 +150,21 @@ void ReshapeController::freezePanes() {
     view_.freezePanes(std::max(0, view_.gridModel()->viewRow(grid.row())), grid.col());
 }
 
-void ReshapeController::fillDown() {
-    const CellScope scope = selectionScope();
+void ReshapeController::runScopeStep(const CellScope& scope, ScopeStep make) {
     runStep(texts_.text("jobreshaping"),
-            [&](JobControl& job) { return fillDownStep(doc_.grid(), scope, &job); });
+            [&](JobControl& job) { return make(doc_.grid(), scope, &job); });
+}
+
+void ReshapeController::fillDown() {
+    runScopeStep(selectionScope(), fillDownStep);
 }
 
 void ReshapeController::fillRight() {
-    const CellScope scope = selectionScope();
-    runStep(texts_.text("jobreshaping"),
-            [&](JobControl& job) { return fillRightStep(doc_.grid(), scope, &job); });
+    runScopeStep(selectionScope(), fillRightStep);
 }
 
 void ReshapeController::fillEmptyFromAbove() {
-    const CellScope scope = columnScope();
-    runStep(texts_.text("jobreshaping"),
-            [&](JobControl& job) { return fillEmptyFromAboveStep(doc_.grid(), scope, &job); });
+    runScopeStep(columnScope(), fillEmptyFromAboveStep);
 }
 
 void ReshapeController::fillSeries(bool askStep) {

@@ -14,6 +14,7 @@
 namespace qg {
 
 class Document;
+class Grid;
 class GridStep;
 class GridView;
 class JobControl;
@@ -70,6 +71,9 @@ class ReshapeController : public QObject {
     // Makes the step as a job (make gets its checkpoints) and applies it; false when cancelled.
     bool runStep(const QString& label,
                  const std::function<std::unique_ptr<GridStep>(JobControl&)>& make);
+    // The same for a step made of the grid and a scope alone (the fills).
+    using ScopeStep = std::unique_ptr<GridStep> (*)(const Grid&, const CellScope&, JobControl*);
+    void runScopeStep(const CellScope& scope, ScopeStep make);
     void refuse(const QString& key);
 
     Document& doc_;

@@ -20,26 +20,15 @@
 
 #include "csv/Document.h"
 #include "grid/GridView.h"
-#include "support/FormFixture.h"
+#include "support/LetterGridFixture.h"
 
-using qgtest::FormFixture;
+using qgtest::LetterGridFixture;
+using qgtest::Rows;
 
 namespace {
 
-using Rows = std::vector<QStringList>;
-
-class ReshapeCommands : public FormFixture {
+class ReshapeCommands : public LetterGridFixture {
   protected:
-    // A 4x4 grid of "cr" texts (column letter, row number).
-    void startWithLetters() {
-        start();
-        grid().setColCount(4);
-        grid().setRowCount(4);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                grid().setCell(c, r, QString(QChar('a' + c)) + QString::number(r));
-        doc().startHistory();
-    }
     void startWith(const Rows& rows, bool heading) {
         start();
         grid().setColCount(static_cast<int>(rows.front().size()));
@@ -48,20 +37,6 @@ class ReshapeCommands : public FormFixture {
             grid().setRow(r, rows[static_cast<std::size_t>(r)]);
         if (heading) action("Label1")->trigger();
         doc().startHistory();
-    }
-    Rows cells() const {
-        Rows rows;
-        for (int r = 0; r < grid().rowCount(); ++r) rows.push_back(grid().row(r));
-        return rows;
-    }
-    static std::string show(const Rows& rows) {
-        std::string out;
-        for (const QStringList& r : rows) out += "[" + r.join("|").toStdString() + "]";
-        return out;
-    }
-    void selectRange(int left, int top, int right, int bottom) {
-        grid().moveCurrent(left, top, false);
-        grid().moveCurrent(right, bottom, true);
     }
     QString note() const { return form->findChild<QLabel*>("StatusNote")->text(); }
     // A press on a heading (or row number) at part of the section's size, a move to part of
