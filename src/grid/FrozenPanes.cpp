@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <algorithm>
 
@@ -26,6 +27,8 @@ class FrozenView : public QTableView {
     }
     // A pane scrolls with the grid only, not to the current cell it shares with the grid.
     void scrollTo(const QModelIndex&, ScrollHint) override {}
+    // Widths set quietly need the scroll ranges worked out again.
+    using QTableView::updateGeometries;
 
   protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
@@ -49,13 +52,14 @@ FrozenPanes::FrozenPanes(GridView& view,
     connect(view_.horizontalScrollBar(), &QScrollBar::valueChanged,
             rowsPane_->horizontalScrollBar(), &QScrollBar::setValue);
     Grid* grid = view_.grid();
-    for (auto signal : {&Grid::selectionChanged, &Grid::structureChanged, &Grid::widthsChanged})
+    for (auto signal : {&Grid::structureChanged, &Grid::widthsChanged})
         connect(grid, signal, this, [this] {
             if (!active()) return;
             syncSizes();
             layout();
             repaint();
         });
+    connect(grid, &Grid::selectionChanged, this, [this] { repaint(); });
     connect(grid, &Grid::currentChanged, this, [this] { repaint(); });
     connect(grid, &Grid::cellChanged, this, [this] { repaint(); });
 }
@@ -126,9 +130,20 @@ void FrozenPanes::syncSizes() {
         pane->setShowGrid(view_.showGrid());
         QHeaderView* header = pane->horizontalHeader();
         // The columns and corner panes show the frozen columns only; the rows pane all of them.
+        // Quietly and only where a width differs: section by section, a header that updates
+        // costs time in the number of columns for each one (as the grid's own does).
         const int upTo = pane == rowsPane_ ? std::min(n, header->count())
                                            : std::min({cols_, n, header->count()});
-        for (int c = 0; c < upTo; ++c) header->resizeSection(c, headings->sectionSize(c));
+        const bool updates = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
+        {
+            const QSignalBlocker quiet(header);
+            for (int c = 0; c < upTo; ++c)
+                if (header->sectionSize(c) != headings->sectionSize(c))
+                    header->resizeSection(c, headings->sectionSize(c));
+        }
+        header->setUpdatesEnabled(updates);
+        pane->updateGeometries();
         pane->verticalHeader()->setDefaultSectionSize(view_.verticalHeader()->defaultSectionSize());
     }
     columnsPane_->horizontalHeader()->setVisible(!headings->isHidden());
