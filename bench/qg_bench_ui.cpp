@@ -37,6 +37,7 @@
 #include "core/UiTexts.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
 #include "csv/JobRunner.h"
 #include "export/ExportController.h"
 #include "grid/DocumentView.h"
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
     qg::GridView* view = &area->gridView();
     qg::EditController& edits = area->edits();
     doc.jobs().attach(window.statusBar(), &window, texts);
-    qg::DocumentController documents(doc, prompts, texts, &window);
+    qg::FileHistory history;
+    qg::DocumentController documents(doc, history, prompts, texts, &window);
     qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
     window.resize(1000, 700);
     window.show();

@@ -291,6 +291,19 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"fitallcolumns", "&Fit all columns"},
         {"jobreshaping", "Reshaping..."},
         {"freezepanes", "Free&ze panes at the current cell"},
+        // Tabs and sessions.
+        {"newtab", "New &Tab"},
+        {"opennewtab", "Open in New Ta&b..."},
+        {"closetab", "&Close Tab"},
+        {"nexttab", "Ne&xt Tab"},
+        {"prevtab", "Pre&vious Tab"},
+        {"restoresession", "&Restore Last Session at Start"},
+        {"closemodified", "%1 files have unsaved changes. Save them?"},
+        {"saveall", "Save all"},
+        {"discardall", "Discard all"},
+        {"sessionskipped", "%1 file(s) of the last session are gone and were not opened."},
+        {"sessionbad", "The last session could not be read: %1"},
+        {"tabsname", "Open files"},
     };
     return entries;
 }
