@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/EditSteps.h"
@@ -634,6 +635,7 @@ void phaseReshape(const QString& path, const Options& o) {
         std::snprintf(note, sizeof note, "%s; undo %.6f s; step %zu KiB", what, median(undone),
                       bytes / 1024);
         result(name, done, -1, -1, note);
+        result(std::string(name) + ".undo", undone, -1, -1, what);
     };
     const auto column = [&](int c) { return qg::wholeColumns(grid, c, c); };
     stepTimes("core.move_column", "column 3 to the front",
@@ -1137,6 +1139,15 @@ int commandReport(int argc, char** argv) {
     timeTarget("delete selected rows", "core.delete_rows_step", 0.05);
     timeTarget("insert a column where the cursor is", "core.insert_col_step", 0.05);
     timeTarget("delete a column where the cursor is", "core.delete_col_step", 0.05);
+    for (const auto& [what, name, goal] : std::vector<std::tuple<std::string, std::string, double>>{
+             {"move a column", "core.move_column", 0.1},
+             {"fill down a whole column", "core.fill_down", 0.3},
+             {"trim a whole column", "core.trim_column", 0.5},
+             {"split a column in two", "core.split_column", 1.0},
+             {"remove duplicates by one column", "core.remove_duplicates", 1.0}}) {
+        timeTarget(what, name, goal);
+        timeTarget("  undo it", name + ".undo", 0.2);
+    }
     line("scrolling, painting, moving the current cell", "(not timed here)", "O(screen)", -1);
     std::printf("%d met, %d not met, %d not measured\n\n", met, missed, unmeasured);
 
@@ -1221,6 +1232,9 @@ int commandReport(int argc, char** argv) {
         {"peer.mlr_nest", "mlr nest explode name", {"core split", get("core.split_column")}},
         {"peer.mlr_head_g",
          "mlr head -n 1 -g name",
+         {"core remove duplicates", get("core.remove_duplicates")}},
+        {"peer.mlr_count_distinct",
+         "mlr count-distinct -f name",
          {"core remove duplicates", get("core.remove_duplicates")}},
         {"peer.sort_u",
          "sort -u -t, -k3,3",

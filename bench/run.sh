@@ -101,7 +101,7 @@ fi
 
 # Peers.
 if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
-  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_sort_number mlr_json mlr_reorder mlr_fill_down mlr_nest mlr_head_g sort_u gnu_sort gnu_sort_number soffice_csv soffice_html soffice_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx; do
+  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_sort_number mlr_json mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct sort_u gnu_sort gnu_sort_number soffice_csv soffice_html soffice_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx; do
     skip "peer.$peer" "QG_BENCH_PEERS=0"
   done
   have() { return 1; }
@@ -133,13 +133,14 @@ if have mlr; then
   measure peer.mlr_nest "" "$heavy" "$peer_timeout" mlr --csv nest --explode --values \
     --across-fields -f name --nested-fs ' ' "$file"
   measure peer.mlr_head_g "" "$heavy" "$peer_timeout" mlr --csv head -n 1 -g name "$file"
+  measure peer.mlr_count_distinct "" "$heavy" "$peer_timeout" mlr --csv count-distinct -f name "$file"
 else
   skip peer.mlr_json "miller not installed"
   skip peer.mlr_filter "miller not installed"
   skip peer.mlr_cat "miller not installed"
   skip peer.mlr_sort "miller not installed"
   skip peer.mlr_sort_number "miller not installed"
-  for peer in mlr_reorder mlr_fill_down mlr_nest mlr_head_g; do skip "peer.$peer" "miller not installed"; done
+  for peer in mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct; do skip "peer.$peer" "miller not installed"; done
 fi
 if have sort; then
   measure peer.gnu_sort "" "$heavy" "$peer_timeout" sort -t, -k3,3 -T "$work" "$file"
@@ -148,6 +149,7 @@ if have sort; then
 else
   skip peer.gnu_sort "GNU sort not installed"
   skip peer.gnu_sort_number "GNU sort not installed"
+  skip peer.sort_u "GNU sort not installed"
 fi
 if have soffice; then
   lo_profile="-env:UserInstallation=file://$work/lo-profile"

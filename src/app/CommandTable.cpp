@@ -137,6 +137,7 @@ std::vector<Command> TForm1::commandTable() {
          [this] { reshapes_->showAllColumns(); }},
         {"FitAllColumns1", "fitallcolumns", -1, none, kAlways,
          [this] { reshapes_->fitAllColumns(); }},
+        {"FreezePanes1", "freezepanes", -1, none, kAlways, [this] { reshapes_->freezePanes(); }},
 
         {"Find1", "find", 7, keys(CTRL | Qt::Key_F), kIdle, [this] { Find1Click(); }},
         {"Findnext1", "findnext", -1, keys(Qt::Key_F3), kIdle, [this] { Findnext1Click(); }},
@@ -233,7 +234,7 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
         {"View1",
          "view",
          {"oolbar1", "Statusbar2", "aotop", "RowNumbers1", "-", "ShowAllColumns1", "FitAllColumns1",
-          "-", "NextTab1", "PrevTab1"}},
+          "FreezePanes1", "-", "NextTab1", "PrevTab1"}},
         {"Language1", "Language", {"English1"}},
         {"Settings1",
          "settings",

@@ -290,6 +290,7 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"showallcolumns", "Show all col&umns"},
         {"fitallcolumns", "&Fit all columns"},
         {"jobreshaping", "Reshaping..."},
+        {"freezepanes", "Free&ze panes at the current cell"},
         // Tabs and sessions.
         {"newtab", "New &Tab"},
         {"opennewtab", "Open in New Ta&b..."},

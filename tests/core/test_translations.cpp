@@ -111,7 +111,7 @@ const std::map<std::string, QStringList>& menus() {
         {"Search", {"find", "findnext", "findprev", "replace", "filter", "searchonline"}},
         {"View",
          {"toolbar", "statusbar", "aotop", "rownumbers", "showallcolumns", "fitallcolumns",
-          "nexttab", "prevtab"}},
+          "freezepanes", "nexttab", "prevtab"}},
         {"Settings",
          {"autoresize", "label", "colors", "saveexit", "restoresession", "searchengines",
           "associated"}},
