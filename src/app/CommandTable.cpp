@@ -32,6 +32,10 @@ std::vector<Command> TForm1::commandTable() {
     return {
         {"New1", "new", 0, keys(CTRL | Qt::Key_N), kIdle, [this] { Close1Click(); }},
         {"Open1", "open", 1, keys(CTRL | Qt::Key_O), kIdle, [this] { Open1Click(); }},
+        {"ReopenWithEncoding1", "reopenencoding", -1, none, kIdle,
+         [this] { documents().reopenWithEncoding(); }},
+        {"ReopenWithSeparator1", "reopenseparator", -1, none, kIdle,
+         [this] { documents().reopenWithSeparator(); }},
         {"Save1", "save", 2, keys(CTRL | Qt::Key_S), kIdle, [this] { Save1Click(); }},
         {"Saveas1", "saveas", 16, none, kIdle, [this] { Saveas1Click(); }},
         {"SaveWithEncoding1", "saveencoding", -1, none, kIdle,
@@ -161,8 +165,9 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
     return {
         {"File1",
          "file",
-         {"New1", "Open1", "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1",
-          "Screenshot1", "-", "Print1", qg::CommandSet::kRecentFiles, "-", "Exit1"}},
+         {"New1", "Open1", "ReopenWithEncoding1", "ReopenWithSeparator1", "-", "Save1", "Saveas1",
+          "SaveWithEncoding1", "Export1", "Exportshown1", "Screenshot1", "-", "Print1",
+          qg::CommandSet::kRecentFiles, "-", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
         {"Edit1",
          "edit",

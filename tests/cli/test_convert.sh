@@ -81,6 +81,13 @@ convert --separator , in.csv - --format xml
 grep -q '<Grid cols="1" rows="2">' out.bin || fail "--separator , : $(head -c 300 out.bin)"
 convert --separator=auto --format=xml in.csv -
 grep -q '<Grid cols="2" rows="2">' out.bin || fail "--separator=auto"
+# Any single punctuation character, and a CSV written back keeps it.
+printf 'a:b,c:d\r\n1:2,3:"4:5"\r\n' >colon.csv
+convert --separator : --format=xml colon.csv -
+grep -q '<Grid cols="3" rows="2">' out.bin || fail "--separator : $(head -c 300 out.bin)"
+convert --separator : colon.csv colon-out.csv
+cmp -s colon.csv colon-out.csv || fail "--separator : to csv: $(od -c colon-out.csv | head)"
+rm colon.csv colon-out.csv
 
 # An empty input is a grid of one empty cell.
 : >empty.csv
@@ -100,7 +107,7 @@ errors=(
   "in.csv -|writing to standard output needs --format"
   "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml, .csv, .tsv, .tab, .json, .md or .xlsx, or use --format"
   "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml, csv, tsv, json, md or xlsx"
-  "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab or \"|\""
+  "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab, \"|\" or another single punctuation character"
   "--separator|--separator needs a value (see --help)"
   "--bogus in.csv y.xls|unknown option \"--bogus\" (see --help)"
   "in.csv|expected INPUT and OUTPUT (see --help)"

@@ -90,8 +90,8 @@ const std::map<std::string, QStringList>& menus() {
     static const std::map<std::string, QStringList> m{
         {"menu bar", {"file", "edit", "search", "view", "Language", "settings", "help"}},
         {"File",
-         {"new", "open", "save", "saveas", "saveencoding", "export", "exportshown", "screenshot",
-          "print", "exit"}},
+         {"new", "open", "reopenencoding", "reopenseparator", "save", "saveas", "saveencoding",
+          "export", "exportshown", "screenshot", "print", "exit"}},
         {"Edit",
          {"undo", "redo", "cut", "copy", "paste", "clear", "selectall", "selectrow", "selectcolumn",
           "rows", "cols", "deleteselected", "insertdelete", "reshape", "fill", "sort", "sortdesc",
