@@ -1,21 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert: the formats, standard output, the exit codes and the error messages.
-set -uo pipefail
-bin=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$tmp"
-
-# Runs the converter without a display; keeps status, stdout and stderr.
-convert() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.bin 2>err.txt
-  status=$?
-}
-
-hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+# shellcheck source=convert-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/convert-common.sh" "$1"
 
 # A semicolon file in Windows-1252: "Café" is one byte per letter, a quoted field holds ";".
 printf 'name;note\r\nCaf\xe9;"a;b & <c>"\r\n' >in.csv
