@@ -93,28 +93,17 @@ bool parseCount(QStringView text, qint64& value) {
 // Appends the text of a string item (<si> or <is>) to text: its own <t> and those of its runs,
 // without the phonetic guides (<rPh>) that only help to read it. Excel's escapes are left in.
 void appendStringItem(XmlPart& xml, QString& text) {
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-            case QXmlStreamReader::StartElement:
-                if (xml.name() == QLatin1String("t")) {
-                    xml.readElementText(&text);
-                } else if (xml.name() == QLatin1String("rPh") ||
-                           xml.name() == QLatin1String("phoneticPr")) {
-                    xml.skipElement();
-                } else {
-                    ++depth;
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::EndDocument:
-                xml.fail(QStringLiteral("it ends inside a string"));
-            default:
-                break;
+    xml.walk("a string", [&] {
+        if (xml.name() == QLatin1String("t")) {
+            xml.readElementText(&text);
+        } else if (xml.name() == QLatin1String("rPh") ||
+                   xml.name() == QLatin1String("phoneticPr")) {
+            xml.skipElement();
+        } else {
+            return Visit::Enter;
         }
-    }
+        return Visit::Done;
+    });
 }
 
 QString readStringItem(XmlPart& xml) {
@@ -383,24 +372,17 @@ std::optional<ParsedCsv> XlsxBook::readSheet(int index, int firstColumnWidth,
             value.truncate(0);
             inlineText.truncate(0);
             bool isInline = false;
-            int depth = 1;
-            while (depth > 0) {
-                const QXmlStreamReader::TokenType token = xml.next();
-                if (token == QXmlStreamReader::EndElement) {
-                    --depth;
-                } else if (token == QXmlStreamReader::StartElement) {
-                    if (xml.name() == QLatin1String("v")) {
-                        xml.readElementText(&value);
-                    } else if (xml.name() == QLatin1String("is")) {
-                        appendStringItem(xml, inlineText);
-                        isInline = true;
-                    } else {
-                        xml.skipElement();  // the formula, and what else a cell may carry
-                    }
-                } else if (token == QXmlStreamReader::EndDocument) {
-                    xml.fail(QStringLiteral("it ends inside a cell"));
+            xml.walk("a cell", [&] {
+                if (xml.name() == QLatin1String("v")) {
+                    xml.readElementText(&value);
+                } else if (xml.name() == QLatin1String("is")) {
+                    appendStringItem(xml, inlineText);
+                    isInline = true;
+                } else {
+                    xml.skipElement();  // the formula, and what else a cell may carry
                 }
-            }
+                return Visit::Done;
+            });
             // Text goes into the table without a copy of its own per cell.
             if (isInline || type == CellType::Text) {
                 QString& text = isInline ? inlineText : value;
