@@ -29,6 +29,7 @@
 #include "core/sheet/SpreadsheetFile.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SaveTarget.h"
@@ -314,7 +315,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
     poll.setInterval(100);
     connect(&poll, &QTimer::timeout, this, takeRows);
 
-    const std::function<void(int)> step = atLoadStep;
+    const std::function<void(int)> step = probe::findLoadSteps(*this);
     QSemaphore stepDone;
     using Clock = std::chrono::steady_clock;
     Clock::time_point nextHandover = Clock::now();

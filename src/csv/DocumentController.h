@@ -87,10 +87,6 @@ class DocumentController : public QObject {
     qsizetype previewBytes = qsizetype(256) << 10;
     // A file is being opened progressively. Opening another one then cancels it.
     bool loading() const { return loading_; }
-    // Tests: rows read are shown at each step of the reader (every few thousand lines), not
-    // only now and then, and this runs on this thread once they are, with the reader held
-    // until it returns; it is told how many rows the grid shows.
-    std::function<void(int rows)> atLoadStep;
 
   signals:
     // A file's cells replaced the grid.

@@ -6,6 +6,7 @@
 
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -328,7 +329,7 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
 
     // Cancelled at once: the document stays as it was.
     int jobs = 0;
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         ++jobs;
         doc().jobs().cancel();
     };
@@ -340,7 +341,7 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
     EXPECT_TRUE(doc().path().isEmpty());
 
     // Read to the end: the same cells as a small file gives.
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         ++jobs;
         EXPECT_EQ(form->findChild<QLabel*>("JobText")->text(), "Opening big.csv...");
     };
@@ -353,7 +354,7 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
     EXPECT_EQ(doc().separator(), ';');
 
     // A read error on the worker reaches the error box.
-    doc().jobs().atFirstCheckpoint = nullptr;
+    qg::probe::jobHold(doc().jobs()).run = nullptr;
     prompts.fileAnswers = {ScriptedPrompts::choose(dir.path(), 1)};
     action("Open1")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith("Cannot open file"))
