@@ -528,6 +528,12 @@ bool DocumentController::saveAsChosen() {
         return false;
     }
     doc_->setPath(QFileInfo(*target).absoluteFilePath());
+    // The file holds the separator and encoding it was written in: what was chosen for reading
+    // it follows them.
+    ReadChoice readAs = doc_->readChoice();
+    if (!readAs.separator.isNull()) readAs.separator = doc_->separator();
+    if (readAs.charset || !doc_->charset().isBuiltin()) readAs.charset = doc_->charset();
+    doc_->setReadChoice(readAs);
     doc_->markSaved();
     noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.

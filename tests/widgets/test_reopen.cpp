@@ -169,6 +169,34 @@ TEST_F(Reopen, WithSeparatorSplitsTheFileAgainAndSaveKeepsIt) {
     expectNothingUnexpected();
 }
 
+// Once saved under another separator or encoding, the file is read again in them.
+TEST_F(Reopen, SaveAsAnotherSeparatorOrEncodingIsWhatIsReadAgain) {
+    start();
+    open("in.csv", "a:b,c\r\n1:2,3\r\n");
+    prompts.itemAnswers = {4};
+    prompts.inputAnswers = {QStringLiteral(":")};
+    action("ReopenWithSeparator1")->trigger();
+    ASSERT_EQ(rowText(1), QStringLiteral("1|2,3"));
+    const QString semicolons = tempPath("out.csv");
+    prompts.fileAnswers = {ScriptedPrompts::choose(semicolons, 2)};
+    action("Saveas1")->trigger();
+    EXPECT_EQ(readFile(semicolons), "a;\"b,c\"\r\n1;\"2,3\"\r\n");
+    prompts.itemAnswers = {encodingItem("UTF-8")};
+    action("ReopenWithEncoding1")->trigger();
+    EXPECT_EQ(rowText(1), QStringLiteral("1|2,3"));
+    EXPECT_EQ(doc().separator(), QLatin1Char(';'));
+    // Save with Encoding to ISO-8859-2: a change on disk reads it in ISO-8859-2 again.
+    grid().setCell(0, 0, QStringLiteral("ł"));
+    const QString latin2 = tempPath("latin2.csv");
+    prompts.itemAnswers = {static_cast<int>(qg::savingCharsetNames().indexOf("ISO-8859-2"))};
+    prompts.fileAnswers = {ScriptedPrompts::choose(latin2, 2)};
+    action("SaveWithEncoding1")->trigger();
+    ASSERT_EQ(readFile(latin2), "\xb3;\"b,c\"\r\n1;\"2,3\"\r\n");
+    form->documents().fileChangedOnDisk(false);
+    EXPECT_EQ(rowText(0), QStringLiteral("ł|b,c"));
+    expectNothingUnexpected();
+}
+
 TEST_F(Reopen, ASeparatorTypedInMustBeOneCharacterTheReaderTakes) {
     start();
     open("in.csv", "a,b\r\n");
