@@ -1112,6 +1112,7 @@ int commandReport(int argc, char** argv) {
     timeTarget("export to XML", "core.export.xml", 1.5);
     timeTarget("convert to xlsx (read + write)", "convert.xlsx", 3.0);
     timeTarget("convert to JSON (read + write)", "convert.json", 1.0);
+    timeTarget("convert from xlsx to CSV (read + write)", "convert.from_xlsx", 5.0);
     {
         const Row xlsx = get("convert.xlsx");
         if (xlsx.present() && xlsx.peakKb > 0 && fileKb > 0) {
@@ -1200,6 +1201,7 @@ int commandReport(int argc, char** argv) {
         convertOr("convert.html", "convert csv->html", openHtml, "core open+export");
     const std::pair<std::string, Row> xlsxOurs{"convert csv->xlsx", get("convert.xlsx")};
     const std::pair<std::string, Row> jsonOurs{"convert csv->json", get("convert.json")};
+    const std::pair<std::string, Row> fromXlsxOurs{"convert xlsx->csv", get("convert.from_xlsx")};
     const Peer peers[] = {
         {"peer.cat", "cat FILE (I/O floor)", {"core open", open}},
         {"peer.mlr_cat", "mlr --csv cat", csvOurs},
@@ -1217,6 +1219,8 @@ int commandReport(int argc, char** argv) {
         {"peer.ssconvert_html", "Gnumeric csv->html", htmlOurs},
         {"peer.soffice_xlsx", "LibreOffice csv->xlsx", xlsxOurs},
         {"peer.ssconvert_xlsx", "Gnumeric csv->xlsx", xlsxOurs},
+        {"peer.soffice_from_xlsx", "LibreOffice xlsx->csv", fromXlsxOurs},
+        {"peer.ssconvert_from_xlsx", "Gnumeric xlsx->csv", fromXlsxOurs},
         {"peer.mlr_json", "mlr --icsv --ojson cat", jsonOurs},
         {"peer.grep_absent",
          "grep -c -i, absent ASCII",

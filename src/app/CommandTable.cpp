@@ -51,6 +51,10 @@ std::vector<Command> TForm1::commandTable() {
          {QKeySequence(CTRL | SHIFT | Qt::Key_Backtab), QKeySequence(CTRL | Qt::Key_PageUp)},
          kAlways,
          [this] { showTab((tabs_->currentIndex() + tabs_->count() - 1) % tabs_->count()); }},
+        {"ReopenWithEncoding1", "reopenencoding", -1, none, kIdle,
+         [this] { documents().reopenWithEncoding(); }},
+        {"ReopenWithSeparator1", "reopenseparator", -1, none, kIdle,
+         [this] { documents().reopenWithSeparator(); }},
         {"Save1", "save", 2, keys(CTRL | Qt::Key_S), kIdle, [this] { Save1Click(); }},
         {"Saveas1", "saveas", 16, none, kIdle, [this] { Saveas1Click(); }},
         {"SaveWithEncoding1", "saveencoding", -1, none, kIdle,
@@ -186,9 +190,9 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
     return {
         {"File1",
          "file",
-         {"New1", "NewTab1", "Open1", "OpenNewTab1", "-", "Save1", "Saveas1", "SaveWithEncoding1",
-          "Export1", "Exportshown1", "Screenshot1", "-", "Print1", qg::CommandSet::kRecentFiles,
-          "-", "CloseTab1", "Exit1"}},
+         {"New1", "NewTab1", "Open1", "OpenNewTab1", "ReopenWithEncoding1", "ReopenWithSeparator1",
+          "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1", "Screenshot1", "-",
+          "Print1", qg::CommandSet::kRecentFiles, "-", "CloseTab1", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
         {"Edit1",
          "edit",

@@ -237,6 +237,20 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"savesheet",
          "%s is the spreadsheet this document was read from and is not replaced. Save it under a "
          "CSV name."},
+        // Reading a file again in an encoding or with a separator of the user's choice.
+        {"reopenencoding", "&Reopen with Encoding..."},
+        {"reopenseparator", "Reopen w&ith Separator..."},
+        {"reopennofile", "The document has no file of its own to read again. Save it first."},
+        {"chooseseparator", "Separator of the file:"},
+        {"sepcomma", "Comma (,)"},
+        {"sepsemicolon", "Semicolon (;)"},
+        {"septab", "Tab"},
+        {"seppipe", "Pipe (|)"},
+        {"sepother", "Another character..."},
+        {"sepcharacter", "Separator character:"},
+        {"sepbad",
+         "The separator must be one ASCII character other than a letter, a digit, \" or a line "
+         "break."},
         // Reshaping a table: move, fill, transform, split, merge, duplicates, transpose.
         {"reshape", "Reshape rows and co&lumns"},
         {"cellreshape", "Reshape rows an&d columns"},

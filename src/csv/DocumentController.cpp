@@ -34,6 +34,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SaveTarget.h"
+#include "platform/core/ReadingCharsets.h"
 
 namespace qg {
 
@@ -121,21 +122,21 @@ DocumentController::DocumentController(Document& doc, FileHistory& history, Prom
       owner_(owner),
       history_(history) {}
 
-void DocumentController::readFileIntoGrid(const QString& path, QChar separator) {
+void DocumentController::readFileIntoGrid(const QString& path, const ReadChoice& choice) {
     // A file open in another document is shown there rather than read twice.
     if (shownElsewhere && shownElsewhere(QFileInfo(path).absoluteFilePath())) return;
     // Another file while one is being opened: that open stops, and this one follows once it
     // has given the document back.
     if (loading_) {
-        pending_ = PendingOpen{path, separator};
+        pending_ = PendingOpen{path, choice};
         doc_->jobs().cancel();
         return;
     }
-    std::optional<PendingOpen> next = PendingOpen{path, separator};
+    std::optional<PendingOpen> next = PendingOpen{path, choice};
     while (next) {
         pending_.reset();
         try {
-            readOneFile(next->path, next->separator);
+            readOneFile(next->path, next->choice);
         } catch (...) {
             // The open that was given up for another one has nothing left to say.
             if (!pending_) throw;
@@ -144,7 +145,7 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
     }
 }
 
-void DocumentController::readOneFile(const QString& path, QChar separator) {
+void DocumentController::readOneFile(const QString& path, const ReadChoice& choice) {
     if (const SheetFormat format = spreadsheetFormatOfFile(path); format != SheetFormat::None) {
         readSpreadsheetFile(path, format);
         return;
@@ -155,7 +156,8 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     // Everything is read before anything changes, so a failed or cancelled read leaves the
     // document as it was.
     OpenCsvOptions options;
-    options.separator = separator;
+    options.separator = choice.separator;
+    options.charset = choice.charset;
     options.firstColumnWidth = doc_->grid().colWidth(0);
     OpenedCsv opened;
     if (QFileInfo(path).size() < progressiveBytes)
@@ -164,6 +166,7 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
         return;
     doc_->setPath(QFileInfo(path).absoluteFilePath());
     takeOpened(opened);
+    doc_->setReadChoice(choice);
     binaryFile_ = binary ? doc_->path() : QString();
     // A file read in starts a new history.
     doc_->startHistory();
@@ -205,6 +208,7 @@ void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat fo
     doc_->setPath(QString());
     doc_->setSourcePath(QFileInfo(path).absoluteFilePath());
     takeOpened(opened);
+    doc_->setReadChoice(ReadChoice());
     binaryFile_.clear();
     doc_->startHistory();
     history_.noteRecent(doc_->sourcePath());
@@ -212,7 +216,7 @@ void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat fo
 
 void DocumentController::takeOpened(OpenedCsv& opened) {
     doc_->setSeparator(opened.separator);
-    doc_->setEncoding(opened.encoding);
+    doc_->setCharset(opened.charset);
     doc_->setLineBreaks(opened.lineBreaks);
     Grid& grid = doc_->grid();
     if (opened.parsed) {
@@ -297,9 +301,11 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
         return text;
     };
 
-    // The first screenful at once, from the head of the file.
-    CsvPreview preview =
-        previewCsvFile(path, previewBytes, options.separator, options.firstColumnWidth);
+    // The first screenful at once, from the head of the file (recognising its encoding: with
+    // one chosen, the rows wait for the reader).
+    CsvPreview preview;
+    if (!options.charset)
+        preview = previewCsvFile(path, previewBytes, options.separator, options.firstColumnWidth);
     if (preview.parsed) {
         const bool utf8 = preview.encoding != TextEncoding::Windows1252;
         show(std::move(preview.parsed->cells), std::move(preview.parsed->widths),
@@ -428,7 +434,8 @@ void DocumentController::open() {
     const auto choice = prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters),
                                           history_.lastOpenFilter);
     if (!choice.accepted) return;
-    readFileIntoGrid(choice.path, chosenFilter(kOpenFilters, choice.filterIndex).separator);
+    readFileIntoGrid(choice.path,
+                     ReadChoice{chosenFilter(kOpenFilters, choice.filterIndex).separator, {}});
     history_.lastOpenFilter = choice.filterIndex;
 }
 
@@ -529,11 +536,79 @@ bool DocumentController::saveAsChosen() {
         return false;
     }
     doc_->setPath(QFileInfo(*target).absoluteFilePath());
+    // The file holds the separator and encoding it was written in: what was chosen for reading
+    // it follows them.
+    ReadChoice readAs = doc_->readChoice();
+    if (!readAs.separator.isNull()) readAs.separator = doc_->separator();
+    if (readAs.charset || !doc_->charset().isBuiltin()) readAs.charset = doc_->charset();
+    doc_->setReadChoice(readAs);
     doc_->markSaved();
     history_.noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
     if (doc_->path() == binaryFile_) binaryFile_.clear();
     return true;
+}
+
+bool DocumentController::mayReopen(const QString& title) {
+    if (doc_->path().isEmpty()) {
+        prompts_.message(owner_, title, texts_.text("reopennofile"), Prompts::Icon::Information);
+        return false;
+    }
+    return askSaveChanges();
+}
+
+void DocumentController::reopenWithEncoding() {
+    const QString title = texts_.plain("reopenencoding");
+    if (!mayReopen(title)) return;
+    const QStringList names = readingCharsetNames();
+    // The document's own encoding is preselected, whether or not its file has a mark.
+    const QString current = doc_->charset().withByteOrderMark(false).name();
+    int at = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const std::optional<Charset> charset = Charset::named(names.at(i));
+        if (charset && charset->withByteOrderMark(false).name() == current) {
+            at = i;
+            break;
+        }
+    }
+    const std::optional<int> chosen =
+        prompts_.chooseItem(owner_, title, texts_.text("chooseencoding"), names, at);
+    if (!chosen) return;
+    ReadChoice choice = doc_->readChoice();
+    choice.charset = Charset::named(names.at(*chosen));
+    if (!choice.charset) return;
+    readFileIntoGrid(doc_->path(), choice);
+}
+
+void DocumentController::reopenWithSeparator() {
+    const QString title = texts_.plain("reopenseparator");
+    if (!mayReopen(title)) return;
+    const QChar listed[] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t'),
+                            QLatin1Char('|')};
+    const QStringList items{texts_.text("sepcomma"), texts_.text("sepsemicolon"),
+                            texts_.text("septab"), texts_.text("seppipe"), texts_.text("sepother")};
+    const auto own = std::find(std::begin(listed), std::end(listed), doc_->separator());
+    const std::optional<int> chosen =
+        prompts_.chooseItem(owner_, title, texts_.text("chooseseparator"), items,
+                            static_cast<int>(own - std::begin(listed)));
+    if (!chosen) return;
+    QChar separator;
+    if (*chosen < static_cast<int>(std::size(listed))) {
+        separator = listed[*chosen];
+    } else {
+        // Cancel gives the preset back: an empty one reads nothing.
+        const QString typed =
+            prompts_.inputBox(owner_, title, texts_.text("sepcharacter"), QString());
+        if (typed.isEmpty()) return;
+        if (typed.size() != 1 || !separatorAllowed(typed.at(0))) {
+            prompts_.message(owner_, title, texts_.text("sepbad"), Prompts::Icon::Warning);
+            return;
+        }
+        separator = typed.at(0);
+    }
+    ReadChoice choice = doc_->readChoice();
+    choice.separator = separator;
+    readFileIntoGrid(doc_->path(), choice);
 }
 
 void DocumentController::openDroppedFile(const QString& path) {
@@ -543,7 +618,7 @@ void DocumentController::openDroppedFile(const QString& path) {
         return;
     }
     if (!askSaveChanges()) return;
-    readFileIntoGrid(path, QChar());
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::openCommandLineFile(const QString& name) {
@@ -559,12 +634,12 @@ void DocumentController::openCommandLineFile(const QString& name) {
             this,
             [this, name] {
                 if (doc_->jobs().busy()) return;
-                runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, QChar()); });
+                runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, ReadChoice()); });
             },
             Qt::QueuedConnection);
         return;
     }
-    readFileIntoGrid(name, QChar());
+    readFileIntoGrid(name, ReadChoice());
 }
 
 bool DocumentController::askSaveChanges() {
@@ -597,7 +672,7 @@ void DocumentController::openRecent(const QString& path) {
         // Gone: it leaves the list, and the reader reports it as Open would.
         history_.forget(path);
     }
-    readFileIntoGrid(path, QChar());
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::fileChangedOnDisk(bool gone) {
@@ -613,7 +688,10 @@ void DocumentController::fileChangedOnDisk(bool gone) {
     }
     Grid& grid = doc_->grid();
     const int col = grid.col(), row = grid.row();
-    readFileIntoGrid(path, doc_->separator());
+    // Read as before: the separator it has, the encoding chosen for it.
+    ReadChoice choice = doc_->readChoice();
+    choice.separator = doc_->separator();
+    readFileIntoGrid(path, choice);
     if (doc_->path() != path) return;
     grid.select(CellRange{col, row, col, row}, col, row);
     emit note(

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/csv/CsvFile.h"
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -40,6 +42,13 @@ class DocumentController : public QObject {
     // UTF-16, Windows and ISO code pages). A cell holding a character the encoding cannot hold
     // is named in a message, before any dialog for the file, and nothing is written.
     void saveWithEncoding();
+    // Reads the document's file again in an encoding chosen from every one the system's
+    // converters offer (unsaved changes are offered to be saved first); Save then writes that
+    // encoding, each row the user did not change as its own bytes.
+    void reopenWithEncoding();
+    // Reads the document's file again with a separator chosen from comma, semicolon, tab, pipe
+    // or one character typed in; its encoding stays as it was read. Save keeps the separator.
+    void reopenWithSeparator();
     // A file dropped on the window: read when it holds delimited text, after the question about
     // unsaved changes.
     void openDroppedFile(const QString& path);
@@ -85,9 +94,13 @@ class DocumentController : public QObject {
     void note(const QString& text);
 
   private:
-    // Reads a file into the grid with the separator the command chose (null: detect it).
-    void readFileIntoGrid(const QString& path, QChar separator);
-    void readOneFile(const QString& path, QChar separator);
+    // Reads a file into the grid with what the command chose (separator, encoding); what it did
+    // not choose is recognised.
+    void readFileIntoGrid(const QString& path, const ReadChoice& choice);
+    void readOneFile(const QString& path, const ReadChoice& choice);
+    // A command that reads the document's file again: false when it has none (the user is told)
+    // or the user kept unsaved changes.
+    bool mayReopen(const QString& title);
     // A spreadsheet's sheet (asked for when there are several) as a new document.
     void readSpreadsheetFile(const QString& path, SheetFormat format);
     // Puts what was read into the document: its cells and how its file is written.
@@ -111,7 +124,7 @@ class DocumentController : public QObject {
     // A file asked for while another was being opened: it is opened next.
     struct PendingOpen {
         QString path;
-        QChar separator;
+        ReadChoice choice;
     };
     std::optional<PendingOpen> pending_;
 };

@@ -91,8 +91,9 @@ const std::map<std::string, QStringList>& menus() {
     static const std::map<std::string, QStringList> m{
         {"menu bar", {"file", "edit", "search", "view", "Language", "settings", "help"}},
         {"File",
-         {"new", "newtab", "open", "opennewtab", "save", "saveas", "saveencoding", "export",
-          "exportshown", "screenshot", "print", "closetab", "exit"}},
+         {"new", "newtab", "open", "opennewtab", "reopenencoding", "reopenseparator", "save",
+          "saveas", "saveencoding", "export", "exportshown", "screenshot", "print", "closetab",
+          "exit"}},
         {"Edit",
          {"undo", "redo", "cut", "copy", "paste", "clear", "selectall", "selectrow", "selectcolumn",
           "rows", "cols", "deleteselected", "insertdelete", "reshape", "fill", "sort", "sortdesc",
