@@ -663,7 +663,7 @@ bool DocumentController::askSaveChanges() {
 
 void DocumentController::openPath(const QString& path) {
     if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
-    readFileIntoGrid(path, QChar());
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::openRecent(const QString& path) {
