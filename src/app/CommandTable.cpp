@@ -191,8 +191,8 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
         {"File1",
          "file",
          {"New1", "NewTab1", "Open1", "OpenNewTab1", "ReopenWithEncoding1", "ReopenWithSeparator1",
-          "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1", "Screenshot1", "-",
-          "Print1", qg::CommandSet::kRecentFiles, "-", "CloseTab1", "Exit1"}},
+          "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1", "Screenshot1",
+          "-", "Print1", qg::CommandSet::kRecentFiles, "-", "CloseTab1", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
         {"Edit1",
          "edit",
