@@ -224,8 +224,8 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "%s changed on disk since these changes were made. Bring them back anyway?"},
         {"diskreloaded", "%s changed on disk and was read again."},
         {"diskchangedask", "%s changed on disk. Read it again and lose your changes?"},
-        {"diskreload", "Reload (lose my changes)"},
-        {"diskkeep", "Keep my version"},
+        {"diskreload", "&Reload (lose my changes)"},
+        {"diskkeep", "&Keep my version"},
         {"savechangedondisk", "%s changed on disk since it was read. Overwrite it?"},
         {"savegonefromdisk", "%s was removed from disk since it was read. Save it anyway?"},
         {"recoveryoffer",
@@ -239,7 +239,7 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
          "CSV name."},
         // Reading a file again in an encoding or with a separator of the user's choice.
         {"reopenencoding", "&Reopen with Encoding..."},
-        {"reopenseparator", "Reopen with Separa&tor..."},
+        {"reopenseparator", "Reopen w&ith Separator..."},
         {"reopennofile", "The document has no file of its own to read again. Save it first."},
         {"chooseseparator", "Separator of the file:"},
         {"sepcomma", "Comma (,)"},
@@ -304,6 +304,19 @@ const std::vector<UiTexts::Entry>& UiTexts::table() {
         {"showallcolumns", "Show all col&umns"},
         {"fitallcolumns", "&Fit all columns"},
         {"jobreshaping", "Reshaping..."},
+        // Tabs and sessions.
+        {"newtab", "New &Tab"},
+        {"opennewtab", "Open in New Ta&b..."},
+        {"closetab", "&Close Tab"},
+        {"nexttab", "Ne&xt Tab"},
+        {"prevtab", "Pre&vious Tab"},
+        {"restoresession", "&Restore Last Session at Start"},
+        {"closemodified", "%1 files have unsaved changes. Save them?"},
+        {"saveall", "Save all"},
+        {"discardall", "Discard all"},
+        {"sessionskipped", "%1 file(s) of the last session are gone and were not opened."},
+        {"sessionbad", "The last session could not be read: %1"},
+        {"tabsname", "Open files"},
     };
     return entries;
 }

@@ -28,6 +28,7 @@
 #include "core/csv/CsvWriter.h"
 #include "core/sheet/SpreadsheetFile.h"
 #include "csv/Document.h"
+#include "csv/FileHistory.h"
 #include "csv/JobRunner.h"
 #include "csv/Probe.h"
 #include "platform/ErrorGuard.h"
@@ -112,11 +113,18 @@ bool askAbout(Prompts& prompts, QWidget* owner, const UiTexts& texts, const char
 
 }  // namespace
 
-DocumentController::DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts,
-                                       QWidget* owner)
-    : QObject(owner), doc_(&doc), prompts_(prompts), texts_(texts), owner_(owner) {}
+DocumentController::DocumentController(Document& doc, FileHistory& history, Prompts& prompts,
+                                       const UiTexts& texts, QWidget* owner, QObject* parent)
+    : QObject(parent ? parent : owner),
+      doc_(&doc),
+      prompts_(prompts),
+      texts_(texts),
+      owner_(owner),
+      history_(history) {}
 
 void DocumentController::readFileIntoGrid(const QString& path, const ReadChoice& choice) {
+    // A file open in another document is shown there rather than read twice.
+    if (shownElsewhere && shownElsewhere(QFileInfo(path).absoluteFilePath())) return;
     // Another file while one is being opened: that open stops, and this one follows once it
     // has given the document back.
     if (loading_) {
@@ -162,7 +170,7 @@ void DocumentController::readOneFile(const QString& path, const ReadChoice& choi
     binaryFile_ = binary ? doc_->path() : QString();
     // A file read in starts a new history.
     doc_->startHistory();
-    noteRecent(doc_->path());
+    history_.noteRecent(doc_->path());
 }
 
 void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat format) {
@@ -203,7 +211,7 @@ void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat fo
     doc_->setReadChoice(ReadChoice());
     binaryFile_.clear();
     doc_->startHistory();
-    noteRecent(doc_->sourcePath());
+    history_.noteRecent(doc_->sourcePath());
 }
 
 void DocumentController::takeOpened(OpenedCsv& opened) {
@@ -423,12 +431,12 @@ void DocumentController::newDocument() {
 
 void DocumentController::open() {
     if (!askSaveChanges()) return;
-    const auto choice =
-        prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters), lastOpenFilter);
+    const auto choice = prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters),
+                                          history_.lastOpenFilter);
     if (!choice.accepted) return;
     readFileIntoGrid(choice.path,
                      ReadChoice{chosenFilter(kOpenFilters, choice.filterIndex).separator, {}});
-    lastOpenFilter = choice.filterIndex;
+    history_.lastOpenFilter = choice.filterIndex;
 }
 
 void DocumentController::save() {
@@ -444,7 +452,7 @@ void DocumentController::save() {
         return;
     if (!mayReplaceBinary(doc_->path()) || !saveTo(doc_->path())) return;
     doc_->markSaved();
-    noteRecent(doc_->path());
+    history_.noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
     if (doc_->path() == binaryFile_) binaryFile_.clear();
 }
@@ -504,12 +512,12 @@ bool DocumentController::saveAsChosen() {
         startName = source.dir().filePath(source.completeBaseName() + QStringLiteral(".csv"));
     }
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
-                                          saveFilterFor(*doc_, lastSaveFilter), startName);
+                                          saveFilterFor(*doc_, history_.lastSaveFilter), startName);
     if (!choice.accepted) return false;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
     const QChar oldSeparator = doc_->separator();
     doc_->setSeparator(separator);
-    lastSaveFilter = choice.filterIndex;
+    history_.lastSaveFilter = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
@@ -535,7 +543,7 @@ bool DocumentController::saveAsChosen() {
     if (readAs.charset || !doc_->charset().isBuiltin()) readAs.charset = doc_->charset();
     doc_->setReadChoice(readAs);
     doc_->markSaved();
-    noteRecent(doc_->path());
+    history_.noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
     if (doc_->path() == binaryFile_) binaryFile_.clear();
     return true;
@@ -603,14 +611,7 @@ void DocumentController::reopenWithSeparator() {
     readFileIntoGrid(doc_->path(), choice);
 }
 
-void DocumentController::openDroppedFiles(const QStringList& paths) {
-    if (paths.isEmpty()) return;
-    if (paths.size() >= 2) {
-        prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("onlyone"),
-                         Prompts::Icon::Warning);
-        return;
-    }
-    const QString& path = paths.first();
+void DocumentController::openDroppedFile(const QString& path) {
     if (!droppedFileIsDelimited(path)) {
         prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("notcsv"),
                          Prompts::Icon::Warning);
@@ -660,67 +661,16 @@ bool DocumentController::askSaveChanges() {
     }
 }
 
-void DocumentController::setRecentFiles(const QStringList& paths) {
-    QStringList list;
-    for (const QString& path : paths) {
-        // Hand-edited lines: blanks and repeats are passed over.
-        if (path.isEmpty() || list.contains(path)) continue;
-        list << path;
-        if (list.size() == MaxRecentFiles) break;
-    }
-    recentFiles_ = list;
-    rebuildRecentMenu();
-}
-
-void DocumentController::noteRecent(const QString& path) {
-    if (path.isEmpty()) return;
-    QStringList list = recentFiles_;
-    list.removeAll(path);
-    list.prepend(path);
-    setRecentFiles(list);
-}
-
-void DocumentController::setRecentMenu(QMenu* menu, QAction* marker) {
-    recentMenu_ = menu;
-    recentMarker_ = marker;
-    rebuildRecentMenu();
-}
-
-void DocumentController::rebuildRecentMenu() {
-    if (!recentMenu_ || !recentMarker_) return;
-    // An entry may be the one being triggered: it goes once its signal is done.
-    for (QAction* entry : recentEntries_) {
-        recentMenu_->removeAction(entry);
-        entry->setObjectName(QString());
-        entry->deleteLater();
-    }
-    recentEntries_.clear();
-    const QList<QAction*> actions = recentMenu_->actions();
-    const int at = static_cast<int>(actions.indexOf(recentMarker_));
-    QAction* before = at >= 0 && at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
-    for (int i = 0; i < recentFiles_.size(); ++i) {
-        const QString path = recentFiles_.at(i);
-        // "&1" to "&8" are the entries' accelerators; an "&" of the path itself is doubled.
-        QString caption = QDir::toNativeSeparators(path);
-        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), recentMenu_);
-        entry->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
-        entry->setData(path);
-        connect(entry, &QAction::triggered, this,
-                [this, path] { runGuarded(prompts_, owner_, [&] { openRecent(path); }); });
-        recentMenu_->insertAction(before, entry);
-        recentEntries_ << entry;
-    }
-    recentMarker_->setVisible(!recentFiles_.isEmpty());
+void DocumentController::openPath(const QString& path) {
+    if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::openRecent(const QString& path) {
     if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         // Gone: it leaves the list, and the reader reports it as Open would.
-        QStringList list = recentFiles_;
-        list.removeAll(path);
-        setRecentFiles(list);
+        history_.forget(path);
     }
     readFileIntoGrid(path, ReadChoice());
 }
@@ -728,7 +678,14 @@ void DocumentController::openRecent(const QString& path) {
 void DocumentController::fileChangedOnDisk(bool gone) {
     if (gone || doc_->path().isEmpty() || doc_->jobs().busy()) return;
     const QString path = doc_->path();
-    if (doc_->isModified() && !askAbout(prompts_, owner_, texts_, "diskchangedask", path)) return;
+    if (doc_->isModified()) {
+        const QString question =
+            texts_.text("diskchangedask").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+        if (prompts_.question(owner_, QStringLiteral("Quillgrid"), question, Prompts::Icon::Warning,
+                              texts_.text("diskreload"),
+                              texts_.text("diskkeep")) != Prompts::Answer::Yes)
+            return;
+    }
     Grid& grid = doc_->grid();
     const int col = grid.col(), row = grid.row();
     // Read as before: the separator it has, the encoding chosen for it.

@@ -20,6 +20,7 @@ enum class SheetFormat;
 struct OpenCsvOptions;
 struct OpenedCsv;
 class Document;
+class FileHistory;
 class Prompts;
 class UiTexts;
 
@@ -28,9 +29,10 @@ class UiTexts;
 class DocumentController : public QObject {
     Q_OBJECT
   public:
-    DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts, QWidget* owner);
-    // Points the controller at another open document.
-    void setDocument(Document& doc) { doc_ = &doc; }
+    // owner is the window its dialogs belong to; parent (default: owner) ends the controller.
+    DocumentController(Document& doc, FileHistory& history, Prompts& prompts, const UiTexts& texts,
+                       QWidget* owner, QObject* parent = nullptr);
+    Document& document() const { return *doc_; }
 
     void newDocument();
     void open();
@@ -47,8 +49,12 @@ class DocumentController : public QObject {
     // Reads the document's file again with a separator chosen from comma, semicolon, tab, pipe
     // or one character typed in; its encoding stays as it was read. Save keeps the separator.
     void reopenWithSeparator();
-    void openDroppedFiles(const QStringList& paths);
+    // A file dropped on the window: read when it holds delimited text, after the question about
+    // unsaved changes.
+    void openDroppedFile(const QString& path);
     void openCommandLineFile(const QString& name);
+    // Reads the file at path into the document, after the question about unsaved changes.
+    void openPath(const QString& path);
     // Before a command discards the document: offers to save unsaved changes. False when the
     // user cancels (or saving did not happen): the command must leave everything as it is.
     bool askSaveChanges();
@@ -56,13 +62,6 @@ class DocumentController : public QObject {
     // false when the user cancelled (the file is then as it was).
     bool saveTo(const QString& path);
 
-    // The documents last opened or saved, newest first; at most MaxRecentFiles.
-    static constexpr int MaxRecentFiles = 8;
-    const QStringList& recentFiles() const { return recentFiles_; }
-    void setRecentFiles(const QStringList& paths);
-    // Lists the recent documents in menu, right after the separator marker (which shows only
-    // while the list is not empty).
-    void setRecentMenu(QMenu* menu, QAction* marker);
     // Opens a recent document; one that is gone leaves the list, and the read error is raised.
     void openRecent(const QString& path);
     // The document's file was changed by another program: a document without unsaved changes
@@ -72,13 +71,13 @@ class DocumentController : public QObject {
     // How the document's file stands on disk against the one last read or written: 0 as it was,
     // 1 changed, 2 removed. Save asks before it writes over a changed or removed file.
     std::function<int()> fileOnDisk;
+    // Before a file is read: true when another open document holds it (given as an absolute
+    // path) and was shown instead, so this one stays as it is.
+    std::function<bool(const QString& path)> shownElsewhere;
 
     // The separator as the status bar shows it.
     static QString separatorName(QChar separator);
 
-    // The filter last chosen in Open and Save as, 1-based (kept as LID and SID in the settings).
-    int lastOpenFilter = 0;
-    int lastSaveFilter = 0;
     // Files from this size on are opened progressively: their first lines show at once,
     // read-only, and the rest is read beside the window as a job, its rows joining the grid as
     // they come. The document changes only when the whole file has been read.
@@ -113,18 +112,12 @@ class DocumentController : public QObject {
     bool mayReplaceBinary(const QString& target);
     // Save as's dialog and write; true when the document was written to the file chosen.
     bool saveAsChosen();
-    // A document opened or saved goes to the top of the recent list.
-    void noteRecent(const QString& path);
-    void rebuildRecentMenu();
 
     Document* doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     QWidget* owner_;
-    QStringList recentFiles_;
-    QMenu* recentMenu_ = nullptr;
-    QAction* recentMarker_ = nullptr;
-    QList<QAction*> recentEntries_;
+    FileHistory& history_;
     bool loading_ = false;
     // The file of the document when it did not look like text and was opened anyway.
     QString binaryFile_;

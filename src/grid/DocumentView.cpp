@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/DocumentView.h"
 
+#include <QScrollBar>
+
 #include <QVBoxLayout>
 
 #include "csv/Document.h"
@@ -37,6 +39,14 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     sorts_->setHeadingController(headings_);
     finds_ = new FindController(*document_, prompts, texts, *grid_, *look_, *filterBar_);
     reshapes_ = new ReshapeController(*document_, prompts, texts, *grid_);
+}
+
+void DocumentView::keepingScroll(const std::function<void()>& work) {
+    const int top = grid_->verticalScrollBar()->value();
+    const int left = grid_->horizontalScrollBar()->value();
+    work();
+    grid_->verticalScrollBar()->setValue(top);
+    grid_->horizontalScrollBar()->setValue(left);
 }
 
 }  // namespace qg

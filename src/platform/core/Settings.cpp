@@ -55,6 +55,7 @@ void readSettings(const ProfileFile& f, Settings& s) {
     }
     s.recentFiles = recent;
     s.gridFont = f.readString(kSettings, QStringLiteral("GridFont"), s.gridFont);
+    s.restoreSession = f.readBool(kSettings, QStringLiteral("RestoreSession"), s.restoreSession);
 }
 
 void writeSettings(ProfileFile& f, const Settings& s) {
@@ -94,6 +95,9 @@ void writeLaterSettings(ProfileFile& f, const Settings& s) {
         if (!path.isEmpty() || f.contains(kRecent, recentKey(i)))
             f.writeString(kRecent, recentKey(i), path);
     }
+    const QString restore = QStringLiteral("RestoreSession");
+    if (!s.restoreSession || f.contains(kSettings, restore))
+        f.writeBool(kSettings, restore, s.restoreSession);
 }
 
 void readMakerAddresses(const ProfileFile& f, MakerAddresses& maker) {
