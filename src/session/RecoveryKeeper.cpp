@@ -178,9 +178,9 @@ void RecoveryKeeper::removeFile() {
     timer_.stop();
     again_ = false;
     const QString file = file_;
-    // After any write still under way.
+    // After any write still under way. The lock stays: released now, the file would look left
+    // behind by a dead program until the worker has removed it.
     worker_.start([file] { QFile::remove(file); });
-    lock_.reset();  // the lock file goes with it
 }
 
 void RecoveryKeeper::discard() {
@@ -191,6 +191,7 @@ void RecoveryKeeper::adopt(const QString& file) {
     if (file != file_) {
         removeFile();
         worker_.waitForDone();
+        lock_.reset();  // the old name's lock, its file gone
         file_ = file;
     }
     // Held from now on, also when this keeper's own name was already that file's.
