@@ -39,6 +39,7 @@ qg::Settings TForm1::currentSettings() const {
     s.languageIndex = languages_->LanguageIndex;
     s.language = languages_->CurrentLanguage;
     s.rowNumbers = command("RowNumbers1")->isChecked();
+    s.alignNumbers = command("AlignNumbers1")->isChecked();
     s.recentFiles = documents_->recentFiles();
     return s;
 }
@@ -68,6 +69,8 @@ void TForm1::applySettings(const qg::Settings& s) {
     languages_->CurrentLanguage = s.language;
     command("RowNumbers1")->setChecked(s.rowNumbers);
     look_->setRowNumbers(s.rowNumbers);
+    command("AlignNumbers1")->setChecked(s.alignNumbers);
+    look_->setAlignNumbersRight(s.alignNumbers);
     documents_->setRecentFiles(s.recentFiles);
 }
 

@@ -22,6 +22,7 @@
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ProfilePanel.h"
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
@@ -57,6 +58,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildCommands();
     buildToolBar();
     buildStatusBar();
+    buildProfileDock();
     buildControllers();
     showView(*view_);
     buildNotes();
@@ -134,6 +136,7 @@ void TForm1::showView(qg::DocumentView& view) {
     finds_ = &view.finds();
     reshapes_ = &view.reshapes();
     StatusSummary->follow(view.summaries());
+    ProfilePanel1->follow(view.profiles());
     documents_->setDocument(*document_);
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);

@@ -9,6 +9,7 @@
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ProfileController.h"
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
@@ -39,6 +40,7 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     finds_ = new FindController(*document_, prompts, texts, *grid_, *look_, *filterBar_);
     reshapes_ = new ReshapeController(*document_, prompts, texts, *grid_);
     summaries_ = new SummaryController(*document_, texts, this);
+    profiles_ = new ProfileController(*document_, *finds_, this);
 }
 
 }  // namespace qg

@@ -15,6 +15,7 @@ class GridLook;
 class GridView;
 class HeadingController;
 class Prompts;
+class ProfileController;
 class SortController;
 class SummaryController;
 class ReshapeController;
@@ -40,6 +41,7 @@ class DocumentView : public QWidget {
     SortController& sorts() const { return *sorts_; }
     ReshapeController& reshapes() const { return *reshapes_; }
     SummaryController& summaries() const { return *summaries_; }
+    ProfileController& profiles() const { return *profiles_; }
 
   private:
     Document* document_;
@@ -52,6 +54,7 @@ class DocumentView : public QWidget {
     SortController* sorts_;
     ReshapeController* reshapes_;
     SummaryController* summaries_;
+    ProfileController* profiles_;
 };
 
 }  // namespace qg

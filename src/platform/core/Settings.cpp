@@ -47,6 +47,7 @@ void readSettings(const ProfileFile& f, Settings& s) {
     s.languageIndex = f.readInteger(kLanguage, QStringLiteral("ID"), 0);
     s.language = f.readString(kLanguage, QStringLiteral("current"), s.language);
     s.rowNumbers = f.readBool(kView, QStringLiteral("RowNumbers"), s.rowNumbers);
+    s.alignNumbers = f.readBool(kView, QStringLiteral("AlignNumbers"), s.alignNumbers);
     // Empty and repeated entries (a hand-edited file) are passed over.
     QStringList recent;
     for (int i = 0; i < kRecentSlots; ++i) {
@@ -94,6 +95,9 @@ void writeLaterSettings(ProfileFile& f, const Settings& s) {
         if (!path.isEmpty() || f.contains(kRecent, recentKey(i)))
             f.writeString(kRecent, recentKey(i), path);
     }
+    const QString alignNumbers = QStringLiteral("AlignNumbers");
+    if (s.alignNumbers || f.contains(kView, alignNumbers))
+        f.writeBool(kView, alignNumbers, s.alignNumbers);
 }
 
 void readMakerAddresses(const ProfileFile& f, MakerAddresses& maker) {
