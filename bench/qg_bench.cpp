@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/EditSteps.h"
@@ -695,6 +696,7 @@ void phaseReshape(const QString& path, const Options& o) {
         std::snprintf(note, sizeof note, "%s; undo %.6f s; step %zu KiB", what, median(undone),
                       bytes / 1024);
         result(name, done, -1, -1, note);
+        result(std::string(name) + ".undo", undone, -1, -1, what);
     };
     const auto column = [&](int c) { return qg::wholeColumns(grid, c, c); };
     stepTimes("core.move_column", "column 3 to the front",
@@ -1177,6 +1179,7 @@ int commandReport(int argc, char** argv) {
     timeTarget("export to XML", "core.export.xml", 1.5);
     timeTarget("convert to xlsx (read + write)", "convert.xlsx", 3.0);
     timeTarget("convert to JSON (read + write)", "convert.json", 1.0);
+    timeTarget("convert from xlsx to CSV (read + write)", "convert.from_xlsx", 5.0);
     {
         const Row xlsx = get("convert.xlsx");
         if (xlsx.present() && xlsx.peakKb > 0 && fileKb > 0) {
@@ -1204,6 +1207,15 @@ int commandReport(int argc, char** argv) {
     timeTarget("delete selected rows", "core.delete_rows_step", 0.05);
     timeTarget("insert a column where the cursor is", "core.insert_col_step", 0.05);
     timeTarget("delete a column where the cursor is", "core.delete_col_step", 0.05);
+    for (const auto& [what, name, goal] : std::vector<std::tuple<std::string, std::string, double>>{
+             {"move a column", "core.move_column", 0.1},
+             {"fill down a whole column", "core.fill_down", 0.3},
+             {"trim a whole column", "core.trim_column", 0.5},
+             {"split a column in two", "core.split_column", 1.0},
+             {"remove duplicates by one column", "core.remove_duplicates", 1.0}}) {
+        timeTarget(what, name, goal);
+        timeTarget("  undo it", name + ".undo", 0.2);
+    }
     line("scrolling, painting, moving the current cell", "(not timed here)", "O(screen)", -1);
     std::printf("%d met, %d not met, %d not measured\n\n", met, missed, unmeasured);
 
@@ -1256,6 +1268,7 @@ int commandReport(int argc, char** argv) {
         convertOr("convert.html", "convert csv->html", openHtml, "core open+export");
     const std::pair<std::string, Row> xlsxOurs{"convert csv->xlsx", get("convert.xlsx")};
     const std::pair<std::string, Row> jsonOurs{"convert csv->json", get("convert.json")};
+    const std::pair<std::string, Row> fromXlsxOurs{"convert xlsx->csv", get("convert.from_xlsx")};
     const Peer peers[] = {
         {"peer.cat", "cat FILE (I/O floor)", {"core open", open}},
         {"peer.mlr_cat", "mlr --csv cat", csvOurs},
@@ -1270,7 +1283,7 @@ int commandReport(int argc, char** argv) {
         {"peer.mlr_stats1",
          "mlr --csv stats1 -a count,sum,mean,min,max -f amount",
          {"core selection summary", get("core.summary")}},
-        {"peer.mlr_count_distinct",
+        {"peer.mlr_count_distinct_city",
          "mlr --csv count-distinct -f city",
          {"core profile of a text column", get("core.profile.text")}},
         {"peer.mlr_filter_number",
@@ -1282,6 +1295,8 @@ int commandReport(int argc, char** argv) {
         {"peer.ssconvert_html", "Gnumeric csv->html", htmlOurs},
         {"peer.soffice_xlsx", "LibreOffice csv->xlsx", xlsxOurs},
         {"peer.ssconvert_xlsx", "Gnumeric csv->xlsx", xlsxOurs},
+        {"peer.soffice_from_xlsx", "LibreOffice xlsx->csv", fromXlsxOurs},
+        {"peer.ssconvert_from_xlsx", "Gnumeric xlsx->csv", fromXlsxOurs},
         {"peer.mlr_json", "mlr --icsv --ojson cat", jsonOurs},
         {"peer.grep_absent",
          "grep -c -i, absent ASCII",
@@ -1297,6 +1312,9 @@ int commandReport(int argc, char** argv) {
         {"peer.mlr_nest", "mlr nest explode name", {"core split", get("core.split_column")}},
         {"peer.mlr_head_g",
          "mlr head -n 1 -g name",
+         {"core remove duplicates", get("core.remove_duplicates")}},
+        {"peer.mlr_count_distinct",
+         "mlr count-distinct -f name",
          {"core remove duplicates", get("core.remove_duplicates")}},
         {"peer.sort_u",
          "sort -u -t, -k3,3",

@@ -37,6 +37,7 @@
 #include "core/UiTexts.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
 #include "csv/JobRunner.h"
 #include "export/ExportController.h"
 #include "grid/DocumentView.h"
@@ -59,6 +60,7 @@ class BenchPrompts : public qg::Prompts {
     void message(QWidget*, const QString& title, const QString& text, Icon) override {
         std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
     }
+    using Prompts::question;
     Answer question(QWidget*, const QString&, const QString&, Icon, bool) override {
         return Answer::Yes;
     }
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
     qg::GridView* view = &area->gridView();
     qg::EditController& edits = area->edits();
     doc.jobs().attach(window.statusBar(), &window, texts);
-    qg::DocumentController documents(doc, prompts, texts, &window);
+    qg::FileHistory history;
+    qg::DocumentController documents(doc, history, prompts, texts, &window);
     qg::ExportController exports(doc, prompts, texts, &window, colors, maker);
     window.resize(1000, 700);
     window.show();

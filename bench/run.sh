@@ -77,8 +77,17 @@ if [ -x "$convert" ]; then
   for fmt in csv html xml xlsx json md; do
     measure "convert.$fmt" "$work/out.$fmt" "$heavy" "$peer_timeout" "$convert" "$file" "$work/out.$fmt"
   done
+  # Reading a workbook: the file as the converter writes it to xlsx, back to CSV (the peers read
+  # the same workbook below).
+  say "making the workbook read back"
+  "$convert" "$file" "$work/book.xlsx" || rm -f "$work/book.xlsx"
+  if [ -s "$work/book.xlsx" ]; then
+    measure convert.from_xlsx "$work/back.csv" "$heavy" "$peer_timeout" "$convert" "$work/book.xlsx" "$work/back.csv"
+  else
+    skip convert.from_xlsx "the workbook could not be written"
+  fi
 else
-  for fmt in csv html xml xlsx json md; do skip "convert.$fmt" "quillgrid-convert not built"; done
+  for fmt in csv html xml xlsx json md from_xlsx; do skip "convert.$fmt" "quillgrid-convert not built"; done
 fi
 
 # The editor, started with the file, until the grid with the document has been painted.
@@ -101,7 +110,7 @@ fi
 
 # Peers.
 if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
-  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_sort_number mlr_stats1 mlr_count_distinct mlr_filter_number mlr_json mlr_reorder mlr_fill_down mlr_nest mlr_head_g sort_u gnu_sort gnu_sort_number soffice_csv soffice_html soffice_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx; do
+  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_sort_number mlr_stats1 mlr_count_distinct_city mlr_filter_number mlr_json mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct sort_u gnu_sort gnu_sort_number soffice_csv soffice_html soffice_xlsx soffice_from_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx ssconvert_from_xlsx; do
     skip "peer.$peer" "QG_BENCH_PEERS=0"
   done
   have() { return 1; }
@@ -128,7 +137,7 @@ if have mlr; then
   measure peer.mlr_sort_number "" "$heavy" "$peer_timeout" mlr --csv sort -nf amount "$file"
   measure peer.mlr_stats1 "" "$heavy" "$peer_timeout" mlr --csv stats1 -a count,sum,mean,min,max \
     -f amount "$file"
-  measure peer.mlr_count_distinct "" "$heavy" "$peer_timeout" mlr --csv count-distinct -f city "$file"
+  measure peer.mlr_count_distinct_city "" "$heavy" "$peer_timeout" mlr --csv count-distinct -f city "$file"
   measure peer.mlr_filter_number "" "$heavy" "$peer_timeout" mlr --csv filter '$amount > 1000' "$file"
   # The peers of the reshaping commands (core.move_column, fill_down, split_column,
   # remove_duplicates); they read and write the whole file, ours change the open document.
@@ -137,14 +146,15 @@ if have mlr; then
   measure peer.mlr_nest "" "$heavy" "$peer_timeout" mlr --csv nest --explode --values \
     --across-fields -f name --nested-fs ' ' "$file"
   measure peer.mlr_head_g "" "$heavy" "$peer_timeout" mlr --csv head -n 1 -g name "$file"
+  measure peer.mlr_count_distinct "" "$heavy" "$peer_timeout" mlr --csv count-distinct -f name "$file"
 else
   skip peer.mlr_json "miller not installed"
   skip peer.mlr_filter "miller not installed"
   skip peer.mlr_cat "miller not installed"
   skip peer.mlr_sort "miller not installed"
   skip peer.mlr_sort_number "miller not installed"
-  for peer in mlr_stats1 mlr_count_distinct mlr_filter_number; do skip "peer.$peer" "miller not installed"; done
-  for peer in mlr_reorder mlr_fill_down mlr_nest mlr_head_g; do skip "peer.$peer" "miller not installed"; done
+  for peer in mlr_stats1 mlr_count_distinct_city mlr_filter_number; do skip "peer.$peer" "miller not installed"; done
+  for peer in mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct; do skip "peer.$peer" "miller not installed"; done
 fi
 if have sort; then
   measure peer.gnu_sort "" "$heavy" "$peer_timeout" sort -t, -k3,3 -T "$work" "$file"
@@ -153,6 +163,7 @@ if have sort; then
 else
   skip peer.gnu_sort "GNU sort not installed"
   skip peer.gnu_sort_number "GNU sort not installed"
+  skip peer.sort_u "GNU sort not installed"
 fi
 if have soffice; then
   lo_profile="-env:UserInstallation=file://$work/lo-profile"
@@ -169,20 +180,33 @@ if have soffice; then
     "$lo_profile" "$lo_in" --convert-to html --outdir "$work/lo" "$file"
   measure peer.soffice_xlsx "$work/lo/bench.xlsx" "$heavy" "$peer_timeout" soffice --headless \
     "$lo_profile" "$lo_in" --convert-to xlsx --outdir "$work/lo" "$file"
+  if [ -s "$work/book.xlsx" ]; then
+    measure peer.soffice_from_xlsx "$work/lo/book.csv" "$heavy" "$peer_timeout" soffice --headless \
+      "$lo_profile" --convert-to csv --outdir "$work/lo" "$work/book.xlsx"
+  else
+    skip peer.soffice_from_xlsx "no workbook to read"
+  fi
   rm -rf "$work/lo"
 else
   skip peer.soffice_csv "LibreOffice not installed"
   skip peer.soffice_html "LibreOffice not installed"
   skip peer.soffice_xlsx "LibreOffice not installed"
+  skip peer.soffice_from_xlsx "LibreOffice not installed"
 fi
 if have ssconvert; then
   measure peer.ssconvert_csv "$work/gn.csv" "$heavy" "$peer_timeout" ssconvert "$file" "$work/gn.csv"
   measure peer.ssconvert_html "$work/gn.html" "$heavy" "$peer_timeout" ssconvert "$file" "$work/gn.html"
   measure peer.ssconvert_xlsx "$work/gn.xlsx" "$heavy" "$peer_timeout" ssconvert "$file" "$work/gn.xlsx"
+  if [ -s "$work/book.xlsx" ]; then
+    measure peer.ssconvert_from_xlsx "$work/gn-back.csv" "$heavy" "$peer_timeout" ssconvert "$work/book.xlsx" "$work/gn-back.csv"
+  else
+    skip peer.ssconvert_from_xlsx "no workbook to read"
+  fi
 else
   skip peer.ssconvert_csv "Gnumeric not installed"
   skip peer.ssconvert_html "Gnumeric not installed"
   skip peer.ssconvert_xlsx "Gnumeric not installed"
+  skip peer.ssconvert_from_xlsx "Gnumeric not installed"
 fi
 
 # A python csv peer: read and write every row, and sort by a column (as mlr and GNU sort do).

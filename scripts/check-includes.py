@@ -19,7 +19,7 @@ SUBSYSTEMS = ("csv", "grid", "export", "lang", "online", "session")
 # The document with the runner of its long commands and the rows its filter shows.
 DOCUMENT = (
     "csv/Document.h", "csv/Document.cpp", "csv/JobRunner.h", "csv/JobRunner.cpp",
-    "csv/RowFilter.h", "csv/RowFilter.cpp",
+    "csv/RowFilter.h", "csv/RowFilter.cpp", "csv/Probe.h", "csv/Probe.cpp",
 )
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

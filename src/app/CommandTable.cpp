@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/TForm1.h"
 #include "csv/DocumentController.h"
+#include "grid/DocumentView.h"
 #include "grid/FindController.h"
 #include "grid/GridLook.h"
 #include "grid/ReshapeController.h"
@@ -34,6 +35,28 @@ std::vector<Command> TForm1::commandTable() {
     return {
         {"New1", "new", 0, keys(CTRL | Qt::Key_N), kIdle, [this] { Close1Click(); }},
         {"Open1", "open", 1, keys(CTRL | Qt::Key_O), kIdle, [this] { Open1Click(); }},
+        // Tabs: work in one document goes on while another is opened, shown or closed.
+        {"NewTab1", "newtab", -1, keys(CTRL | Qt::Key_T), kAlways, [this] { newTab(); }},
+        {"OpenNewTab1", "opennewtab", -1, keys(CTRL | SHIFT | Qt::Key_O), kAlways,
+         [this] { openInNewTab(); }},
+        {"CloseTab1", "closetab", -1, keys(CTRL | Qt::Key_W), kAlways,
+         [this] { closeTab(tabs_->currentIndex()); }},
+        {"NextTab1",
+         "nexttab",
+         -1,
+         {QKeySequence(CTRL | Qt::Key_Tab), QKeySequence(CTRL | Qt::Key_PageDown)},
+         kAlways,
+         [this] { showTab((tabs_->currentIndex() + 1) % tabs_->count()); }},
+        {"PrevTab1",
+         "prevtab",
+         -1,
+         {QKeySequence(CTRL | SHIFT | Qt::Key_Backtab), QKeySequence(CTRL | Qt::Key_PageUp)},
+         kAlways,
+         [this] { showTab((tabs_->currentIndex() + tabs_->count() - 1) % tabs_->count()); }},
+        {"ReopenWithEncoding1", "reopenencoding", -1, none, kIdle,
+         [this] { documents().reopenWithEncoding(); }},
+        {"ReopenWithSeparator1", "reopenseparator", -1, none, kIdle,
+         [this] { documents().reopenWithSeparator(); }},
         {"Save1", "save", 2, keys(CTRL | Qt::Key_S), kIdle, [this] { Save1Click(); }},
         {"Saveas1", "saveas", 16, none, kIdle, [this] { Saveas1Click(); }},
         {"SaveWithEncoding1", "saveencoding", -1, none, kIdle,
@@ -120,6 +143,7 @@ std::vector<Command> TForm1::commandTable() {
          [this] { reshapes_->showAllColumns(); }},
         {"FitAllColumns1", "fitallcolumns", -1, none, kAlways,
          [this] { reshapes_->fitAllColumns(); }},
+        {"FreezePanes1", "freezepanes", -1, none, kAlways, [this] { reshapes_->freezePanes(); }},
 
         {"Find1", "find", 7, keys(CTRL | Qt::Key_F), kIdle, [this] { Find1Click(); }},
         {"Findnext1", "findnext", -1, keys(Qt::Key_F3), kIdle, [this] { Findnext1Click(); }},
@@ -140,7 +164,10 @@ std::vector<Command> TForm1::commandTable() {
         {"ColumnProfile1", "columnprofile", -1, none, kAlways,
          [this] { showProfile(command("ColumnProfile1")->isChecked()); }, Command::Unchecked},
         {"AlignNumbers1", "alignnumbers", -1, none, kAlways,
-         [this] { look_->setAlignNumbersRight(command("AlignNumbers1")->isChecked()); },
+         [this] {
+             for (qg::DocumentView* view : views())
+                 view->look().setAlignNumbersRight(command("AlignNumbers1")->isChecked());
+         },
          Command::Unchecked},
         {"RowNumbers1", "rownumbers", -1, none, kAlways, [this] { RowNumbers1Click(); },
          Command::Checked},
@@ -157,6 +184,7 @@ std::vector<Command> TForm1::commandTable() {
         {"Font1", "font", -1, none, kAlways, [this] { Font1Click(); }},
         {"Deafult1", "default", -1, none, kAlways, [this] { Deafult1Click(); }},
         {"saveexit", "saveexit", -1, none, kAlways, [this] { saveexitClick(); }, Command::Checked},
+        {"RestoreSession1", "restoresession", -1, none, kAlways, [] {}, Command::Checked},
         {"SearchEngines1", "searchengines", -1, none, kAlways, [this] { SearchEngines1Click(); }},
         {"Associatedcsvfiles1", "associated", -1, none, kAlways,
          [this] { Associatedcsvfiles1Click(); }},
@@ -172,8 +200,9 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
     return {
         {"File1",
          "file",
-         {"New1", "Open1", "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1",
-          "Screenshot1", "-", "Print1", qg::CommandSet::kRecentFiles, "-", "Exit1"}},
+         {"New1", "NewTab1", "Open1", "OpenNewTab1", "ReopenWithEncoding1", "ReopenWithSeparator1",
+          "-", "Save1", "Saveas1", "SaveWithEncoding1", "Export1", "Exportshown1", "Screenshot1",
+          "-", "Print1", qg::CommandSet::kRecentFiles, "-", "CloseTab1", "Exit1"}},
         // Copy and Paste keep their old place; the range commands follow them.
         {"Edit1",
          "edit",
@@ -219,11 +248,11 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
         {"View1",
          "view",
          {"oolbar1", "Statusbar2", "aotop", "RowNumbers1", "AlignNumbers1", "ColumnProfile1", "-",
-          "ShowAllColumns1", "FitAllColumns1"}},
+          "ShowAllColumns1", "FitAllColumns1", "FreezePanes1", "-", "NextTab1", "PrevTab1"}},
         {"Language1", "Language", {"English1"}},
         {"Settings1",
          "settings",
-         {"Autoresize1", "Label1", "Colors1", "saveexit", "SearchEngines1", "-",
+         {"Autoresize1", "Label1", "Colors1", "saveexit", "RestoreSession1", "SearchEngines1", "-",
           "Associatedcsvfiles1"}},
         {"Colors1", "colors", {"Line11", "Line21", "Font1", "-", "Deafult1"}},
         {"Help1", "help", {"About1", "-", "Homepage1", "Email1", "-", "Checkversion1"}},

@@ -9,7 +9,9 @@
 #include "app/TForm1.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
 #include "export/ExportController.h"
+#include "grid/DocumentView.h"
 #include "grid/EditController.h"
 #include "grid/GridLook.h"
 #include "lang/LanguageController.h"
@@ -24,8 +26,8 @@ qg::Settings TForm1::currentSettings() const {
     s.left = x();
     s.width = width();
     s.height = height();
-    s.openFilter = documents_->lastOpenFilter;
-    s.saveFilter = documents_->lastSaveFilter;
+    s.openFilter = history_->lastOpenFilter;
+    s.saveFilter = history_->lastSaveFilter;
     s.exportFormat = exports_->lastFormatId;
     s.autoResize = look_->autoResize();
     s.label = document_->headingMark();
@@ -40,7 +42,8 @@ qg::Settings TForm1::currentSettings() const {
     s.language = languages_->CurrentLanguage;
     s.rowNumbers = command("RowNumbers1")->isChecked();
     s.alignNumbers = command("AlignNumbers1")->isChecked();
-    s.recentFiles = documents_->recentFiles();
+    s.recentFiles = history_->recentFiles();
+    s.restoreSession = command("RestoreSession1")->isChecked();
     return s;
 }
 
@@ -49,12 +52,12 @@ void TForm1::applySettings(const qg::Settings& s) {
     move(s.left, s.top);
     resize(std::max(qg::MinWindowWidth, s.width), std::max(qg::MinWindowHeight, s.height));
     keepOnDesktop();
-    documents_->lastOpenFilter = s.openFilter;
-    documents_->lastSaveFilter = s.saveFilter;
+    history_->lastOpenFilter = s.openFilter;
+    history_->lastSaveFilter = s.saveFilter;
     exports_->lastFormatId = s.exportFormat;
     command("Autoresize1")->setChecked(s.autoResize);
-    look_->setAutoResize(s.autoResize);
-    edits_->setHeadingMark(s.label);
+    headingDefault_ = s.label;
+    gridFont_ = s.gridFont;
     command("oolbar1")->setChecked(s.toolBar);
     ToolBar1->setVisible(s.toolBar);
     command("Statusbar2")->setChecked(s.statusBar);
@@ -63,15 +66,14 @@ void TForm1::applySettings(const qg::Settings& s) {
     if (s.alwaysOnTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         applyAlwaysOnTop(s.alwaysOnTop);
     look_->setColors({s.line1, s.line2, s.font});
-    look_->setGridFont(s.gridFont);
     searches_->EngineIndex = s.engineIndex;
     languages_->LanguageIndex = s.languageIndex;
     languages_->CurrentLanguage = s.language;
     command("RowNumbers1")->setChecked(s.rowNumbers);
-    look_->setRowNumbers(s.rowNumbers);
     command("AlignNumbers1")->setChecked(s.alignNumbers);
-    look_->setAlignNumbersRight(s.alignNumbers);
-    documents_->setRecentFiles(s.recentFiles);
+    for (qg::DocumentView* view : views()) lookLikeTheOthers(*view);
+    history_->setRecentFiles(s.recentFiles);
+    command("RestoreSession1")->setChecked(s.restoreSession);
 }
 
 // A hand-edited or stale place (a monitor that is gone) must not leave the window unreachable, and

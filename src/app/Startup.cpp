@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
+#include "grid/DocumentView.h"
 #include "grid/GridView.h"
 #include "lang/LanguageController.h"
 #include "online/SearchController.h"
@@ -33,8 +35,11 @@ void TForm1::FormShow() {
     updateStatusPosition();
     if (arguments_.isEmpty()) {
         offerRecovery();
+        restoreSession();
         return;
     }
+    if (openArgumentsInTabs()) return;
+    // One name, or words of a name with blanks that the shell split.
     guarded([&] { documents_->openCommandLineFile(arguments_.join(QLatin1Char(' '))); });
 }
 
@@ -52,15 +57,17 @@ void TForm1::showEvent(QShowEvent* event) {
             this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
-// The window holds one document: the first set of changes brought back goes into it.
+// Each set of changes brought back goes into a tab of its own: the file's, read again.
 void TForm1::offerRecovery() {
-    bool taken = false;
     guarded([&] {
         session_->offerRecovery([&](const QString& path) -> qg::Document* {
-            if (taken) return nullptr;
-            taken = true;
-            if (!path.isEmpty()) documents_->openCommandLineFile(path);
-            const bool opened = path.isEmpty() || document_->path() == path;
+            if (path.isEmpty()) {
+                if (!tabs_->isBlank(tabs_->currentIndex())) newTab();
+            } else {
+                openInNewTab(path);
+            }
+            const bool opened =
+                path.isEmpty() || document_->path() == QFileInfo(path).absoluteFilePath();
             return opened && !document_->isModified() ? document_ : nullptr;
         });
     });
@@ -76,19 +83,26 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // A long command still running is cancelled first; the window closes once it has ended.
-    if (document_->jobs().busy()) {
+    // Long commands still running are cancelled first; the window closes once they have ended.
+    const QList<qg::DocumentView*> all = views();
+    bool busy = false;
+    for (qg::DocumentView* view : all) {
+        if (!view->document().jobs().busy()) continue;
+        busy = true;
+        view->document().jobs().cancel();
+    }
+    if (busy) {
         closeAfterJob_ = true;
-        document_->jobs().cancel();
         event->ignore();
         return;
     }
     // Cancel keeps the window open, and no settings are written.
-    if (!documents_->askSaveChanges()) {
+    if (!askAboutAllModified()) {
         event->ignore();
         return;
     }
-    session_->discard(*document_);
+    guarded([&] { writeSession(); });
+    for (qg::DocumentView* view : all) session_->discard(view->document());
     if (!FormClose()) {
         event->ignore();
         return;
@@ -97,8 +111,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Exit1Click() {
-    if (!documents_->askSaveChanges()) return;
-    session_->discard(*document_);
+    if (!askAboutAllModified()) return;
+    guarded([&] { writeSession(); });
+    for (qg::DocumentView* view : views()) session_->discard(view->document());
     // Ends the program at once: the closing steps (and the settings they write) are skipped.
     exiting_ = true;
     QCoreApplication::exit(0);
@@ -117,10 +132,8 @@ void TForm1::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
-    // No file replaces the document while a long command reads it; one being opened gives way.
-    if (document_->jobs().busy() && !documents_->loading()) return;
     event->acceptProposedAction();
-    guarded([&] { documents_->openDroppedFiles(paths); });
+    dropFiles(paths);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

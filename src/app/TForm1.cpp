@@ -14,6 +14,8 @@
 
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
+#include "csv/JobRunner.h"
 #include "export/ExportController.h"
 #include "export/PrintController.h"
 #include "grid/DocumentView.h"
@@ -51,19 +53,20 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     setMinimumSize(650, 350);
     setGeometry(480, 207, 650, 485);
 
-    view_ = new qg::DocumentView(*prompts_, texts_, colors_, this);
-    setCentralWidget(view_);
-    document_ = &view_->document();
+    history_ = new qg::FileHistory(this);
+    undoGroup_ = new QUndoGroup(this);
+    tabs_ = new DocumentTabs(texts_, this);
+    setCentralWidget(tabs_);
 
     buildCommands();
     buildToolBar();
     buildStatusBar();
     buildProfileDock();
-    buildControllers();
-    showView(*view_);
     buildNotes();
+    buildControllers();
     connectControllers();
-    followJobs();
+    tabs_->addDocument(makeTab());
+    showTab(0);
     qApp->installEventFilter(this);
 }
 
@@ -71,30 +74,28 @@ TForm1::~TForm1() {
     qApp->removeEventFilter(this);
     // Tearing the widgets down can still commit an open cell editor: the document then changes
     // after this window has stopped being one, so nothing it sends may reach this window's slots.
-    disconnect(document_, nullptr, this, nullptr);
-    disconnect(&document_->grid(), nullptr, this, nullptr);
+    for (qg::DocumentView* view : views()) {
+        disconnect(&view->document(), nullptr, this, nullptr);
+        disconnect(&view->document().grid(), nullptr, this, nullptr);
+        disconnect(&view->document().jobs(), nullptr, this, nullptr);
+    }
+    for (const QMetaObject::Connection& link : std::as_const(viewLinks_)) disconnect(link);
 }
 
 void TForm1::buildControllers() {
     qg::Prompts& prompts = *prompts_;
-    documents_ = new qg::DocumentController(*document_, prompts, texts_, this);
-    documents_->setRecentMenu(menu("File1"), command(qg::CommandSet::kRecentFiles));
-    exports_ = new qg::ExportController(*document_, prompts, texts_, this, colors_, Maker);
-    printing_ = new qg::PrintController(*document_, prompts, this, texts_);
+    history_->setRecentMenu(menu("File1"), command(qg::CommandSet::kRecentFiles));
+    // Until the first tab is shown they look at a document of their own.
+    auto* none = new qg::Document(this);
+    exports_ = new qg::ExportController(*none, prompts, texts_, this, colors_, Maker);
+    printing_ = new qg::PrintController(*none, prompts, this, texts_);
     languages_ = new qg::LanguageController(texts_, folders_, *menu("Language1"), prompts, this);
-    searches_ = new qg::SearchController(*document_, prompts, texts_, *shell_, folders_,
+    searches_ = new qg::SearchController(*none, prompts, texts_, *shell_, folders_,
                                          *menu("PopupMenu1"), this);
     searches_->setEnginesCaption(command("SearchEngines1")->text());
     updates_ = new qg::UpdateController(prompts, texts_, *shell_, folders_, Maker, this);
     about_ = new qg::AboutController(prompts, texts_, *shell_, Maker, this);
     session_ = new qg::SessionController(prompts, texts_, folders_.recoveryDir(), this);
-    documents_->fileOnDisk = [this] {
-        const qg::DiskWatcher* watcher = session_->watcherOf(*document_);
-        const auto state = watcher ? watcher->state() : qg::DiskWatcher::State::AsRead;
-        return state == qg::DiskWatcher::State::AsRead    ? 0
-               : state == qg::DiskWatcher::State::Changed ? 1
-                                                          : 2;
-    };
 }
 
 bool TForm1::guarded(const std::function<void()>& handler) {
@@ -103,29 +104,32 @@ bool TForm1::guarded(const std::function<void()>& handler) {
 
 void TForm1::connectControllers() {
     connect(languages_, &qg::LanguageController::textsApplied, this, &TForm1::applyTexts);
-    connect(documents_, &qg::DocumentController::contentReplaced, this, &TForm1::Resized);
-    connect(documents_, &qg::DocumentController::contentReplaced, this,
-            [this] { headings_->fileRead(); });
     connect(updates_, &qg::UpdateController::titleReleased, this, &TForm1::updateTitle);
-    // A file changed by another program is read again where the view stands.
+    // A file changed by another program is read again where its view stands.
     connect(session_, &qg::SessionController::changedOnDisk, this,
             [this](qg::Document* doc, bool gone) {
-                if (doc != document_) return;
-                const int top = StringGrid1->verticalScrollBar()->value();
-                const int left = StringGrid1->horizontalScrollBar()->value();
-                guarded([&] { documents_->fileChangedOnDisk(gone); });
-                StringGrid1->verticalScrollBar()->setValue(top);
-                StringGrid1->horizontalScrollBar()->setValue(left);
+                for (int i = 0; i < tabs_->count(); ++i) {
+                    const DocumentTabs::Tab tab = tabs_->tab(i);
+                    if (&tab.view->document() != doc) continue;
+                    tab.view->keepingScroll(
+                        [&] { guarded([&] { tab.documents->fileChangedOnDisk(gone); }); });
+                }
             });
-    connect(documents_, &qg::DocumentController::note, this,
-            [this](const QString& text) { setPanelText(StatusNote, text); });
+    connect(tabs_, &QTabWidget::currentChanged, this, &TForm1::showTab);
+    // A recent file opens in a tab of its own, or is shown where it is open already.
+    connect(history_, &qg::FileHistory::chosen, this,
+            [this](const QString& path) { openInNewTab(path, true); });
+    connect(tabs_, &DocumentTabs::closeWanted, this, [this](int index) { closeTab(index); });
     // The Edit menu follows the history of the document shown.
     connect(undoGroup_, &QUndoGroup::canUndoChanged, command("Undo1"), &QAction::setEnabled);
     connect(undoGroup_, &QUndoGroup::canRedoChanged, command("Redo1"), &QAction::setEnabled);
 }
 
 void TForm1::showView(qg::DocumentView& view) {
+    for (const QMetaObject::Connection& link : std::as_const(viewLinks_)) disconnect(link);
+    viewLinks_.clear();
     view_ = &view;
+    documents_ = tabs_->tab(tabs_->indexOf(&view)).documents;
     document_ = &view.document();
     StringGrid1 = &view.gridView();
     FilterBar1 = &view.filterBar();
@@ -137,38 +141,65 @@ void TForm1::showView(qg::DocumentView& view) {
     reshapes_ = &view.reshapes();
     StatusSummary->follow(view.summaries());
     ProfilePanel1->follow(view.profiles());
-    documents_->setDocument(*document_);
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);
     searches_->setDocument(*document_);
-    session_->keep(*document_);
-    if (!undoGroup_) undoGroup_ = new QUndoGroup(this);
     if (!undoGroup_->stacks().contains(&document_->history()))
         undoGroup_->addStack(&document_->history());
     undoGroup_->setActiveStack(&document_->history());
     connectView();
+    // The window's parts show this document now.
+    const bool busy = document_->jobs().busy();
+    commands_->holdWhileBusy(busy);
+    if (busy && documents_->loading()) command("Open1")->setEnabled(true);
+    command("Label1")->setChecked(document_->headingMark());
+    command("Exportshown1")->setEnabled(document_->filtered());
+    setStatusDocument();
+    updateStatusPosition();
+    updateTitle();
+    setPanelText(StatusNote, QString());
+    StatusSearch->setText(finds_->searchStatus());
+    const QString rows = finds_->rowsStatus();
+    setPanelText(StatusRows, rows);
+    StatusRows->setVisible(!rows.isEmpty());
+    HeadingOffer1->setVisible(headings_->offered());
+    // The keyboard goes to the grid shown (once the window is active, when it is not yet).
+    StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 // The status bar, the heading mark and the filter's commands follow the document shown.
 void TForm1::connectView() {
     qg::Document& doc = *document_;
+    QList<QMetaObject::Connection>& links = viewLinks_;
     QMenu* cellMenu = menu("CellMenu1");
-    connect(StringGrid1, &qg::GridView::contextMenuWanted, cellMenu,
-            [cellMenu](const QPoint& pos) { cellMenu->popup(pos); });
-    connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
-    connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
-    connect(&doc, &qg::Document::headingMarkChanged, command("Label1"), &QAction::setChecked);
-    connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
-    connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
-    connect(&doc, &qg::Document::pathChanged, this, &TForm1::updateTitle);
-    connect(&doc, &qg::Document::modifiedChanged, this, &TForm1::updateTitle);
-    connect(finds_, &qg::FindController::searchStatusChanged, StatusSearch, &QLabel::setText);
-    connect(finds_, &qg::FindController::rowsStatusChanged, StatusRows, [this](const QString& t) {
-        setPanelText(StatusRows, t);
-        StatusRows->setVisible(!t.isEmpty());
-    });
-    connect(finds_, &qg::FindController::filterActiveChanged, command("Exportshown1"),
-            &QAction::setEnabled);
+    links << connect(StringGrid1, &qg::GridView::contextMenuWanted, cellMenu,
+                     [cellMenu](const QPoint& pos) { cellMenu->popup(pos); });
+    links << connect(&doc, &qg::Document::pathChanged, this, &TForm1::setStatusDocument);
+    links << connect(&doc, &qg::Document::separatorChanged, this, &TForm1::setStatusDocument);
+    links << connect(&doc, &qg::Document::headingMarkChanged, command("Label1"),
+                     &QAction::setChecked);
+    links << connect(&doc.grid(), &qg::Grid::currentChanged, this, &TForm1::updateStatusPosition);
+    links << connect(&doc.grid(), &qg::Grid::structureChanged, this, &TForm1::updateStatusPosition);
+    links << connect(&doc, &qg::Document::pathChanged, this, &TForm1::updateTitle);
+    links << connect(&doc, &qg::Document::modifiedChanged, this, &TForm1::updateTitle);
+    links << connect(finds_, &qg::FindController::searchStatusChanged, StatusSearch,
+                     &QLabel::setText);
+    links << connect(finds_, &qg::FindController::rowsStatusChanged, StatusRows,
+                     [this](const QString& t) {
+                         setPanelText(StatusRows, t);
+                         StatusRows->setVisible(!t.isEmpty());
+                     });
+    links << connect(finds_, &qg::FindController::filterActiveChanged, command("Exportshown1"),
+                     &QAction::setEnabled);
+    // Notes of the commands, about the place they changed: a move elsewhere ends them.
+    const auto note = [this](const QString& text) { setPanelText(StatusNote, text); };
+    links << connect(edits_, &qg::EditController::noteChanged, StatusNote, note);
+    links << connect(reshapes_, &qg::ReshapeController::noteChanged, StatusNote, note);
+    links << connect(documents_, &qg::DocumentController::note, StatusNote, note);
+    links << connect(&doc.grid(), &qg::Grid::clicked, StatusNote,
+                     [this] { setPanelText(StatusNote, QString()); });
+    links << connect(headings_, &qg::HeadingController::offerChanged, HeadingOffer1,
+                     &QWidget::setVisible);
 }
 
 void TForm1::setPanelText(QLabel* panel, const QString& text) {
@@ -310,7 +341,8 @@ void TForm1::Resized() {
     look_->fitColumns();
 }
 void TForm1::Autoresize1Click() {
-    look_->applyAutoResize(command("Autoresize1")->isChecked());
+    for (qg::DocumentView* view : views())
+        view->look().applyAutoResize(command("Autoresize1")->isChecked());
 }
 void TForm1::Label1Click() {
     command("Label1")->setChecked(edits_->setHeadingMark(command("Label1")->isChecked()));
@@ -361,7 +393,8 @@ void TForm1::aotopClick() {
     applyAlwaysOnTop(command("aotop")->isChecked());
 }
 void TForm1::RowNumbers1Click() {
-    look_->setRowNumbers(command("RowNumbers1")->isChecked());
+    for (qg::DocumentView* view : views())
+        view->look().setRowNumbers(command("RowNumbers1")->isChecked());
 }
 void TForm1::saveexitClick() { /* the check mark turns over by itself */
 }

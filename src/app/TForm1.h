@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/DocumentTabs.h"
 
 #include "core/Colors.h"
 #include "core/Maker.h"
@@ -31,6 +32,7 @@ class Document;
 class DocumentController;
 class DocumentView;
 class EditController;
+class FileHistory;
 class SortController;
 class ReshapeController;
 class FilterBar;
@@ -90,10 +92,26 @@ class TForm1 : public QMainWindow {
     qg::UpdateController& updates() { return *updates_; }
     qg::AboutController& about() { return *about_; }
     qg::SessionController& session() { return *session_; }
+    DocumentTabs& tabs() { return *tabs_; }
+    qg::FileHistory& fileHistory() { return *history_; }
     qg::UiTexts& texts() { return texts_; }
     qg::MakerAddresses& maker() { return Maker; }
     // File, Exit has ended the message loop.
     bool exitRequested() const { return exiting_; }
+
+    // Tabs (TabCommands.cpp). A new tab with an empty document, shown.
+    void newTab();
+    // Opens a file (path empty: chosen in the Open dialog) in a tab of its own; the current tab
+    // takes it when it holds an untouched new document. A file already open is shown instead.
+    // A recent file that is gone leaves the list.
+    void openInNewTab(const QString& path = QString(), bool recent = false);
+    // Closes a tab after the question about unsaved changes; false when the user kept it. The
+    // last tab gives way to an empty new document.
+    bool closeTab(int index);
+    void showTab(int index);
+    // Files dropped on the window: one replaces the current document, as Open does; several
+    // open in tabs. Files that hold no delimited text are named in one warning.
+    void dropFiles(const QStringList& paths);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -185,8 +203,8 @@ class TForm1 : public QMainWindow {
     // The status bar, Edit menu and notes follow the view's document and controllers.
     void connectView();
     // While a long command runs: its panel in the status bar, and no command that would change
-    // the document (or start another long one).
-    void followJobs();
+    // the document shown (or start another long one on it).
+    void followJobs(qg::DocumentView& view);
     // Puts the texts of the language in use into every caption and hint (WindowTexts.cpp).
     void applyTexts();
     void setStatusDocument();
@@ -207,6 +225,19 @@ class TForm1 : public QMainWindow {
     bool FormClose();
     // At a start without files: the changes a crashed run left behind.
     void offerRecovery();
+    // At a start without files: the tabs open when the window last closed, unless switched off.
+    void restoreSession();
+    void writeSession();
+    // Several files named on the command line, each an existing file: each opens in a tab.
+    bool openArgumentsInTabs();
+    // A new document's view with its file controller, wired to the window.
+    DocumentTabs::Tab makeTab();
+    // Closing the window: one question about every modified document. False: the user cancelled.
+    bool askAboutAllModified();
+    // Every document's view, in tab order.
+    QList<qg::DocumentView*> views() const;
+    // A new view looks like the others: row numbers, autoresize, font and heading row.
+    void lookLikeTheOthers(qg::DocumentView& view);
     // Runs a handler inside the error guard: an error abandons the handler and is shown in the
     // application's error box.
     bool guarded(const std::function<void()>& handler);
@@ -224,8 +255,16 @@ class TForm1 : public QMainWindow {
     qg::MakerAddresses Maker;
     qg::GridColors colors_;
 
+    // The open documents, one tab each, and what the window remembers of files.
+    DocumentTabs* tabs_ = nullptr;
+    qg::FileHistory* history_ = nullptr;
     // The view shown, and its parts: the document, its grid's look and its controllers.
     qg::DocumentView* view_ = nullptr;
+    // The window's links to the view shown, cut when another is shown.
+    QList<QMetaObject::Connection> viewLinks_;
+    // The heading row switch of the settings, for documents opened later.
+    bool headingDefault_ = false;
+    QString gridFont_;
     qg::Document* document_ = nullptr;
     qg::GridLook* look_ = nullptr;
     qg::EditController* edits_ = nullptr;
@@ -233,8 +272,9 @@ class TForm1 : public QMainWindow {
     qg::HeadingController* headings_ = nullptr;
     qg::SortController* sorts_ = nullptr;
     qg::FindController* finds_ = nullptr;
-    // Controllers of the window, pointed at the document shown.
+    // The file controller of the document shown (each document has its own).
     qg::DocumentController* documents_ = nullptr;
+    // Controllers of the window, pointed at the document shown.
     qg::ExportController* exports_ = nullptr;
     qg::PrintController* printing_ = nullptr;
     qg::LanguageController* languages_ = nullptr;

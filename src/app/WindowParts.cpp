@@ -16,6 +16,7 @@
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
 #include "csv/JobRunner.h"
+#include "grid/DocumentView.h"
 #include "grid/EditController.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
@@ -121,13 +122,6 @@ void TForm1::buildNotes() {
     StatusNote = new QLabel(StatusBar1);
     StatusNote->setObjectName(QStringLiteral("StatusNote"));
     StatusBar1->addWidget(StatusNote);
-    connect(edits_, &qg::EditController::noteChanged, StatusNote,
-            [this](const QString& text) { setPanelText(StatusNote, text); });
-    connect(reshapes_, &qg::ReshapeController::noteChanged, StatusNote,
-            [this](const QString& text) { setPanelText(StatusNote, text); });
-    // The note is about the place the command changed: a move elsewhere ends it.
-    connect(&document_->grid(), &qg::Grid::clicked, StatusNote,
-            [this] { setPanelText(StatusNote, QString()); });
 
     HeadingOffer1 = new QWidget(StatusBar1);
     HeadingOffer1->setObjectName(QStringLiteral("HeadingOffer1"));
@@ -142,7 +136,6 @@ void TForm1::buildNotes() {
     row->addWidget(UseHeading1);
     StatusBar1->addWidget(HeadingOffer1);
     HeadingOffer1->hide();
-    connect(headings_, &qg::HeadingController::offerChanged, HeadingOffer1, &QWidget::setVisible);
     // One click turns the heading row switch on, as the menu does.
     connect(UseHeading1, &QToolButton::clicked, this, [this] {
         QAction* label = command("Label1");
@@ -150,17 +143,26 @@ void TForm1::buildNotes() {
     });
 }
 
-void TForm1::followJobs() {
-    qg::JobRunner& jobs = document_->jobs();
+void TForm1::followJobs(qg::DocumentView& view) {
+    qg::JobRunner& jobs = view.document().jobs();
     jobs.attach(StatusBar1, this, texts_);
-    connect(&jobs, &qg::JobRunner::busyChanged, this, [this](bool busy) {
-        commands_->holdWhileBusy(busy);
-        // Opening another file stops the one being opened.
-        if (busy && documents_ && documents_->loading()) command("Open1")->setEnabled(true);
-        StringGrid1->setReadOnly(busy);
+    connect(&jobs, &qg::JobRunner::busyChanged, this, [this, &view](bool busy) {
+        view.gridView().setReadOnly(busy);
+        // Work in another tab goes on; the commands follow the document shown.
+        if (&view == view_) {
+            commands_->holdWhileBusy(busy);
+            // Opening another file stops the one being opened.
+            if (busy && documents_ && documents_->loading()) command("Open1")->setEnabled(true);
+        }
         if (!busy && closeAfterJob_) {
-            closeAfterJob_ = false;
-            QTimer::singleShot(0, this, &QWidget::close);
+            const QList<qg::DocumentView*> all = views();
+            const bool idle = std::none_of(all.begin(), all.end(), [](qg::DocumentView* v) {
+                return v->document().jobs().busy();
+            });
+            if (idle) {
+                closeAfterJob_ = false;
+                QTimer::singleShot(0, this, &QWidget::close);
+            }
         }
     });
 }

@@ -7,7 +7,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QTabBar>
 #include "app/TForm1.h"
+
+#include "grid/DocumentView.h"
 #include "grid/FindController.h"
 #include "grid/GridView.h"
 #include "grid/ProfilePanel.h"
@@ -17,7 +20,12 @@
 void TForm1::applyTexts() {
     commands_->applyTexts();
     searches_->setEnginesCaption(command("SearchEngines1")->text());
-    StringGrid1->setAccessibleName(texts_.text("gridname"));
+    for (qg::DocumentView* view : views()) {
+        view->gridView().setAccessibleName(texts_.text("gridname"));
+        view->finds().applyTexts();
+    }
+    tabs_->applyTexts();
+    tabs_->tabBar()->setAccessibleName(texts_.text("tabsname"));
     ToolBar1->setAccessibleName(texts_.text("toolbarname"));
     const char* panelNames[3] = {"positionname", "separatorname", "filename"};
     for (int i = 0; i < 3; ++i) statusPanels[i]->setAccessibleName(texts_.text(panelNames[i]));
@@ -30,5 +38,4 @@ void TForm1::applyTexts() {
     HeadingOfferText->setText(texts_.text("lookslikeheading") + QStringLiteral(" \u2014"));
     UseHeading1->setText(texts_.plain("useheading"));
     UseHeading1->setAccessibleName(texts_.plain("useheading"));
-    finds_->applyTexts();
 }

@@ -12,13 +12,14 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: quillgrid [--] [FILE]\n"
+    "Usage: quillgrid [--] [FILE...]\n"
     "       quillgrid --help | --version\n"
     "\n"
     "Opens FILE, a comma- or semicolon-separated text file, in the Quillgrid window; without\n"
-    "FILE the window starts with an empty grid, and a FILE that does not exist is ignored.\n"
-    "All arguments together name one file, joined with single blanks. After \"--\" the\n"
-    "arguments are taken as the file name even when they start with \"-\".\n"
+    "FILE the window starts with the files open when it last closed (or an empty grid), and a\n"
+    "FILE that does not exist is ignored. Several arguments that each name a file open each in\n"
+    "a tab; otherwise all arguments together name one file, joined with single blanks. After\n"
+    "\"--\" the arguments are taken as file names even when they start with \"-\".\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"

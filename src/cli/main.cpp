@@ -52,8 +52,10 @@ QString usage() {
                "--format.\n"
                "An existing OUTPUT is replaced; nothing is written when the conversion fails.\n"
                "\n"
-               "  --separator SEP       the separator of INPUT: \",\", \";\", tab or \"|\"; auto "
-               "(the default)\n"
+               "  --separator SEP       the separator of INPUT: \",\", \";\", tab, \"|\" or "
+               "another "
+               "single\n"
+               "                        punctuation character; auto (the default)\n"
                "                        takes the one that splits the first lines into the same "
                "number\n"
                "                        of fields (tab first for a .tsv or .tab INPUT), else "
@@ -171,11 +173,11 @@ bool parseArguments(const QStringList& args, Options& options) {
                 options.separator = QChar();
             else if (v == QLatin1String("tab") || v == QLatin1String("\t"))
                 options.separator = QLatin1Char('\t');
-            else if (v == QLatin1String(",") || v == QLatin1String(";") || v == QLatin1String("|"))
+            else if (v.size() == 1 && qg::separatorAllowed(v.at(0)))
                 options.separator = v.at(0);
             else
                 throw qg::Error(QStringLiteral("unknown separator \"%1\": use auto, \",\", \";\", "
-                                               "tab or \"|\"")
+                                               "tab, \"|\" or another single punctuation character")
                                     .arg(v));
         } else if (a == QLatin1String("--sheet") || a.startsWith(QLatin1String("--sheet="))) {
             options.sheet = value(QStringLiteral("--sheet"));

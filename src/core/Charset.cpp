@@ -11,8 +11,9 @@ namespace {
 
 // A converter's decoder or encoder for the charset; the recognised encodings use Qt's own.
 template <typename Coder>
-Coder coderFor(const Charset& charset) {
-    if (!charset.isBuiltin()) return Coder(charset.converterName().constData());
+Coder coderFor(const Charset& charset,
+               QStringConverter::Flags flags = QStringConverter::Flag::Default) {
+    if (!charset.isBuiltin()) return Coder(charset.converterName().constData(), flags);
     switch (charset.encoding()) {
         case TextEncoding::Utf16Le:
             return Coder(QStringConverter::Utf16LE);
@@ -98,8 +99,42 @@ std::optional<Charset> Charset::named(const QString& name) {
     return charset;
 }
 
+Charset Charset::converter(QByteArray name) {
+    Charset charset;
+    charset.converter_ = std::move(name);
+    return charset;
+}
+
+bool Charset::byteOrderMark() const {
+    if (!isBuiltin()) return mark_;
+    return encoding_ == TextEncoding::Utf8Bom || isUtf16(encoding_);
+}
+
+Charset Charset::withByteOrderMark(bool mark) const {
+    if (byteOrderMark() == mark) return *this;
+    if (!isBuiltin()) {
+        Charset out = *this;
+        out.mark_ = mark;
+        return out;
+    }
+    switch (encoding_) {
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8Bom:
+            return Charset(mark ? TextEncoding::Utf8Bom : TextEncoding::Utf8);
+        case TextEncoding::Utf16Le:
+            return converter("UTF-16LE");
+        case TextEncoding::Utf16Be:
+            return converter("UTF-16BE");
+        case TextEncoding::Windows1252:
+            break;
+    }
+    return *this;  // no mark in a code page
+}
+
 QString Charset::name() const {
-    if (!isBuiltin()) return QString::fromLatin1(converter_);
+    if (!isBuiltin())
+        return mark_ ? QString::fromLatin1(converter_) + QStringLiteral(" with BOM")
+                     : QString::fromLatin1(converter_);
     switch (encoding_) {
         case TextEncoding::Utf8Bom:
             return QStringLiteral("UTF-8 with BOM");
@@ -138,6 +173,26 @@ QStringList savingCharsetNames() {
     return names;
 }
 
+QStringList commonCharsetNames() {
+    return {QStringLiteral("UTF-8"),        QStringLiteral("UTF-16LE"),
+            QStringLiteral("UTF-16BE"),     QStringLiteral("Windows-1252"),
+            QStringLiteral("ISO-8859-1"),   QStringLiteral("ISO-8859-2"),
+            QStringLiteral("ISO-8859-15"),  QStringLiteral("Windows-1250"),
+            QStringLiteral("Windows-1251"), QStringLiteral("Shift_JIS"),
+            QStringLiteral("GB18030"),      QStringLiteral("Big5"),
+            QStringLiteral("EUC-KR"),       QStringLiteral("KOI8-R"),
+            QStringLiteral("EUC-JP"),       QStringLiteral("GBK"),
+            QStringLiteral("Windows-1253"), QStringLiteral("Windows-1254"),
+            QStringLiteral("Windows-1255"), QStringLiteral("Windows-1256"),
+            QStringLiteral("Windows-1257"), QStringLiteral("Windows-1258"),
+            QStringLiteral("Windows-874"),  QStringLiteral("KOI8-U"),
+            QStringLiteral("ISO-8859-5"),   QStringLiteral("ISO-8859-7"),
+            QStringLiteral("ISO-8859-9"),   QStringLiteral("IBM437"),
+            QStringLiteral("IBM850"),       QStringLiteral("IBM866"),
+            QStringLiteral("macintosh"),    QStringLiteral("UTF-32LE"),
+            QStringLiteral("UTF-32BE"),     QStringLiteral("ISO-2022-JP")};
+}
+
 CharsetEncoder::CharsetEncoder(const Charset& charset) : charset_(charset) {}
 
 bool CharsetEncoder::encode(QStringView text, QByteArray& out) {
@@ -161,7 +216,10 @@ bool CharsetEncoder::encode(QStringView text, QByteArray& out) {
         }
     }
     // Built in place: a moved QStringEncoder loses its converter's error state.
-    if (!encoder_) encoder_.emplace(charset_.converterName().constData());
+    if (!encoder_)
+        encoder_.emplace(charset_.converterName().constData(),
+                         charset_.byteOrderMark() ? QStringConverter::Flag::WriteBom
+                                                  : QStringConverter::Flag::Default);
     out += encoder_->encode(text);
     return !encoder_->hasError();
 }

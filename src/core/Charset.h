@@ -38,20 +38,36 @@ class Charset {
     // True when tab, CR, LF and the printable ASCII characters are one byte each, as in ASCII.
     bool asciiCompatible() const;
 
+    // Whether a file in the charset starts with a byte-order mark: the same charset as a file
+    // had it. UTF-8 and UTF-16 of the recognised ones say it themselves (UTF-16 without one is
+    // the converters' UTF-16, which writes none); a converter's Unicode form (UTF-32, UTF-16)
+    // keeps the flag and writes the mark first.
+    bool byteOrderMark() const;
+    Charset withByteOrderMark(bool mark) const;
+
     bool operator==(const Charset& other) const {
-        return encoding_ == other.encoding_ && converter_ == other.converter_;
+        return encoding_ == other.encoding_ && converter_ == other.converter_ &&
+               mark_ == other.mark_;
     }
     bool operator!=(const Charset& other) const { return !(*this == other); }
 
   private:
+    // A converter's charset by its own name, as it stands.
+    static Charset converter(QByteArray name);
+
     TextEncoding encoding_ = TextEncoding::Utf8;
     QByteArray converter_;
+    bool mark_ = false;  // a converter's charset writes a byte-order mark first
 };
 
 // The encodings Save with Encoding offers, in the order of its list: UTF-8 with and without a
 // byte-order mark, UTF-16 LE and BE, Windows-1250 to 1258, ISO-8859-1 to 16. Only the ones the
 // system's converters know are listed.
 QStringList savingCharsetNames();
+
+// Every encoding the system's converters offer for reading a file, the most common first (see
+// readingCharsetNames in platform/core for the full list); the ones that lead it.
+QStringList commonCharsetNames();
 
 // Text into a charset's bytes, in pieces: the converter keeps its state between them (stateful
 // encodings such as ISO-2022-JP). A piece never ends inside a character.

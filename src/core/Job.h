@@ -26,7 +26,7 @@ class JobControl {
     bool cancelled() const { return state_.load() == Cancelled; }
     // Progress in thousandths, -1 while unknown.
     int permille() const { return permille_.load(); }
-    // Runs on the worker at checkpoint number hookAt, counted from 1 (tests hold the work there).
+    // Runs on the worker at checkpoint number hookAt, counted from 1: work can be held there.
     std::function<void()> firstCheckpoint;
     qint64 hookAt = 1;
     // Checkpoints passed so far (worker only).

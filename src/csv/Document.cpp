@@ -31,8 +31,8 @@ class Document::StepCommand : public QUndoCommand {
     bool freshBefore_ = false;
 };
 
-// New: besides the cells it takes the file (path, encoding and line breaks) and the heading mark
-// away, and undo gives them back.
+// New: besides the cells it takes the file (path, encoding, read choice and line breaks) and the
+// heading mark away, and undo gives them back.
 class Document::NewCommand : public QUndoCommand {
   public:
     explicit NewCommand(Document& doc)
@@ -40,7 +40,8 @@ class Document::NewCommand : public QUndoCommand {
           step_(newDocumentStep(doc.grid_)),
           path_(doc.path_),
           sourcePath_(doc.sourcePath_),
-          encoding_(doc.encoding_),
+          charset_(doc.charset()),
+          readChoice_(doc.readChoice_),
           lineBreaks_(doc.lineBreaks_),
           headingMark_(doc.headingMark_) {}
     void redo() override {
@@ -48,6 +49,7 @@ class Document::NewCommand : public QUndoCommand {
         doc_.setPath(QString());
         doc_.setSourcePath(QString());
         doc_.setEncoding(TextEncoding::Utf8);
+        doc_.setReadChoice(ReadChoice());
         doc_.setLineBreaks(LineBreaks());
         step_->redo(doc_.grid_);
         doc_.setHeadingMark(false);
@@ -57,7 +59,8 @@ class Document::NewCommand : public QUndoCommand {
         step_->undo(doc_.grid_);
         doc_.setPath(path_);
         doc_.setSourcePath(sourcePath_);
-        doc_.setEncoding(encoding_);
+        doc_.setCharset(charset_);
+        doc_.setReadChoice(readChoice_);
         doc_.setLineBreaks(lineBreaks_);
         doc_.setHeadingMark(headingMark_);
         doc_.setFresh(freshBefore_);
@@ -68,7 +71,8 @@ class Document::NewCommand : public QUndoCommand {
     std::unique_ptr<GridStep> step_;
     QString path_;
     QString sourcePath_;
-    TextEncoding encoding_;
+    Charset charset_;
+    ReadChoice readChoice_;
     LineBreaks lineBreaks_;
     bool headingMark_;
     bool freshBefore_ = false;

@@ -10,6 +10,7 @@
 #include "core/Charset.h"
 #include "core/Grid.h"
 #include "core/TextCodec.h"
+#include "core/csv/CsvFile.h"
 #include "core/csv/LineBreaks.h"
 #include "csv/RowFilter.h"
 
@@ -58,6 +59,9 @@ class Document : public QObject {
         named_.reset();
         if (!charset.isBuiltin()) named_ = charset;
     }
+    // What the user chose the file to be read with; reading it again keeps it.
+    const ReadChoice& readChoice() const { return readChoice_; }
+    void setReadChoice(const ReadChoice& choice) { readChoice_ = choice; }
     // How the file's lines ended; saving writes them the same way.
     LineBreaks lineBreaks() const { return lineBreaks_; }
     void setLineBreaks(const LineBreaks& breaks) { lineBreaks_ = breaks; }
@@ -110,6 +114,7 @@ class Document : public QObject {
     TextEncoding encoding_ = TextEncoding::Utf8;
     std::optional<Charset> named_;
     LineBreaks lineBreaks_;
+    ReadChoice readChoice_;
     bool headingMark_ = false;
     RowFilter* rowFilter_;
     QUndoStack* history_;

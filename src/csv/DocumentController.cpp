@@ -28,10 +28,13 @@
 #include "core/csv/CsvWriter.h"
 #include "core/sheet/SpreadsheetFile.h"
 #include "csv/Document.h"
+#include "csv/FileHistory.h"
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SaveTarget.h"
+#include "platform/core/ReadingCharsets.h"
 
 namespace qg {
 
@@ -110,23 +113,30 @@ bool askAbout(Prompts& prompts, QWidget* owner, const UiTexts& texts, const char
 
 }  // namespace
 
-DocumentController::DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts,
-                                       QWidget* owner)
-    : QObject(owner), doc_(&doc), prompts_(prompts), texts_(texts), owner_(owner) {}
+DocumentController::DocumentController(Document& doc, FileHistory& history, Prompts& prompts,
+                                       const UiTexts& texts, QWidget* owner, QObject* parent)
+    : QObject(parent ? parent : owner),
+      doc_(&doc),
+      prompts_(prompts),
+      texts_(texts),
+      owner_(owner),
+      history_(history) {}
 
-void DocumentController::readFileIntoGrid(const QString& path, QChar separator) {
+void DocumentController::readFileIntoGrid(const QString& path, const ReadChoice& choice) {
+    // A file open in another document is shown there rather than read twice.
+    if (shownElsewhere && shownElsewhere(QFileInfo(path).absoluteFilePath())) return;
     // Another file while one is being opened: that open stops, and this one follows once it
     // has given the document back.
     if (loading_) {
-        pending_ = PendingOpen{path, separator};
+        pending_ = PendingOpen{path, choice};
         doc_->jobs().cancel();
         return;
     }
-    std::optional<PendingOpen> next = PendingOpen{path, separator};
+    std::optional<PendingOpen> next = PendingOpen{path, choice};
     while (next) {
         pending_.reset();
         try {
-            readOneFile(next->path, next->separator);
+            readOneFile(next->path, next->choice);
         } catch (...) {
             // The open that was given up for another one has nothing left to say.
             if (!pending_) throw;
@@ -135,7 +145,7 @@ void DocumentController::readFileIntoGrid(const QString& path, QChar separator) 
     }
 }
 
-void DocumentController::readOneFile(const QString& path, QChar separator) {
+void DocumentController::readOneFile(const QString& path, const ReadChoice& choice) {
     if (const SheetFormat format = spreadsheetFormatOfFile(path); format != SheetFormat::None) {
         readSpreadsheetFile(path, format);
         return;
@@ -146,7 +156,8 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
     // Everything is read before anything changes, so a failed or cancelled read leaves the
     // document as it was.
     OpenCsvOptions options;
-    options.separator = separator;
+    options.separator = choice.separator;
+    options.charset = choice.charset;
     options.firstColumnWidth = doc_->grid().colWidth(0);
     OpenedCsv opened;
     if (QFileInfo(path).size() < progressiveBytes)
@@ -155,10 +166,11 @@ void DocumentController::readOneFile(const QString& path, QChar separator) {
         return;
     doc_->setPath(QFileInfo(path).absoluteFilePath());
     takeOpened(opened);
+    doc_->setReadChoice(choice);
     binaryFile_ = binary ? doc_->path() : QString();
     // A file read in starts a new history.
     doc_->startHistory();
-    noteRecent(doc_->path());
+    history_.noteRecent(doc_->path());
 }
 
 void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat format) {
@@ -196,14 +208,15 @@ void DocumentController::readSpreadsheetFile(const QString& path, SheetFormat fo
     doc_->setPath(QString());
     doc_->setSourcePath(QFileInfo(path).absoluteFilePath());
     takeOpened(opened);
+    doc_->setReadChoice(ReadChoice());
     binaryFile_.clear();
     doc_->startHistory();
-    noteRecent(doc_->sourcePath());
+    history_.noteRecent(doc_->sourcePath());
 }
 
 void DocumentController::takeOpened(OpenedCsv& opened) {
     doc_->setSeparator(opened.separator);
-    doc_->setEncoding(opened.encoding);
+    doc_->setCharset(opened.charset);
     doc_->setLineBreaks(opened.lineBreaks);
     Grid& grid = doc_->grid();
     if (opened.parsed) {
@@ -288,9 +301,11 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
         return text;
     };
 
-    // The first screenful at once, from the head of the file.
-    CsvPreview preview =
-        previewCsvFile(path, previewBytes, options.separator, options.firstColumnWidth);
+    // The first screenful at once, from the head of the file (recognising its encoding: with
+    // one chosen, the rows wait for the reader).
+    CsvPreview preview;
+    if (!options.charset)
+        preview = previewCsvFile(path, previewBytes, options.separator, options.firstColumnWidth);
     if (preview.parsed) {
         const bool utf8 = preview.encoding != TextEncoding::Windows1252;
         show(std::move(preview.parsed->cells), std::move(preview.parsed->widths),
@@ -308,7 +323,7 @@ bool DocumentController::readProgressively(const QString& path, OpenCsvOptions o
     poll.setInterval(100);
     connect(&poll, &QTimer::timeout, this, takeRows);
 
-    const std::function<void(int)> step = atLoadStep;
+    const std::function<void(int)> step = probe::findLoadSteps(*this);
     QSemaphore stepDone;
     using Clock = std::chrono::steady_clock;
     Clock::time_point nextHandover = Clock::now();
@@ -416,11 +431,12 @@ void DocumentController::newDocument() {
 
 void DocumentController::open() {
     if (!askSaveChanges()) return;
-    const auto choice =
-        prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters), lastOpenFilter);
+    const auto choice = prompts_.openFile(owner_, QString(), csvFilterSpec(texts_, kOpenFilters),
+                                          history_.lastOpenFilter);
     if (!choice.accepted) return;
-    readFileIntoGrid(choice.path, chosenFilter(kOpenFilters, choice.filterIndex).separator);
-    lastOpenFilter = choice.filterIndex;
+    readFileIntoGrid(choice.path,
+                     ReadChoice{chosenFilter(kOpenFilters, choice.filterIndex).separator, {}});
+    history_.lastOpenFilter = choice.filterIndex;
 }
 
 void DocumentController::save() {
@@ -436,7 +452,7 @@ void DocumentController::save() {
         return;
     if (!mayReplaceBinary(doc_->path()) || !saveTo(doc_->path())) return;
     doc_->markSaved();
-    noteRecent(doc_->path());
+    history_.noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
     if (doc_->path() == binaryFile_) binaryFile_.clear();
 }
@@ -496,12 +512,12 @@ bool DocumentController::saveAsChosen() {
         startName = source.dir().filePath(source.completeBaseName() + QStringLiteral(".csv"));
     }
     const auto choice = prompts_.saveFile(owner_, QString(), csvFilterSpec(texts_, kSaveFilters),
-                                          saveFilterFor(*doc_, lastSaveFilter), startName);
+                                          saveFilterFor(*doc_, history_.lastSaveFilter), startName);
     if (!choice.accepted) return false;
     const QChar separator = chosenFilter(kSaveFilters, choice.filterIndex).separator;
     const QChar oldSeparator = doc_->separator();
     doc_->setSeparator(separator);
-    lastSaveFilter = choice.filterIndex;
+    history_.lastSaveFilter = choice.filterIndex;
     const auto target =
         resolveSaveTarget(prompts_, owner_, texts_, choice.path,
                           saveExtension(choice.path, separator), texts_.plain("saveas"));
@@ -520,28 +536,89 @@ bool DocumentController::saveAsChosen() {
         return false;
     }
     doc_->setPath(QFileInfo(*target).absoluteFilePath());
+    // The file holds the separator and encoding it was written in: what was chosen for reading
+    // it follows them.
+    ReadChoice readAs = doc_->readChoice();
+    if (!readAs.separator.isNull()) readAs.separator = doc_->separator();
+    if (readAs.charset || !doc_->charset().isBuiltin()) readAs.charset = doc_->charset();
+    doc_->setReadChoice(readAs);
     doc_->markSaved();
-    noteRecent(doc_->path());
+    history_.noteRecent(doc_->path());
     // Once written the file holds text: later saves go as any other.
     if (doc_->path() == binaryFile_) binaryFile_.clear();
     return true;
 }
 
-void DocumentController::openDroppedFiles(const QStringList& paths) {
-    if (paths.isEmpty()) return;
-    if (paths.size() >= 2) {
-        prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("onlyone"),
-                         Prompts::Icon::Warning);
-        return;
+bool DocumentController::mayReopen(const QString& title) {
+    if (doc_->path().isEmpty()) {
+        prompts_.message(owner_, title, texts_.text("reopennofile"), Prompts::Icon::Information);
+        return false;
     }
-    const QString& path = paths.first();
+    return askSaveChanges();
+}
+
+void DocumentController::reopenWithEncoding() {
+    const QString title = texts_.plain("reopenencoding");
+    if (!mayReopen(title)) return;
+    const QStringList names = readingCharsetNames();
+    // The document's own encoding is preselected, whether or not its file has a mark.
+    const QString current = doc_->charset().withByteOrderMark(false).name();
+    int at = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const std::optional<Charset> charset = Charset::named(names.at(i));
+        if (charset && charset->withByteOrderMark(false).name() == current) {
+            at = i;
+            break;
+        }
+    }
+    const std::optional<int> chosen =
+        prompts_.chooseItem(owner_, title, texts_.text("chooseencoding"), names, at);
+    if (!chosen) return;
+    ReadChoice choice = doc_->readChoice();
+    choice.charset = Charset::named(names.at(*chosen));
+    if (!choice.charset) return;
+    readFileIntoGrid(doc_->path(), choice);
+}
+
+void DocumentController::reopenWithSeparator() {
+    const QString title = texts_.plain("reopenseparator");
+    if (!mayReopen(title)) return;
+    const QChar listed[] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t'),
+                            QLatin1Char('|')};
+    const QStringList items{texts_.text("sepcomma"), texts_.text("sepsemicolon"),
+                            texts_.text("septab"), texts_.text("seppipe"), texts_.text("sepother")};
+    const auto own = std::find(std::begin(listed), std::end(listed), doc_->separator());
+    const std::optional<int> chosen =
+        prompts_.chooseItem(owner_, title, texts_.text("chooseseparator"), items,
+                            static_cast<int>(own - std::begin(listed)));
+    if (!chosen) return;
+    QChar separator;
+    if (*chosen < static_cast<int>(std::size(listed))) {
+        separator = listed[*chosen];
+    } else {
+        // Cancel gives the preset back: an empty one reads nothing.
+        const QString typed =
+            prompts_.inputBox(owner_, title, texts_.text("sepcharacter"), QString());
+        if (typed.isEmpty()) return;
+        if (typed.size() != 1 || !separatorAllowed(typed.at(0))) {
+            prompts_.message(owner_, title, texts_.text("sepbad"), Prompts::Icon::Warning);
+            return;
+        }
+        separator = typed.at(0);
+    }
+    ReadChoice choice = doc_->readChoice();
+    choice.separator = separator;
+    readFileIntoGrid(doc_->path(), choice);
+}
+
+void DocumentController::openDroppedFile(const QString& path) {
     if (!droppedFileIsDelimited(path)) {
         prompts_.message(owner_, texts_.text("alert_txt"), texts_.text("notcsv"),
                          Prompts::Icon::Warning);
         return;
     }
     if (!askSaveChanges()) return;
-    readFileIntoGrid(path, QChar());
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::openCommandLineFile(const QString& name) {
@@ -557,12 +634,12 @@ void DocumentController::openCommandLineFile(const QString& name) {
             this,
             [this, name] {
                 if (doc_->jobs().busy()) return;
-                runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, QChar()); });
+                runGuarded(prompts_, owner_, [&] { readFileIntoGrid(name, ReadChoice()); });
             },
             Qt::QueuedConnection);
         return;
     }
-    readFileIntoGrid(name, QChar());
+    readFileIntoGrid(name, ReadChoice());
 }
 
 bool DocumentController::askSaveChanges() {
@@ -584,78 +661,37 @@ bool DocumentController::askSaveChanges() {
     }
 }
 
-void DocumentController::setRecentFiles(const QStringList& paths) {
-    QStringList list;
-    for (const QString& path : paths) {
-        // Hand-edited lines: blanks and repeats are passed over.
-        if (path.isEmpty() || list.contains(path)) continue;
-        list << path;
-        if (list.size() == MaxRecentFiles) break;
-    }
-    recentFiles_ = list;
-    rebuildRecentMenu();
-}
-
-void DocumentController::noteRecent(const QString& path) {
-    if (path.isEmpty()) return;
-    QStringList list = recentFiles_;
-    list.removeAll(path);
-    list.prepend(path);
-    setRecentFiles(list);
-}
-
-void DocumentController::setRecentMenu(QMenu* menu, QAction* marker) {
-    recentMenu_ = menu;
-    recentMarker_ = marker;
-    rebuildRecentMenu();
-}
-
-void DocumentController::rebuildRecentMenu() {
-    if (!recentMenu_ || !recentMarker_) return;
-    // An entry may be the one being triggered: it goes once its signal is done.
-    for (QAction* entry : recentEntries_) {
-        recentMenu_->removeAction(entry);
-        entry->setObjectName(QString());
-        entry->deleteLater();
-    }
-    recentEntries_.clear();
-    const QList<QAction*> actions = recentMenu_->actions();
-    const int at = static_cast<int>(actions.indexOf(recentMarker_));
-    QAction* before = at >= 0 && at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
-    for (int i = 0; i < recentFiles_.size(); ++i) {
-        const QString path = recentFiles_.at(i);
-        // "&1" to "&8" are the entries' accelerators; an "&" of the path itself is doubled.
-        QString caption = QDir::toNativeSeparators(path);
-        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), recentMenu_);
-        entry->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
-        entry->setData(path);
-        connect(entry, &QAction::triggered, this,
-                [this, path] { runGuarded(prompts_, owner_, [&] { openRecent(path); }); });
-        recentMenu_->insertAction(before, entry);
-        recentEntries_ << entry;
-    }
-    recentMarker_->setVisible(!recentFiles_.isEmpty());
+void DocumentController::openPath(const QString& path) {
+    if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::openRecent(const QString& path) {
     if ((doc_->jobs().busy() && !loading_) || !askSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         // Gone: it leaves the list, and the reader reports it as Open would.
-        QStringList list = recentFiles_;
-        list.removeAll(path);
-        setRecentFiles(list);
+        history_.forget(path);
     }
-    readFileIntoGrid(path, QChar());
+    readFileIntoGrid(path, ReadChoice());
 }
 
 void DocumentController::fileChangedOnDisk(bool gone) {
     if (gone || doc_->path().isEmpty() || doc_->jobs().busy()) return;
     const QString path = doc_->path();
-    if (doc_->isModified() && !askAbout(prompts_, owner_, texts_, "diskchangedask", path)) return;
+    if (doc_->isModified()) {
+        const QString question =
+            texts_.text("diskchangedask").replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+        if (prompts_.question(owner_, QStringLiteral("Quillgrid"), question, Prompts::Icon::Warning,
+                              texts_.text("diskreload"),
+                              texts_.text("diskkeep")) != Prompts::Answer::Yes)
+            return;
+    }
     Grid& grid = doc_->grid();
     const int col = grid.col(), row = grid.row();
-    readFileIntoGrid(path, doc_->separator());
+    // Read as before: the separator it has, the encoding chosen for it.
+    ReadChoice choice = doc_->readChoice();
+    choice.separator = doc_->separator();
+    readFileIntoGrid(path, choice);
     if (doc_->path() != path) return;
     grid.select(CellRange{col, row, col, row}, col, row);
     emit note(

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/csv/CsvFile.h"
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -18,6 +20,7 @@ enum class SheetFormat;
 struct OpenCsvOptions;
 struct OpenedCsv;
 class Document;
+class FileHistory;
 class Prompts;
 class UiTexts;
 
@@ -26,9 +29,10 @@ class UiTexts;
 class DocumentController : public QObject {
     Q_OBJECT
   public:
-    DocumentController(Document& doc, Prompts& prompts, const UiTexts& texts, QWidget* owner);
-    // Points the controller at another open document.
-    void setDocument(Document& doc) { doc_ = &doc; }
+    // owner is the window its dialogs belong to; parent (default: owner) ends the controller.
+    DocumentController(Document& doc, FileHistory& history, Prompts& prompts, const UiTexts& texts,
+                       QWidget* owner, QObject* parent = nullptr);
+    Document& document() const { return *doc_; }
 
     void newDocument();
     void open();
@@ -38,8 +42,19 @@ class DocumentController : public QObject {
     // UTF-16, Windows and ISO code pages). A cell holding a character the encoding cannot hold
     // is named in a message, before any dialog for the file, and nothing is written.
     void saveWithEncoding();
-    void openDroppedFiles(const QStringList& paths);
+    // Reads the document's file again in an encoding chosen from every one the system's
+    // converters offer (unsaved changes are offered to be saved first); Save then writes that
+    // encoding, each row the user did not change as its own bytes.
+    void reopenWithEncoding();
+    // Reads the document's file again with a separator chosen from comma, semicolon, tab, pipe
+    // or one character typed in; its encoding stays as it was read. Save keeps the separator.
+    void reopenWithSeparator();
+    // A file dropped on the window: read when it holds delimited text, after the question about
+    // unsaved changes.
+    void openDroppedFile(const QString& path);
     void openCommandLineFile(const QString& name);
+    // Reads the file at path into the document, after the question about unsaved changes.
+    void openPath(const QString& path);
     // Before a command discards the document: offers to save unsaved changes. False when the
     // user cancels (or saving did not happen): the command must leave everything as it is.
     bool askSaveChanges();
@@ -47,13 +62,6 @@ class DocumentController : public QObject {
     // false when the user cancelled (the file is then as it was).
     bool saveTo(const QString& path);
 
-    // The documents last opened or saved, newest first; at most MaxRecentFiles.
-    static constexpr int MaxRecentFiles = 8;
-    const QStringList& recentFiles() const { return recentFiles_; }
-    void setRecentFiles(const QStringList& paths);
-    // Lists the recent documents in menu, right after the separator marker (which shows only
-    // while the list is not empty).
-    void setRecentMenu(QMenu* menu, QAction* marker);
     // Opens a recent document; one that is gone leaves the list, and the read error is raised.
     void openRecent(const QString& path);
     // The document's file was changed by another program: a document without unsaved changes
@@ -63,13 +71,13 @@ class DocumentController : public QObject {
     // How the document's file stands on disk against the one last read or written: 0 as it was,
     // 1 changed, 2 removed. Save asks before it writes over a changed or removed file.
     std::function<int()> fileOnDisk;
+    // Before a file is read: true when another open document holds it (given as an absolute
+    // path) and was shown instead, so this one stays as it is.
+    std::function<bool(const QString& path)> shownElsewhere;
 
     // The separator as the status bar shows it.
     static QString separatorName(QChar separator);
 
-    // The filter last chosen in Open and Save as, 1-based (kept as LID and SID in the settings).
-    int lastOpenFilter = 0;
-    int lastSaveFilter = 0;
     // Files from this size on are opened progressively: their first lines show at once,
     // read-only, and the rest is read beside the window as a job, its rows joining the grid as
     // they come. The document changes only when the whole file has been read.
@@ -78,10 +86,6 @@ class DocumentController : public QObject {
     qsizetype previewBytes = qsizetype(256) << 10;
     // A file is being opened progressively. Opening another one then cancels it.
     bool loading() const { return loading_; }
-    // Tests: rows read are shown at each step of the reader (every few thousand lines), not
-    // only now and then, and this runs on this thread once they are, with the reader held
-    // until it returns; it is told how many rows the grid shows.
-    std::function<void(int rows)> atLoadStep;
 
   signals:
     // A file's cells replaced the grid.
@@ -90,9 +94,13 @@ class DocumentController : public QObject {
     void note(const QString& text);
 
   private:
-    // Reads a file into the grid with the separator the command chose (null: detect it).
-    void readFileIntoGrid(const QString& path, QChar separator);
-    void readOneFile(const QString& path, QChar separator);
+    // Reads a file into the grid with what the command chose (separator, encoding); what it did
+    // not choose is recognised.
+    void readFileIntoGrid(const QString& path, const ReadChoice& choice);
+    void readOneFile(const QString& path, const ReadChoice& choice);
+    // A command that reads the document's file again: false when it has none (the user is told)
+    // or the user kept unsaved changes.
+    bool mayReopen(const QString& title);
     // A spreadsheet's sheet (asked for when there are several) as a new document.
     void readSpreadsheetFile(const QString& path, SheetFormat format);
     // Puts what was read into the document: its cells and how its file is written.
@@ -104,25 +112,19 @@ class DocumentController : public QObject {
     bool mayReplaceBinary(const QString& target);
     // Save as's dialog and write; true when the document was written to the file chosen.
     bool saveAsChosen();
-    // A document opened or saved goes to the top of the recent list.
-    void noteRecent(const QString& path);
-    void rebuildRecentMenu();
 
     Document* doc_;
     Prompts& prompts_;
     const UiTexts& texts_;
     QWidget* owner_;
-    QStringList recentFiles_;
-    QMenu* recentMenu_ = nullptr;
-    QAction* recentMarker_ = nullptr;
-    QList<QAction*> recentEntries_;
+    FileHistory& history_;
     bool loading_ = false;
     // The file of the document when it did not look like text and was opened anyway.
     QString binaryFile_;
     // A file asked for while another was being opened: it is opened next.
     struct PendingOpen {
         QString path;
-        QChar separator;
+        ReadChoice choice;
     };
     std::optional<PendingOpen> pending_;
 };

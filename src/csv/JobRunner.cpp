@@ -2,6 +2,8 @@
 // Long commands on a worker thread, with progress and Cancel in the status bar.
 #include "csv/JobRunner.h"
 
+#include "csv/Probe.h"
+
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,8 +110,9 @@ void JobRunner::end() {
 bool JobRunner::runHere(const QString& label, const std::function<bool(JobControl&)>& step) {
     if (control_) return false;
     JobControl control;
-    if (atFirstCheckpoint) control.firstCheckpoint = atFirstCheckpoint;
-    control.hookAt = hookAtCheckpoint;
+    const probe::JobHold hold = probe::findJobHold(*this);
+    control.firstCheckpoint = hold.run;
+    control.hookAt = hold.at;
     begin(control, label);
     std::exception_ptr failure;
     QEventLoop loop;
@@ -138,13 +141,14 @@ bool JobRunner::run(const QString& label, const std::function<void(JobControl&)>
     JobControl control;
     QEventLoop loop;
     QSemaphore held;
-    control.hookAt = hookAtCheckpoint;
-    if (atFirstCheckpoint) {
+    const probe::JobHold hold = probe::findJobHold(*this);
+    control.hookAt = hold.at;
+    if (hold.run) {
         control.firstCheckpoint = [&] {
             QMetaObject::invokeMethod(
                 this,
                 [&] {
-                    atFirstCheckpoint();
+                    hold.run();
                     held.release();
                 },
                 Qt::QueuedConnection);

@@ -49,12 +49,6 @@ class JobRunner : public QObject {
 
     // The panel appears when the work has run this long.
     int panelDelayMs = 300;
-    // Tests: runs on this thread when the work reaches its first checkpoint, the work held there
-    // until it returns. Lets a test look at the window mid-job, or cancel, without any timing.
-    std::function<void()> atFirstCheckpoint;
-    // The checkpoint (counted from 1) at which atFirstCheckpoint runs: a later one holds the work
-    // in its midst.
-    qint64 hookAtCheckpoint = 1;
 
   signals:
     // A job started (true) or ended (false): commands that would change the document follow it.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/DocumentView.h"
 
+#include <QScrollBar>
+
 #include <QVBoxLayout>
 
 #include "csv/Document.h"
@@ -41,6 +43,14 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     reshapes_ = new ReshapeController(*document_, prompts, texts, *grid_);
     summaries_ = new SummaryController(*document_, texts, this);
     profiles_ = new ProfileController(*document_, *finds_, this);
+}
+
+void DocumentView::keepingScroll(const std::function<void()>& work) {
+    const int top = grid_->verticalScrollBar()->value();
+    const int left = grid_->horizontalScrollBar()->value();
+    work();
+    grid_->verticalScrollBar()->setValue(top);
+    grid_->horizontalScrollBar()->setValue(left);
 }
 
 }  // namespace qg

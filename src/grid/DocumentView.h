@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "core/Colors.h"
 
@@ -40,6 +41,8 @@ class DocumentView : public QWidget {
     HeadingController& headings() const { return *headings_; }
     SortController& sorts() const { return *sorts_; }
     ReshapeController& reshapes() const { return *reshapes_; }
+    // Runs work (the file read again) and puts the scroll position back where it was.
+    void keepingScroll(const std::function<void()>& work);
     SummaryController& summaries() const { return *summaries_; }
     ProfileController& profiles() const { return *profiles_; }
 

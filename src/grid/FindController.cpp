@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <memory>
@@ -70,7 +71,8 @@ FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& t
 SearchQuery FindController::completed(SearchQuery query) const {
     const Grid& grid = doc_.grid();
     if (query.scope == SearchScope::Column) query.column = grid.col();
-    if (query.scope == SearchScope::Selection) query.selection = grid.selection();
+    if (query.scope == SearchScope::Selection)
+        query.selection = replaceSelection_.value_or(grid.selection());
     if (doc_.filtered()) {
         auto rows =
             std::make_shared<std::vector<char>>(static_cast<std::size_t>(grid.rowCount()), 0);
@@ -213,6 +215,10 @@ void FindController::replaceAll(const FindDialog& dialog) {
 }
 
 void FindController::replace() {
+    // Find next moves the current cell and so shrinks the grid's selection to it: the scope
+    // "Selection" keeps the one the dialog was opened on, for every button.
+    replaceSelection_ = doc_.grid().selection();
+    const auto forget = qScopeGuard([this] { replaceSelection_.reset(); });
     FindDialog dialog(FindDialog::Kind::Replace, texts_, &view_);
     if (last_) dialog.setOptions(*last_);
     connect(&dialog, &FindDialog::findNextClicked, this, [this, &dialog] {

@@ -86,6 +86,7 @@ class FindController : public QObject {
     GridLook& look_;
     FilterBar& bar_;
     std::optional<SearchQuery> last_;
+    std::optional<CellRange> replaceSelection_;  // the selection while Replace is up
     QString searchStatus_;
     bool filterWasOn_ = false;
     bool filtering_ = false;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "core/DataEdge.h"
 #include "csv/Document.h"
 #include "grid/CellDelegate.h"
+#include "grid/FrozenPanes.h"
 #include "grid/GridModel.h"
 
 namespace qg {
@@ -72,6 +74,8 @@ GridView::GridView(Document& doc, QWidget* parent)
         connect(header, &QWidget::customContextMenuRequested, this,
                 [this, o](const QPoint& pos) { headingMenu(o, pos); });
     }
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (!syncing_ && grid_->colWidth(c) != size) grid_->setColWidth(c, size);
     });
@@ -134,6 +138,54 @@ void GridView::placeNote() {
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     placeNote();
+    if (frozen_) frozen_->layout();
+}
+
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    if (frozen_) frozen_->layout();
+}
+
+void GridView::freezePanes(int rows, int cols) {
+    if (!frozen_) {
+        frozen_ = new FrozenPanes(*this, [this](QAbstractItemDelegate::EndEditHint hint) {
+            setFocus();
+            if (hint == QAbstractItemDelegate::SubmitModelCache) moveBelow();
+        });
+    }
+    frozen_->freeze(rows, cols);
+    viewport()->update();
+}
+
+int GridView::frozenRows() const {
+    return frozen_ ? frozen_->rows() : 0;
+}
+
+int GridView::frozenCols() const {
+    return frozen_ ? frozen_->cols() : 0;
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!frozen_ || !frozen_->active() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // A frozen cell is always in view: its own direction does not scroll for it.
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    const int x = across->value(), y = down->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < frozen_->cols()) across->setValue(x);
+    if (index.row() < frozen_->rows()) down->setValue(y);
+    // A cell that scrolls must show beside the frozen part, not under it.
+    if (index.column() >= frozen_->cols())
+        while (across->value() > across->minimum() &&
+               columnViewportPosition(index.column()) < frozen_->frozenWidth())
+            across->setValue(across->value() - 1);
+    if (index.row() >= frozen_->rows())
+        while (down->value() > down->minimum() &&
+               rowViewportPosition(index.row()) < frozen_->frozenHeight())
+            down->setValue(down->value() - 1);
 }
 
 void GridView::changeEvent(QEvent* event) {
@@ -143,7 +195,111 @@ void GridView::changeEvent(QEvent* event) {
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ApplicationFontChange && watched != this) followSystemFont();
+    if (watched == horizontalHeader()->viewport() && headingDragEvent(Qt::Horizontal, event))
+        return true;
+    if (watched == verticalHeader()->viewport() && headingDragEvent(Qt::Vertical, event))
+        return true;
     return QTableView::eventFilter(watched, event);
+}
+
+bool GridView::inWholeSelection(Qt::Orientation orientation, int section) const {
+    const CellRange sel = grid_->selection();
+    if (orientation == Qt::Horizontal)
+        return section >= sel.left && section <= sel.right && sel.top <= grid_->fixedRows() &&
+               sel.bottom == grid_->rowCount() - 1;
+    const int row = model_->gridRow(section);
+    return row >= sel.top && row <= sel.bottom && sel.left == 0 &&
+           sel.right == grid_->colCount() - 1;
+}
+
+int GridView::boundaryAt(Qt::Orientation orientation, const QPoint& pos) const {
+    const QHeaderView* header =
+        orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+    const int along = orientation == Qt::Horizontal ? pos.x() : pos.y();
+    const int section = header->logicalIndexAt(along);
+    if (section < 0) return along < 0 ? 0 : header->count();
+    const int middle = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+    return along > middle ? section + 1 : section;
+}
+
+void GridView::showDropLine(Qt::Orientation orientation, int boundary) {
+    if (!dropLine_) {
+        dropLine_ = new QWidget(this);
+        dropLine_->setObjectName(QStringLiteral("DropLine"));
+        dropLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        dropLine_->setAutoFillBackground(true);
+        dropLine_->setBackgroundRole(QPalette::Highlight);
+    }
+    const QHeaderView* header =
+        orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+    const int n = header->count();
+    const int at = boundary < n
+                       ? header->sectionViewportPosition(boundary)
+                       : header->sectionViewportPosition(n - 1) + header->sectionSize(n - 1);
+    const QRect area = viewport()->geometry();
+    if (orientation == Qt::Horizontal)
+        dropLine_->setGeometry(area.left() + at - 1, 0, 3, area.bottom() + 1);
+    else
+        dropLine_->setGeometry(0, area.top() + at - 1, area.right() + 1, 3);
+    dropLine_->show();
+    dropLine_->raise();
+}
+
+// A press on a heading of selected whole columns (or a number of selected whole rows) and a
+// drag move them, through the same steps as the keys; a press without a drag selects that one
+// column or row, as a press elsewhere does.
+bool GridView::headingDragEvent(Qt::Orientation orientation, QEvent* event) {
+    const QHeaderView* header =
+        orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint pos = mouse->position().toPoint();
+            const int section =
+                header->logicalIndexAt(orientation == Qt::Horizontal ? pos.x() : pos.y());
+            if (mouse->button() != Qt::LeftButton || mouse->modifiers() != Qt::NoModifier ||
+                section < 0 || editTriggers() == NoEditTriggers ||
+                !inWholeSelection(orientation, section))
+                return false;
+            // Not on a column's edge, where a drag resizes it.
+            if (orientation == Qt::Horizontal) {
+                const int edge = header->sectionViewportPosition(section);
+                if (pos.x() - edge <= kEdgeGrip ||
+                    edge + header->sectionSize(section) - pos.x() <= kEdgeGrip)
+                    return false;
+            }
+            headingDrag_ = HeadingDrag{orientation, section, pos, false};
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!headingDrag_ || headingDrag_->orientation != orientation) return false;
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (!headingDrag_->moving &&
+                (pos - headingDrag_->start).manhattanLength() >= QApplication::startDragDistance())
+                headingDrag_->moving = true;
+            if (headingDrag_->moving) showDropLine(orientation, boundaryAt(orientation, pos));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!headingDrag_ || headingDrag_->orientation != orientation) return false;
+            const HeadingDrag drag = *headingDrag_;
+            headingDrag_.reset();
+            if (dropLine_) dropLine_->hide();
+            if (!drag.moving) {
+                headingPressed(orientation, drag.section, false);
+                return true;
+            }
+            const int boundary =
+                boundaryAt(orientation, static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (orientation == Qt::Horizontal)
+                emit columnsDropped(boundary);
+            else
+                emit rowsDropped(boundary);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void GridView::setFindHighlight(bool on) {
@@ -259,6 +415,7 @@ void GridView::setReadOnly(bool on) {
     setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
+    if (frozen_) frozen_->setEditTriggers(editTriggers());
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
@@ -289,6 +446,8 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 }
 
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A frozen cell is edited where it shows, in its pane above the scrolled cells.
+    if (frozen_ && frozen_->paneOf(index)) return frozen_->edit(index, trigger, event);
     if (!QTableView::edit(index, trigger, event)) return false;
     // F2 and a double click go on with the text as it is, the cursor after it; a typed
     // character replaces the whole text (the editor starts with everything selected).

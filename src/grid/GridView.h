@@ -14,6 +14,7 @@ class QLabel;
 namespace qg {
 
 class Document;
+class FrozenPanes;
 class GridModel;
 
 // The grid on screen: a table view over the document. The document's current cell is the truth;
@@ -59,6 +60,13 @@ class GridView : public QTableView {
     void setColumnsNote(const QString& text);
     // The editor's Ctrl+Enter: the text is for the whole selection, not the one cell.
     void fillSelectionWith(const QString& text);
+    // Keeps the first rows (in view rows, below the heading) and columns in view while the rest
+    // scrolls; (0, 0) thaws them.
+    void freezePanes(int rows, int cols);
+    int frozenRows() const;
+    int frozenCols() const;
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   signals:
     // A mouse move over the viewport, for the cell tooltip.
@@ -69,6 +77,12 @@ class GridView : public QTableView {
     void columnFitWanted(int col);
     // Ctrl+Enter in the editor: its text goes into every selected cell.
     void fillSelectionWanted(const QString& text);
+    // The selected whole columns were dragged by a heading and dropped before column boundary
+    // (colCount() for after the last one).
+    void columnsDropped(int boundary);
+    // The selected whole rows were dragged by a row number and dropped before the boundary-th
+    // shown row (the count of shown rows for after the last one).
+    void rowsDropped(int boundary);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -84,6 +98,7 @@ class GridView : public QTableView {
     bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
   private:
     // The grid shows its text in the chosen font or else the desktop's, not in the window's fixed
@@ -97,6 +112,13 @@ class GridView : public QTableView {
     // A press, Shift+press or drag on a heading: whole columns or rows from the anchor.
     void headingPressed(Qt::Orientation orientation, int section, bool extend);
     void headingMenu(Qt::Orientation orientation, const QPoint& pos);
+    // Whether the section lies in a selection of whole columns (or rows): a press there starts
+    // a drag that moves them.
+    bool inWholeSelection(Qt::Orientation orientation, int section) const;
+    bool headingDragEvent(Qt::Orientation orientation, QEvent* event);
+    // The section boundary nearest to a point of the header (0 to its count).
+    int boundaryAt(Qt::Orientation orientation, const QPoint& pos) const;
+    void showDropLine(Qt::Orientation orientation, int boundary);
     // Enter, in the editor or not: the cell below becomes current.
     void moveBelow();
     void placeNote();
@@ -114,6 +136,17 @@ class GridView : public QTableView {
     int headingAnchor_ = 0;
     int resizeStartX_ = 0, resizeStartWidth_ = 0;
     QLabel* note_ = nullptr;
+    // A heading drag: the pressed section and where, and whether the mouse went far enough
+    // to be a drag rather than a click.
+    struct HeadingDrag {
+        Qt::Orientation orientation = Qt::Horizontal;
+        int section = -1;
+        QPoint start;
+        bool moving = false;
+    };
+    std::optional<HeadingDrag> headingDrag_;
+    QWidget* dropLine_ = nullptr;
+    FrozenPanes* frozen_ = nullptr;  // made when first frozen
 };
 
 }  // namespace qg

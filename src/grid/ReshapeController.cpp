@@ -39,6 +39,8 @@ ReshapeController::ReshapeController(Document& doc, Prompts& prompts, const UiTe
     connect(&doc_.grid(), &Grid::rowsReplaced, this, [this] { hiddenWidths_.clear(); });
     connect(&view_, &GridView::columnFitWanted, this, &ReshapeController::fitColumn);
     connect(&view_, &GridView::fillSelectionWanted, this, &ReshapeController::fillSelection);
+    connect(&view_, &GridView::columnsDropped, this, &ReshapeController::moveColumnsTo);
+    connect(&view_, &GridView::rowsDropped, this, &ReshapeController::moveRowsTo);
 }
 
 void ReshapeController::fillSelection(const QString& text) {
@@ -112,22 +114,57 @@ void ReshapeController::moveRows(int delta) {
     grid.select({sel.left, top, sel.right, bottom}, col, delta < 0 ? top : bottom);
 }
 
-void ReshapeController::fillDown() {
-    const CellScope scope = selectionScope();
+void ReshapeController::moveColumnsTo(int boundary) {
+    if (doc_.jobs().busy()) return;
+    const CellRange sel = doc_.grid().selection();
+    if (boundary >= sel.left && boundary <= sel.right + 1) return;  // onto itself
+    moveColumns(boundary > sel.right ? boundary - (sel.right + 1) : boundary - sel.left);
+}
+
+void ReshapeController::moveRowsTo(int boundary) {
+    if (doc_.jobs().busy() || boundary < 0) return;
+    Grid& grid = doc_.grid();
+    const CellRange sel = grid.selection();
+    const std::vector<int> scope = doc_.rowsInScope(RowScope::Shown);
+    const std::vector<int> selected = doc_.rowsInScope(RowScope::Selection);
+    const auto to = static_cast<std::size_t>(boundary);
+    auto step = moveRowsToStep(grid, scope, selected, to);
+    if (!step) return;
+    // The moved rows stay selected in their new places.
+    std::size_t before = 0;  // shown rows that stay above them
+    for (std::size_t i = 0; i < to && i < scope.size(); ++i)
+        if (!std::binary_search(selected.begin(), selected.end(), scope[i])) ++before;
+    const int top = scope[before];
+    const int bottom = scope[before + selected.size() - 1];
+    const int col = grid.col();
+    doc_.pushStep(std::move(step));
+    grid.select({sel.left, top, sel.right, bottom}, col, top);
+}
+
+void ReshapeController::freezePanes() {
+    if (view_.frozenRows() > 0 || view_.frozenCols() > 0) {
+        view_.freezePanes(0, 0);
+        return;
+    }
+    const Grid& grid = doc_.grid();
+    view_.freezePanes(std::max(0, view_.gridModel()->viewRow(grid.row())), grid.col());
+}
+
+void ReshapeController::runScopeStep(const CellScope& scope, ScopeStep make) {
     runStep(texts_.text("jobreshaping"),
-            [&](JobControl& job) { return fillDownStep(doc_.grid(), scope, &job); });
+            [&](JobControl& job) { return make(doc_.grid(), scope, &job); });
+}
+
+void ReshapeController::fillDown() {
+    runScopeStep(selectionScope(), fillDownStep);
 }
 
 void ReshapeController::fillRight() {
-    const CellScope scope = selectionScope();
-    runStep(texts_.text("jobreshaping"),
-            [&](JobControl& job) { return fillRightStep(doc_.grid(), scope, &job); });
+    runScopeStep(selectionScope(), fillRightStep);
 }
 
 void ReshapeController::fillEmptyFromAbove() {
-    const CellScope scope = columnScope();
-    runStep(texts_.text("jobreshaping"),
-            [&](JobControl& job) { return fillEmptyFromAboveStep(doc_.grid(), scope, &job); });
+    runScopeStep(columnScope(), fillEmptyFromAboveStep);
 }
 
 void ReshapeController::fillSeries(bool askStep) {

@@ -14,6 +14,7 @@
 namespace qg {
 
 class Document;
+class Grid;
 class GridStep;
 class GridView;
 class JobControl;
@@ -31,6 +32,10 @@ class ReshapeController : public QObject {
 
     void moveColumns(int delta);
     void moveRows(int delta);
+    // The selected columns go before column boundary, the selected shown rows before the
+    // boundary-th shown row (a heading or a row number dragged there).
+    void moveColumnsTo(int boundary);
+    void moveRowsTo(int boundary);
     void fillDown();
     void fillRight();
     void fillEmptyFromAbove();
@@ -50,6 +55,8 @@ class ReshapeController : public QObject {
     // Fits column c to its widest shown cell (the rows in view and the heading).
     void fitColumn(int c);
     void fitAllColumns();
+    // Freezes the rows above and the columns left of the current cell; again, thaws them.
+    void freezePanes();
 
   signals:
     void noteChanged(const QString& text);
@@ -64,6 +71,9 @@ class ReshapeController : public QObject {
     // Makes the step as a job (make gets its checkpoints) and applies it; false when cancelled.
     bool runStep(const QString& label,
                  const std::function<std::unique_ptr<GridStep>(JobControl&)>& make);
+    // The same for a step made of the grid and a scope alone (the fills).
+    using ScopeStep = std::unique_ptr<GridStep> (*)(const Grid&, const CellScope&, JobControl*);
+    void runScopeStep(const CellScope& scope, ScopeStep make);
     void refuse(const QString& key);
 
     Document& doc_;

@@ -41,6 +41,13 @@ class Prompts {
     // Yes and No (and Cancel when withCancel).
     virtual Answer question(QWidget* owner, const QString& title, const QString& text, Icon icon,
                             bool withCancel = false) = 0;
+    // Yes and No under names of their own (what each does); Escape answers No.
+    virtual Answer question(QWidget* owner, const QString& title, const QString& text, Icon icon,
+                            const QString& yesText, const QString& noText) {
+        (void)yesText;
+        (void)noText;
+        return question(owner, title, text, icon, false);
+    }
     // The one-line input box: the edited text on OK, the preset on Cancel.
     virtual QString inputBox(QWidget* owner, const QString& title, const QString& prompt,
                              const QString& preset) = 0;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include "platform/SystemColors.h"
 
@@ -98,6 +99,16 @@ Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const 
         default:
             return withCancel ? Answer::Cancel : Answer::No;
     }
+}
+
+Prompts::Answer QtPrompts::question(QWidget* owner, const QString& title, const QString& text,
+                                    Icon icon, const QString& yesText, const QString& noText) {
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(yesText);
+    box.button(QMessageBox::No)->setText(noText);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 QString QtPrompts::inputBox(QWidget* owner, const QString& title, const QString& prompt,

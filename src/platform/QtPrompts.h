@@ -15,6 +15,8 @@ class QtPrompts : public Prompts {
     void message(QWidget* owner, const QString& title, const QString& text, Icon icon) override;
     Answer question(QWidget* owner, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;
+    Answer question(QWidget* owner, const QString& title, const QString& text, Icon icon,
+                    const QString& yesText, const QString& noText) override;
     std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& prompt,
                                   const QStringList& items, int current) override;
     QString inputBox(QWidget* owner, const QString& title, const QString& prompt,

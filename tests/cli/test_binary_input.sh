@@ -3,18 +3,9 @@
 # quillgrid-convert refuses an input that is not text (a document in a zip, a picture, a program)
 # with one line and status 1, and writes nothing; --force converts it all the same. A spreadsheet
 # is read as one, and a damaged one is refused with the reason.
-set -uo pipefail
-bin=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$tmp"
-
-convert() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.txt 2>err.txt
-  status=$?
-}
+convert_out=out.txt
+# shellcheck source=convert-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/convert-common.sh" "$1"
 
 printf 'PK\003\004\024\000\006\000[Content_Types].xml' >book.xlsx
 cp book.xlsx letter.docx

@@ -1,21 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert: the formats, standard output, the exit codes and the error messages.
-set -uo pipefail
-bin=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$tmp"
-
-# Runs the converter without a display; keeps status, stdout and stderr.
-convert() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.bin 2>err.txt
-  status=$?
-}
-
-hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+# shellcheck source=convert-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/convert-common.sh" "$1"
 
 # A semicolon file in Windows-1252: "Café" is one byte per letter, a quoted field holds ";".
 printf 'name;note\r\nCaf\xe9;"a;b & <c>"\r\n' >in.csv
@@ -81,6 +68,13 @@ convert --separator , in.csv - --format xml
 grep -q '<Grid cols="1" rows="2">' out.bin || fail "--separator , : $(head -c 300 out.bin)"
 convert --separator=auto --format=xml in.csv -
 grep -q '<Grid cols="2" rows="2">' out.bin || fail "--separator=auto"
+# Any single punctuation character, and a CSV written back keeps it.
+printf 'a:b,c:d\r\n1:2,3:"4:5"\r\n' >colon.csv
+convert --separator : --format=xml colon.csv -
+grep -q '<Grid cols="3" rows="2">' out.bin || fail "--separator : $(head -c 300 out.bin)"
+convert --separator : colon.csv colon-out.csv
+cmp -s colon.csv colon-out.csv || fail "--separator : to csv: $(od -c colon-out.csv | head)"
+rm colon.csv colon-out.csv
 
 # An empty input is a grid of one empty cell.
 : >empty.csv
@@ -100,7 +94,7 @@ errors=(
   "in.csv -|writing to standard output needs --format"
   "in.csv out.txt|cannot tell the format of \"out.txt\": name it .xls, .html, .xml, .csv, .tsv, .tab, .json, .md or .xlsx, or use --format"
   "--format pdf in.csv -|unknown format \"pdf\": use xls, html, xml, csv, tsv, json, md or xlsx"
-  "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab or \"|\""
+  "--separator x in.csv y.xls|unknown separator \"x\": use auto, \",\", \";\", tab, \"|\" or another single punctuation character"
   "--separator|--separator needs a value (see --help)"
   "--bogus in.csv y.xls|unknown option \"--bogus\" (see --help)"
   "in.csv|expected INPUT and OUTPUT (see --help)"

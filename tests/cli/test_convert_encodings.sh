@@ -2,19 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert: --encoding, --output-encoding, --output-separator, tab-separated output
 # names and standard input.
-set -uo pipefail
-bin=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$tmp"
-
-convert() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.bin 2>err.txt
-  status=$?
-}
-hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+# shellcheck source=convert-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/convert-common.sh" "$1"
 
 # --- files in an encoding named on the command line read as text and write back unchanged -------
 # name|bytes (printf)|the second line in UTF-8

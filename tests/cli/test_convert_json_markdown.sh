@@ -2,17 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # quillgrid-convert to JSON and Markdown: Python's json module reads every cell back as the csv
 # module reads it from INPUT; the Markdown table has one line per row and its escapes.
-set -uo pipefail
-bin=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$tmp"
-convert() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.bin 2>err.txt
-  status=$?
-}
+# shellcheck source=convert-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/convert-common.sh" "$1"
 
 # Quotes, backslashes, a line break, a tab, a control character, non-ASCII, empty cells, a
 # repeated heading and leading zeros.

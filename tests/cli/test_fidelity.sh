@@ -3,18 +3,9 @@
 # quillgrid-convert keeps every byte of CSV it converts to CSV (separators, quoting, ragged
 # rows, mixed line breaks, NUL, U+FEFF, UTF-16), reads tab-separated files, and speaks up when
 # an xls loses characters.
-set -uo pipefail
-bin=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$tmp"
-
-convert() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" >out.txt 2>err.txt
-  status=$?
-}
+convert_out=out.txt
+# shellcheck source=convert-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/convert-common.sh" "$1"
 
 # --- converted to CSV twice: the same bytes as the file, every time -----------------------------
 while IFS='|' read -r name format; do

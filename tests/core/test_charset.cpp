@@ -12,6 +12,7 @@
 #include "core/csv/CsvCharset.h"
 #include "core/csv/CsvFile.h"
 #include "core/export/ExportCsv.h"
+#include "platform/core/ReadingCharsets.h"
 
 namespace {
 
@@ -90,6 +91,34 @@ TEST(Charset, SaveWithEncodingOffersUnicodeWindowsAndIsoPages) {
     }
 }
 
+// Reopen with Encoding: every converter the system has, once each, the common ones first.
+TEST(Charset, ReadingOffersEveryConverterTheCommonOnesFirst) {
+    const QStringList names = qg::readingCharsetNames();
+    ASSERT_GT(names.size(), 150) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(names.mid(0, 5),
+              QStringList({"UTF-8", "UTF-16LE", "UTF-16BE", "Windows-1252", "ISO-8859-1"}));
+    const QStringList common = qg::commonCharsetNames();
+    EXPECT_EQ(names.mid(0, common.size()), common);
+    // Named as people know them where the converters have such a name, their own otherwise.
+    for (const char* name : {"ISO-8859-2", "Shift_JIS", "GB18030", "Big5", "EUC-KR", "KOI8-R",
+                             "IBM037", "ISO-2022-KR", "UTF-7", "ibm-1006_P100-1995"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    // No charset twice (ISO-8859-1 and its aliases, windows-1250 and Windows-1250), and each
+    // one can be read in.
+    QStringList charsets;
+    for (const QString& name : names) {
+        const auto charset = qg::Charset::named(name);
+        ASSERT_TRUE(charset) << name.toStdString();
+        charsets << charset->name().toLower();
+    }
+    charsets.removeDuplicates();
+    EXPECT_EQ(charsets.size(), names.size());
+    const qg::Charset ebcdic = named("IBM037");
+    Opened opened;
+    open(QByteArray("\x81\x6b\x82\x25\xc1\x6b\xc2\x25"), ebcdic, opened);  // "a,b\nA,B\n"
+    EXPECT_EQ(opened.grid.row(1).join(QLatin1Char('|')), QStringLiteral("A|B"));
+}
+
 // Files in many encodings, as their bytes: read with the named encoding, each row's cells are
 // the text, and writing back in the same encoding gives every byte back.
 TEST(Charset, FilesReadInTheirEncodingAndWriteBackByteForByte) {
@@ -117,6 +146,11 @@ TEST(Charset, FilesReadInTheirEncodingAndWriteBackByteForByte) {
          "ë|x"},
         {"UTF-16BE", QByteArray("\xfe\xff\0a\0,\0b\0\n\0\xeb\0,\0x\0\n", 18), "ë|x"},
         {"Windows-1252", "a,b\n\x81\x80,\xe9\n", "\u0081€|é"},
+        {"Windows-1251", "a;b\r\n\xcf\xf0\xe8\xe2\xe5\xf2;1\r\n", "Привет|1"},
+        {"ISO-8859-1", "a,b\n\xe9t\xe9,\xff\n", "été|ÿ"},
+        {"Big5", "a,b\n\xa4\xa4\xa4\xe5,x\n", "中文|x"},
+        {"EUC-KR", "a,b\n\xc7\xd1\xb1\xdb,x\n", "한글|x"},
+        {"ISO-2022-JP", "a,b\n\x1b$BF|K\\\x1b(B,x\n", "日本|x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charset);
@@ -129,6 +163,64 @@ TEST(Charset, FilesReadInTheirEncodingAndWriteBackByteForByte) {
         EXPECT_EQ(written(opened.grid, opened.file.separator, opened.file.charset,
                           opened.file.lineBreaks),
                   c.bytes);
+    }
+}
+
+// A byte-order mark stays as the file had it: UTF-16 without one gains none, UTF-32 with one keeps
+// it, and "UTF-16" is written back in the byte order of its mark.
+TEST(Charset, AByteOrderMarkIsWrittenBackAsTheFileHadIt) {
+    struct Case {
+        const char* charset;
+        QByteArray bytes;
+        const char* read;  // the charset as read, name()
+        int mark;          // bytes of the byte-order mark
+    };
+    const Case cases[] = {
+        {"UTF-16LE", QByteArray("a\0,\0b\0\n\0\xeb\0,\0x\0\n\0", 16), "UTF-16LE", 0},
+        {"UTF-16BE", QByteArray("\0a\0,\0b\0\n\0\xeb\0,\0x\0\n", 16), "UTF-16BE", 0},
+        {"UTF-16LE",
+         QByteArray("\xff\xfe"
+                    "a\0,\0b\0\n\0\xeb\0,\0x\0\n\0",
+                    18),
+         "UTF-16LE", 2},
+        {"UTF-16", QByteArray("\xfe\xff\0a\0,\0b\0\n\0\xeb\0,\0x\0\n", 18), "UTF-16BE", 2},
+        {"UTF-16",
+         QByteArray("\xff\xfe"
+                    "a\0,\0b\0\n\0\xeb\0,\0x\0\n\0",
+                    18),
+         "UTF-16LE", 2},
+        {"UTF-32LE",
+         QByteArray("\xff\xfe\0\0"
+                    "a\0\0\0,\0\0\0b\0\0\0\n\0\0\0\xeb\0\0\0,\0\0\0x\0\0\0\n\0\0\0",
+                    36),
+         "UTF-32LE with BOM", 4},
+        {"UTF-32BE",
+         QByteArray("\0\0\0a\0\0\0,\0\0\0b\0\0\0\n\0\0\0\xeb\0\0\0,\0\0\0x\0\0\0\n", 32),
+         "UTF-32BE", 0},
+        {"UTF-8",
+         "\xef\xbb\xbf"
+         "a,b\n\xc3\xab,x\n",
+         "UTF-8 with BOM", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset);
+        SCOPED_TRACE(c.read);
+        Opened opened;
+        open(c.bytes, named(c.charset), opened);
+        ASSERT_EQ(opened.grid.rowCount(), 2);
+        EXPECT_EQ(opened.grid.row(1).join(QLatin1Char('|')), QStringLiteral("ë|x"));
+        EXPECT_EQ(opened.file.charset.name(), QLatin1String(c.read));
+        EXPECT_EQ(opened.file.charset.byteOrderMark(), c.mark > 0);
+        EXPECT_EQ(written(opened.grid, opened.file.separator, opened.file.charset,
+                          opened.file.lineBreaks),
+                  c.bytes);
+        // An edited row is written in the charset as read, after the same mark.
+        opened.grid.setCell(0, 0, QStringLiteral("ë"));
+        const QByteArray edited = written(opened.grid, opened.file.separator, opened.file.charset,
+                                          opened.file.lineBreaks);
+        EXPECT_EQ(edited.left(c.mark), c.bytes.left(c.mark));
+        EXPECT_EQ(qg::decodeIn(edited, opened.file.charset), QStringLiteral("ë,b\në,x\n"))
+            << edited.toHex().toStdString();
     }
 }
 

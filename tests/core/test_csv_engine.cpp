@@ -13,6 +13,7 @@
 #include "core/EditSteps.h"
 #include "core/Grid.h"
 #include "core/csv/CsvReader.h"
+#include "core/csv/CsvScanner.h"
 #include "core/csv/CsvWriter.h"
 
 namespace {
@@ -550,4 +551,35 @@ TEST(CsvEngine, RemovedLastColumnComesBackWithEditsMadeBeforeAndAfter) {
     QStringList rows;
     for (int r = 0; r < g.rowCount(); ++r) rows << g.row(r).join('|');
     EXPECT_EQ(rows, expected);
+}
+
+// A line counts as written the writer's way only when writing its fields back with the same
+// separator gives its bytes: any separator, the usual ones or another character typed in.
+TEST(CsvEngine, ALineIsTheWritersOnlyWhenItsFieldsWriteBackToItsBytes) {
+    struct Case {
+        char separator;
+        const char* line;
+    };
+    const Case cases[] = {
+        {',', "a,b"},       {',', "a;b,c"},   {',', "\"a;b\",c"}, {';', "a b;c"},
+        {';', "\"a b\";c"}, {'\t', "a,b\tc"}, {':', "a|b:c"},     {':', "\"a|b\":c"},
+        {':', "a,b:c;d"},   {'#', "x\tz#y"},  {':', "\"ab\":c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray bytes(c.line);
+        const qg::CsvScanner scanner(bytes.constData(), bytes.size(), c.separator);
+        QStringList fields;
+        const qg::LineSpan line = scanner.scanLine(0, [&](int, const qg::FieldSpan& f) {
+            QString text = QString::fromUtf8(f.body, f.bodySize);
+            if (f.quoted) text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            fields << text + QString::fromUtf8(f.tail, f.tailSize);
+        });
+        QString written;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0) written += QLatin1Char(c.separator);
+            qg::appendCsvField(written, fields.at(i), QLatin1Char(c.separator));
+        }
+        EXPECT_EQ(line.canonical, written == QString::fromUtf8(bytes)) << written.toStdString();
+    }
 }

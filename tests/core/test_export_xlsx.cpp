@@ -12,6 +12,7 @@
 #include "core/Grid.h"
 #include "core/export/ExportXlsx.h"
 #include "core/export/PlainNumber.h"
+#include "core/sheet/SpreadsheetFile.h"
 
 namespace {
 
@@ -125,3 +126,34 @@ TEST(ExportXlsx, WritesOneZipContainerThroughTheSink) {
 }
 
 }  // namespace
+
+// What the program writes, it reads back: every cell as it was, leading zeros, long ids, quotes,
+// line breaks and characters beyond ASCII included, with numbers as text and as numbers.
+TEST(ExportXlsx, TheProgramsOwnWorkbookReadsBackCellForCell) {
+    qg::Grid grid;
+    grid.setColCount(4);
+    grid.setRowCount(3);
+    const QString cells[3][4] = {
+        {"id", "code", "note", "amount"},
+        {"007", "12345678901234567890", "a \"quoted\",\r\nline", "-12.5"},
+        {"", QString::fromUtf8("Zażółć ☃ 😀"), "2020-06-06", "1e5"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) grid.setCell(c, r, cells[r][c]);
+    for (const bool numbers : {false, true}) {
+        SCOPED_TRACE(numbers);
+        QByteArray out;
+        qg::ByteSink sink([&](const char* d, qsizetype n) { out.append(d, n); }, 1024);
+        qg::XlsxExporter(numbers).write(grid, sink);
+        sink.flush();
+        qg::ReadSheet sheet =
+            qg::readSpreadsheet(out, qg::SheetFormat::Xlsx, qg::SheetChoice(), 100);
+        ASSERT_TRUE(sheet.parsed);
+        qg::Grid back;
+        back.replaceContent(std::move(sheet.parsed->cells), std::move(sheet.parsed->widths));
+        ASSERT_EQ(back.rowCount(), 3);
+        ASSERT_EQ(back.colCount(), 4);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(back.cell(c, r), cells[r][c]) << r << "," << c;
+    }
+}

@@ -120,6 +120,20 @@ TEST(Reshape, EachCommandGivesItsTableLeavesHiddenRowsAndUndoesToTheFileBytes) {
          [](const Grid& g) { return qg::moveRowsStep(g, rowsBelowHeading(g, false), {1}, 1); },
          texts({"name|city|n", "bob |Köln\nNord|2", "Müller, Anna|Bonn|1", "|say \"hi\"|", "Carl||",
                 "Müller, Anna|Bonn|1"})},
+        {"drag a shown row to the top past hidden ones", 1,
+         [](const Grid& g) { return qg::moveRowsToStep(g, kShown, {5}, 0); },
+         texts({"name|city|n", "Müller, Anna|Bonn|1", "bob |Köln\nNord|2", "Müller, Anna|Bonn|1",
+                "Carl||", "|say \"hi\"|"})},
+        {"drag two rows below the last", 1,
+         [](const Grid& g) {
+             return qg::moveRowsToStep(g, rowsBelowHeading(g, false), {1, 2}, 5);
+         },
+         texts({"name|city|n", "|say \"hi\"|", "Carl||", "Müller, Anna|Bonn|1",
+                "Müller, Anna|Bonn|1", "bob |Köln\nNord|2"})},
+        {"drag a row up into the middle", 1,
+         [](const Grid& g) { return qg::moveRowsToStep(g, rowsBelowHeading(g, false), {4}, 1); },
+         texts({"name|city|n", "Müller, Anna|Bonn|1", "Carl||", "bob |Köln\nNord|2", "|say \"hi\"|",
+                "Müller, Anna|Bonn|1"})},
         {"fill down in a filter", 1,
          [](const Grid& g) { return qg::fillDownStep(g, columns(g, 1, 1, true)); },
          texts({"name|city|n", "Müller, Anna|Bonn|1", "bob |Köln\nNord|2", "|Bonn|", "Carl||",
@@ -338,6 +352,10 @@ TEST(Reshape, CommandsThatChangeNothingOrCannotRunMakeNoStep) {
     EXPECT_FALSE(qg::moveRowsStep(g, rowsBelowHeading(g, false), {1}, -1));  // first already
     EXPECT_FALSE(qg::moveRowsStep(g, kShown, {5}, 1));
     EXPECT_FALSE(qg::moveRowsStep(g, kShown, {2}, -1));  // a hidden row is no selection
+    for (const std::size_t to : {1, 2, 3})  // dropped on itself or at either of its edges
+        EXPECT_FALSE(qg::moveRowsToStep(g, rowsBelowHeading(g, false), {2, 3}, to));
+    EXPECT_FALSE(qg::moveRowsToStep(g, kShown, {2}, 0));
+    EXPECT_FALSE(qg::moveRowsToStep(g, kShown, {3}, 4));  // past the scope's end
     EXPECT_FALSE(qg::fillDownStep(g, qg::scopeOf(g, CellRange{0, 5, 2, 5})));
     EXPECT_FALSE(qg::splitColumnStep(g, 2, rowsBelowHeading(g, false), separator(";")));
     EXPECT_FALSE(
@@ -423,6 +441,25 @@ TEST(Reshape, TransformsOfOneCell) {
             qg::CellTransform({c.kind, QString::fromUtf8(c.arg)}).apply(QString::fromUtf8(c.in)),
             QString::fromUtf8(c.out));
     }
+}
+
+// Trim passes over the cells whose bytes show nothing to trim without decoding them: the cells
+// that do have blanks at an end, however written in the file, must still be found.
+TEST(Reshape, TrimFindsBlanksAtTheEndsOfCellsAsTheFileWritesThem) {
+    Grid g;
+    const QByteArray file =
+        "plain,a b,\" quoted \",\"end \"\"x\"\"\"\r\n"
+        " lead,tail\t,nbsp\xC2\xA0,\"\nline\n\"\r\n"
+        ",\xC3\xA9t\xC3\xA9,\xC2\xA0,x\r\n";
+    auto parsed = qg::parseCsv(qg::prepareCsvBytes(file), QLatin1Char(','), 100);
+    ASSERT_TRUE(parsed);
+    g.replaceContent(std::move(parsed->cells), std::move(parsed->widths));
+    const std::vector<qg::CellEdit> edits =
+        qg::transformEdits(g, qg::wholeColumns(g, 0, 3), transform(qg::CellTransform::Kind::Trim));
+    std::vector<QString> changed;
+    for (const qg::CellEdit& e : edits)
+        changed.push_back(QStringLiteral("%1,%2:%3").arg(e.col).arg(e.row).arg(e.after));
+    EXPECT_EQ(changed, texts({"2,0:quoted", "0,1:lead", "1,1:tail", "2,1:nbsp", "2,2:"}));
 }
 
 TEST(Reshape, SplitRules) {

@@ -85,13 +85,15 @@ QList<QChar> accelerators(const QString& caption) {
     return found;
 }
 
-// The items of each menu of the main window, by caption key.
+// The items of each menu of the main window, and the named buttons of its questions, by caption
+// key.
 const std::map<std::string, QStringList>& menus() {
     static const std::map<std::string, QStringList> m{
         {"menu bar", {"file", "edit", "search", "view", "Language", "settings", "help"}},
         {"File",
-         {"new", "open", "save", "saveas", "saveencoding", "export", "exportshown", "screenshot",
-          "print", "exit"}},
+         {"new", "newtab", "open", "opennewtab", "reopenencoding", "reopenseparator", "save",
+          "saveas", "saveencoding", "export", "exportshown", "screenshot", "print", "closetab",
+          "exit"}},
         {"Edit",
          {"undo", "redo", "cut", "copy", "paste", "clear", "selectall", "selectrow", "selectcolumn",
           "rows", "cols", "deleteselected", "insertdelete", "reshape", "fill", "sort", "sortdesc",
@@ -110,8 +112,11 @@ const std::map<std::string, QStringList>& menus() {
         {"Search", {"find", "findnext", "findprev", "replace", "filter", "searchonline"}},
         {"View",
          {"toolbar", "statusbar", "aotop", "rownumbers", "alignnumbers", "columnprofile",
-          "showallcolumns", "fitallcolumns"}},
-        {"Settings", {"autoresize", "label", "colors", "saveexit", "searchengines", "associated"}},
+          "showallcolumns", "fitallcolumns", "freezepanes", "nexttab", "prevtab"}},
+        {"Settings",
+         {"autoresize", "label", "colors", "saveexit", "restoresession", "searchengines",
+          "associated"}},
+        {"Question: a file changed on disk", {"diskreload", "diskkeep"}},
         {"Settings, Colors", {"line1", "line2", "font", "default"}},
         {"Help", {"about", "homepage", "email", "checkversion"}},
     };

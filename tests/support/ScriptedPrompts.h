@@ -47,6 +47,7 @@ class ScriptedPrompts : public qg::Prompts {
     FileChoice saveFile(QWidget*, const QString& title, const QString& filterSpec, int filterIndex,
                         const QString& fileName) override;
     void message(QWidget*, const QString& title, const QString& text, Icon icon) override;
+    using Prompts::question;
     Answer question(QWidget*, const QString& title, const QString& text, Icon icon,
                     bool withCancel) override;
     std::optional<int> chooseItem(QWidget*, const QString& title, const QString& prompt,

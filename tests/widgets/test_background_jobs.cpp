@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "grid/FindController.h"
 #include "grid/GridModel.h"
 #include "grid/SearchWidgets.h"
@@ -262,7 +263,7 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
         bool held = false;
         std::string filesWhileHeld;
         const QString before = snapshot();
-        doc().jobs().atFirstCheckpoint = [&] {
+        qg::probe::jobHold(doc().jobs()).run = [&] {
             if (++jobs != c.job) return;
             held = true;
             for (const char* name : kHeldActions) EXPECT_FALSE(action(name)->isEnabled()) << name;
@@ -270,10 +271,10 @@ TEST_F(BackgroundJobs, CancelLeavesTheDocumentAndTheTargetAsTheyWere) {
             filesWhileHeld = files();
             doc().jobs().cancel();
         };
-        doc().jobs().hookAtCheckpoint = c.checkpoint;
+        qg::probe::jobHold(doc().jobs()).at = c.checkpoint;
         const QString target = c.start(*this);
-        doc().jobs().atFirstCheckpoint = nullptr;
-        doc().jobs().hookAtCheckpoint = 1;
+        qg::probe::jobHold(doc().jobs()).run = nullptr;
+        qg::probe::jobHold(doc().jobs()).at = 1;
         ASSERT_TRUE(held);
         EXPECT_FALSE(doc().jobs().busy());
         EXPECT_EQ(snapshot().toStdString(), before.toStdString());
@@ -320,17 +321,17 @@ TEST_F(BackgroundJobs, AFinishedCommandTakesEffectAsOneStep) {
         bool held = false;
         QString before;
         int stepsBefore = 0;
-        doc().jobs().atFirstCheckpoint = [&] {
+        qg::probe::jobHold(doc().jobs()).run = [&] {
             if (held) return;
             held = true;
             for (const char* name : kHeldActions) EXPECT_FALSE(action(name)->isEnabled()) << name;
             before = snapshot();
             stepsBefore = doc().history().count();
         };
-        doc().jobs().hookAtCheckpoint = c.checkpoint;
+        qg::probe::jobHold(doc().jobs()).at = c.checkpoint;
         const QString target = c.start(*this);
-        doc().jobs().atFirstCheckpoint = nullptr;
-        doc().jobs().hookAtCheckpoint = 1;
+        qg::probe::jobHold(doc().jobs()).run = nullptr;
+        qg::probe::jobHold(doc().jobs()).at = 1;
         ASSERT_TRUE(held);
         const std::string filesAfter = withTarget(filesBefore, target);
         for (const char* name : {"Save1", "Export1", "SortAscending1", "Find1"})
@@ -385,7 +386,7 @@ TEST_F(BackgroundJobs, ThePanelShowsTheCommandAndItsCancelButtonAndEscapeStopIt)
         SCOPED_TRACE(way.name);
         const QString before = snapshot();
         bool held = false;
-        doc().jobs().atFirstCheckpoint = [&] {
+        qg::probe::jobHold(doc().jobs()).run = [&] {
             held = true;
             QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 20000);
             EXPECT_EQ(form->findChild<QLabel*>("JobText")->text(), "Sorting...");
@@ -394,7 +395,7 @@ TEST_F(BackgroundJobs, ThePanelShowsTheCommandAndItsCancelButtonAndEscapeStopIt)
             way.cancel();
         };
         action("SortAscending1")->trigger();
-        doc().jobs().atFirstCheckpoint = nullptr;
+        qg::probe::jobHold(doc().jobs()).run = nullptr;
         ASSERT_TRUE(held);
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(snapshot().toStdString(), before.toStdString());
@@ -405,7 +406,7 @@ TEST_F(BackgroundJobs, OneJobAtATimeAndClosingCancelsItBeforeTheWindowGoes) {
     form->show();
     bool inner = true;
     bool closed = true;
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         // A second job is refused while the first runs; closing the window cancels the first.
         inner = doc().jobs().run("other", [](qg::JobControl&) {});
         closed = form->close();
@@ -413,7 +414,7 @@ TEST_F(BackgroundJobs, OneJobAtATimeAndClosingCancelsItBeforeTheWindowGoes) {
     };
     const QString before = snapshot();
     action("SortAscending1")->trigger();
-    doc().jobs().atFirstCheckpoint = nullptr;
+    qg::probe::jobHold(doc().jobs()).run = nullptr;
     EXPECT_FALSE(inner);
     EXPECT_FALSE(closed);
     EXPECT_EQ(snapshot().toStdString(), before.toStdString());
@@ -445,12 +446,12 @@ TEST_F(BackgroundJobs, TypingWhileTheFilterRunsFiltersByTheNewerText) {
     auto* bar = form->findChild<qg::FilterBar*>("FilterBar");
     bar->modeBox()->setCurrentIndex(1);  // contains
     int runs = 0;
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         // The first run gives way: the text typed meanwhile is the one applied.
         if (++runs == 1) bar->textEdit()->setText("Rome");
     };
     bar->textEdit()->setText("x");
-    doc().jobs().atFirstCheckpoint = nullptr;
+    qg::probe::jobHold(doc().jobs()).run = nullptr;
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(view()->gridModel()->rowCount(), 1);
     EXPECT_EQ(

@@ -13,6 +13,7 @@
 #include "core/UiTexts.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
 #include "export/ExportController.h"
 #include "grid/DocumentView.h"
 #include "grid/EditController.h"
@@ -87,9 +88,10 @@ TEST_F(Controllers, NewTakesPathEncodingAndHeadingMarkAndUndoGivesThemBack) {
 }
 
 TEST_F(Controllers, DocumentControllerOpensSavesAndAsksBeforeDiscarding) {
-    qg::DocumentController documents(doc, prompts, texts, nullptr);
+    qg::FileHistory history;
+    qg::DocumentController documents(doc, history, prompts, texts, nullptr);
     const QString path = writeFile("people.csv", "name;age\r\nAnn;30\r\n");
-    documents.openDroppedFiles({path});
+    documents.openDroppedFile(path);
     EXPECT_EQ(doc.path(), path);
     EXPECT_EQ(doc.separator(), QChar(';'));
     EXPECT_EQ(doc.grid().cell(0, 1), "Ann");
@@ -109,10 +111,11 @@ TEST_F(Controllers, DocumentControllerOpensSavesAndAsksBeforeDiscarding) {
 }
 
 TEST_F(Controllers, DocumentControllerLeavesTheDocumentAloneWhenAFileCannotBeRead) {
-    qg::DocumentController documents(doc, prompts, texts, nullptr);
+    qg::FileHistory history;
+    qg::DocumentController documents(doc, history, prompts, texts, nullptr);
     doc.pushStep(qg::setCellStep(doc.grid(), 0, 0, "kept"));
     prompts.questionAnswers = {Answer::No};
-    EXPECT_THROW(documents.openDroppedFiles({dir.filePath("missing.csv")}), std::exception);
+    EXPECT_THROW(documents.openDroppedFile(dir.filePath("missing.csv")), std::exception);
     EXPECT_EQ(doc.grid().cell(0, 0), "kept");
     EXPECT_TRUE(doc.isModified());
 }

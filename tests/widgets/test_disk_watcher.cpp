@@ -12,6 +12,7 @@
 #include "core/UiTexts.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
 #include "session/DiskWatcher.h"
 #include "support/ScriptedPrompts.h"
 
@@ -40,7 +41,8 @@ class DiskChanges : public ::testing::Test {
     qgtest::ScriptedPrompts prompts;
     qg::UiTexts texts;
     qg::Document doc;
-    qg::DocumentController documents{doc, prompts, texts, nullptr};
+    qg::FileHistory history;
+    qg::DocumentController documents{doc, history, prompts, texts, nullptr};
     qg::DiskWatcher watcher{doc};
 };
 

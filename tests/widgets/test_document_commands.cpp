@@ -5,7 +5,9 @@
 #include <QLabel>
 
 #include "csv/Document.h"
+#include "csv/FileHistory.h"
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -49,7 +51,7 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
         EXPECT_EQ(prompts.last().text, kOpenFilters);
         EXPECT_EQ(doc().separator(), c.separator) << c.filter;
         EXPECT_EQ(grid().colCount(), c.cols) << c.filter;
-        EXPECT_EQ(form->documents().lastOpenFilter, c.filter);
+        EXPECT_EQ(form->fileHistory().lastOpenFilter, c.filter);
         EXPECT_EQ(panel(1), c.separator == '\t' ? QString("Tab") : QString(c.separator));
         EXPECT_EQ(panel(2), path);
         EXPECT_EQ(doc().path(), path);
@@ -57,7 +59,7 @@ TEST_F(DocumentCommands, OpenUsesTheChosenFilterForTheSeparator) {
     prompts.fileAnswers = {ScriptedPrompts::cancel()};
     action("Open1")->trigger();
     EXPECT_EQ(prompts.last().filterIndex, 5);  // the entry last used comes up first
-    EXPECT_EQ(form->documents().lastOpenFilter, 5);
+    EXPECT_EQ(form->fileHistory().lastOpenFilter, 5);
 }
 
 TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
@@ -73,7 +75,7 @@ TEST_F(DocumentCommands, OpenOfAMissingFileShowsTheErrorAndChangesNothing) {
     EXPECT_TRUE(prompts.last().text.endsWith("."));
     EXPECT_EQ(grid().cell(0, 0), "keep");
     EXPECT_EQ(doc().separator(), ',');
-    EXPECT_EQ(form->documents().lastOpenFilter, 0);
+    EXPECT_EQ(form->fileHistory().lastOpenFilter, 0);
     EXPECT_TRUE(doc().path().isEmpty());
 }
 
@@ -126,7 +128,7 @@ TEST_F(DocumentCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
     EXPECT_TRUE(QFile::exists(tempPath("data.csv")));
     EXPECT_EQ(readFile(tempPath("data.csv")), "x\r\n");  // a new document's used range
     EXPECT_EQ(doc().path(), tempPath("data.csv"));
-    EXPECT_EQ(form->documents().lastSaveFilter, 1);
+    EXPECT_EQ(form->fileHistory().lastSaveFilter, 1);
 
     prompts.fileAnswers = {ScriptedPrompts::choose(tempPath("report.csv"), 2)};
     action("Saveas1")->trigger();
@@ -158,7 +160,7 @@ TEST_F(DocumentCommands, SaveAsTabSeparatedWritesTabsAndKeepsATabExtension) {
     }
     EXPECT_EQ(doc().separator(), '\t');
     EXPECT_EQ(panel(1), "Tab");
-    EXPECT_EQ(form->documents().lastSaveFilter, 3);
+    EXPECT_EQ(form->fileHistory().lastSaveFilter, 3);
 }
 
 TEST_F(DocumentCommands, NewForgetsTheLineBreaksAndUndoBringsThemBack) {
@@ -260,17 +262,15 @@ TEST_F(DocumentCommands, DroppedFilesOneCsvOpensOthersWarn) {
     const QString csv = writeFile("DATA.CSV", "a;b\r\n");
     const QString txt = writeFile("notes.txt", "a,b\r\n");
     const QString prose = writeFile("notes.dat", "Dear Ann,\r\nsee you soon\r\n");
-    form->documents().openDroppedFiles({csv, txt, csv});
+    form->documents().openDroppedFile(prose);
     EXPECT_EQ(prompts.last().title, "Warning");
-    EXPECT_EQ(prompts.last().text, "Only one a file into the editor!");
     EXPECT_EQ(prompts.last().icon, qg::Prompts::Icon::Warning);
-    form->documents().openDroppedFiles({prose});
     EXPECT_EQ(prompts.last().text, "This is file extension not a CSV!");
     EXPECT_TRUE(doc().path().isEmpty());
     // Tab-separated and plain text names are delimited text too.
-    form->documents().openDroppedFiles({txt});
+    form->documents().openDroppedFile(txt);
     EXPECT_EQ(doc().path(), txt);
-    form->documents().openDroppedFiles({csv});
+    form->documents().openDroppedFile(csv);
     EXPECT_EQ(doc().path(), csv);
     EXPECT_EQ(doc().separator(), ';');
     // A long name is not cut.
@@ -278,7 +278,7 @@ TEST_F(DocumentCommands, DroppedFilesOneCsvOpensOthersWarn) {
     QDir(dir.path()).mkdir("deep");
     const QString longPath = writeFile("deep/" + longName, "z\r\n");
     ASSERT_GT(longPath.size(), 259);
-    form->documents().openDroppedFiles({longPath});
+    form->documents().openDroppedFile(longPath);
     EXPECT_EQ(doc().path(), longPath);
 }
 
@@ -310,7 +310,7 @@ TEST_F(DocumentCommands, BinaryAndNulFilesGiveAReadableGrid) {
     EXPECT_EQ(grid().cell(1, 1), QString("d") + QChar(0) + "e");
     EXPECT_EQ(grid().cell(2, 1), "f");
     EXPECT_EQ(grid().cell(0, 2), QString(QChar(0)));
-    form->documents().openDroppedFiles({bin});
+    form->documents().openDroppedFile(bin);
     EXPECT_GE(grid().rowCount(), 1);
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(readFile(bin), binary);
@@ -328,7 +328,7 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
 
     // Cancelled at once: the document stays as it was.
     int jobs = 0;
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         ++jobs;
         doc().jobs().cancel();
     };
@@ -340,7 +340,7 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
     EXPECT_TRUE(doc().path().isEmpty());
 
     // Read to the end: the same cells as a small file gives.
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         ++jobs;
         EXPECT_EQ(form->findChild<QLabel*>("JobText")->text(), "Opening big.csv...");
     };
@@ -353,7 +353,7 @@ TEST_F(DocumentCommands, BigFilesAreReadBesideTheWindowAndCanBeCancelled) {
     EXPECT_EQ(doc().separator(), ';');
 
     // A read error on the worker reaches the error box.
-    doc().jobs().atFirstCheckpoint = nullptr;
+    qg::probe::jobHold(doc().jobs()).run = nullptr;
     prompts.fileAnswers = {ScriptedPrompts::choose(dir.path(), 1)};
     action("Open1")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith("Cannot open file"))

@@ -282,6 +282,22 @@ TEST_F(FindReplaceFilter, ReplaceCommandsAndTheirUndo) {
     }
 }
 
+// The scope "Selection" of Replace is the selection the dialog was opened on, though Find next
+// moves the current cell; the rows a filter hides in it are left alone; one step undoes it.
+TEST_F(FindReplaceFilter, ReplaceInTheSelectionKeepsItsScopeAndLeavesHiddenRows) {
+    start();
+    fill(kWords);
+    doc().rowFilter().showOnly({0, 1, 2, 3, 5});  // "Crab Apple" hidden
+    grid().moveCurrent(1, 1, false);
+    grid().moveCurrent(1, 5, true);
+    replace({"p", 1, false, 2, "b"}, {"FindNextButton", "ReplaceAllButton"});
+    EXPECT_EQ(column(1), (QStringList{"Apple", "bear", "abble bie", "bEAR", "Crab Apple", "blum"}));
+    EXPECT_EQ(prompts.last().text, "4 cells replaced.");
+    EXPECT_EQ(doc().history().count(), 1);
+    action("Undo1")->trigger();
+    EXPECT_EQ(column(1), kWords);
+}
+
 TEST_F(FindReplaceFilter, FilterShowsMatchingRowsUnderTheHeading) {
     start();
     fill(QStringList{"Fruit"} + kWords);

@@ -32,7 +32,7 @@ class OpenPath : public FormFixture {
             prompts.fileAnswers = {ScriptedPrompts::choose(path, 1)};
             action("Open1")->trigger();
         } else if (way == "drop") {
-            form->documents().openDroppedFiles({path});
+            form->documents().openDroppedFile(path);
         } else {
             form->documents().openRecent(path);
         }

@@ -7,6 +7,7 @@
 #include "core/SpreadsheetFixture.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "support/FormFixture.h"
 
 using qgtest::FormFixture;
@@ -101,13 +102,13 @@ TEST_F(OpenSpreadsheet, CancelAtTheChoiceOrWhileReadingKeepsTheDocument) {
     EXPECT_TRUE(doc().sourcePath().isEmpty());
 
     // One sheet: nothing to ask. A cancel while the cells are read changes nothing.
-    doc().jobs().hookAtCheckpoint = 2;
-    doc().jobs().atFirstCheckpoint = [this] { doc().jobs().cancel(); };
+    qg::probe::jobHold(doc().jobs()).at = 2;
+    qg::probe::jobHold(doc().jobs()).run = [this] { doc().jobs().cancel(); };
     prompts.fileAnswers = {ScriptedPrompts::choose(ods, kSheetsFilter)};
     action("Open1")->trigger();
     EXPECT_EQ(prompts.last().kind, "open");
     EXPECT_EQ(grid().cell(0, 0), "keep");
-    doc().jobs().atFirstCheckpoint = nullptr;
+    qg::probe::jobHold(doc().jobs()).run = nullptr;
     prompts.fileAnswers = {ScriptedPrompts::choose(ods, kSheetsFilter)};
     action("Open1")->trigger();
     EXPECT_EQ(grid().cell(0, 0), "7");

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "csv/JobRunner.h"
+#include "csv/Probe.h"
 #include "grid/GridModel.h"
 #include "support/FormFixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRea
     int scrolledTo = -1;
     int previewRows = 0;
     QString previewCell;
-    doc().jobs().atFirstCheckpoint = [&] {
+    qg::probe::jobHold(doc().jobs()).run = [&] {
         previewRows = grid().rowCount();
         previewCell = grid().cell(2, 2);
         // Still the old document underneath.
@@ -81,7 +82,7 @@ TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRea
         EXPECT_TRUE(doc().isModified());
     };
     std::vector<int> rowsSeen;
-    documents().atLoadStep = [&](int rows) {
+    qg::probe::loadSteps(documents()) = [&](int rows) {
         rowsSeen.push_back(rows);
         // Scrolled down among the rows read so far, the view stays there as more join.
         if (rowsSeen.size() == 1) {
@@ -122,9 +123,9 @@ TEST_F(ProgressiveOpen, TheFirstRowsShowAtOnceReadOnlyAndTheRestJoinAsTheyAreRea
 TEST_F(ProgressiveOpen, RowsShownFromALongHeadStayUntilTheReaderHasMore) {
     documents().previewBytes = 120000;  // more lines than the reader's first step
     int previewRows = 0;
-    doc().jobs().atFirstCheckpoint = [&] { previewRows = grid().rowCount(); };
+    qg::probe::jobHold(doc().jobs()).run = [&] { previewRows = grid().rowCount(); };
     std::vector<int> rowsSeen;
-    documents().atLoadStep = [&](int rows) { rowsSeen.push_back(rows); };
+    qg::probe::loadSteps(documents()) = [&](int rows) { rowsSeen.push_back(rows); };
     openBig(bigPath);
     EXPECT_GT(previewRows, 4096);
     EXPECT_LT(previewRows, 8192);
@@ -150,10 +151,10 @@ TEST_F(ProgressiveOpen, CancelLeavesThePreviousDocument) {
         SCOPED_TRACE(way.name);
         const QString before = snapshot();
         int steps = 0;
-        doc().jobs().atFirstCheckpoint = [&] {
+        qg::probe::jobHold(doc().jobs()).run = [&] {
             if (way.atOnce) way.cancel();
         };
-        documents().atLoadStep = [&](int) {
+        qg::probe::loadSteps(documents()) = [&](int) {
             if (++steps == 2) way.cancel();
         };
         openBig(bigPath);
@@ -173,7 +174,7 @@ TEST_F(ProgressiveOpen, CancelLeavesThePreviousDocument) {
 TEST_F(ProgressiveOpen, OpeningAnotherFileWhileOneIsReadOpensTheOther) {
     const QString other = writeFile("other.csv", "just;one\r\n");
     int steps = 0;
-    documents().atLoadStep = [&](int) {
+    qg::probe::loadSteps(documents()) = [&](int) {
         if (++steps != 1) return;
         prompts.fileAnswers = {ScriptedPrompts::choose(other, 1)};
         prompts.questionAnswers = {qg::Prompts::Answer::No};
@@ -192,7 +193,7 @@ TEST_F(ProgressiveOpen, ClosingTheWindowWhileAFileIsReadStopsItFirst) {
     form->show();
     const QString before = snapshot();
     bool closed = true;
-    documents().atLoadStep = [&](int) {
+    qg::probe::loadSteps(documents()) = [&](int) {
         if (closed) closed = form->close();
     };
     prompts.questionAnswers = {qg::Prompts::Answer::No};  // discard the change at Open
@@ -220,7 +221,7 @@ TEST_F(ProgressiveOpen, AFinishedOpenGivesTheSameDocumentAsAPlainOne) {
         {"semicolon", "a;b;c\r\n\"x;y\";2;3\r\n" + rows.replace(',', ';') + ";;\r\n"},
         {"LF only, many columns later", "a\n" + QByteArray(300, 'b') + "\nc,d,e,f,g\n"},
     };
-    documents().atLoadStep = nullptr;
+    qg::probe::loadSteps(documents()) = nullptr;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = writeFile("case.csv", c.bytes);
@@ -231,10 +232,10 @@ TEST_F(ProgressiveOpen, AFinishedOpenGivesTheSameDocumentAsAPlainOne) {
         const auto plainBreaks = doc().lineBreaks();
         const QChar plainSeparator = doc().separator();
         bool progressive = false;
-        doc().jobs().atFirstCheckpoint = [&] { progressive = true; };
+        qg::probe::jobHold(doc().jobs()).run = [&] { progressive = true; };
         documents().progressiveBytes = 0;
         openBig(path);
-        doc().jobs().atFirstCheckpoint = nullptr;
+        qg::probe::jobHold(doc().jobs()).run = nullptr;
         EXPECT_TRUE(progressive);
         EXPECT_EQ(snapshot().toStdString(), plain.toStdString());
         EXPECT_EQ(doc().encoding(), plainEncoding);

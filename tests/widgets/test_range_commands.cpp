@@ -20,13 +20,12 @@
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "platform/SystemColors.h"
-#include "support/FormFixture.h"
+#include "support/LetterGridFixture.h"
 
-using qgtest::FormFixture;
+using qgtest::LetterGridFixture;
+using qgtest::Rows;
 
 namespace {
-
-using Rows = std::vector<QStringList>;
 
 bool operator==(const qg::CellRange& a, const std::array<int, 4>& b) {
     return a.left == b[0] && a.top == b[1] && a.right == b[2] && a.bottom == b[3];
@@ -41,7 +40,7 @@ std::string showRange(const qg::CellRange& r) {
         .toStdString();
 }
 
-class RangeCommands : public FormFixture {
+class RangeCommands : public LetterGridFixture {
   public:
     // The cases of a table drive the window through these.
     using FormFixture::action;
@@ -52,30 +51,6 @@ class RangeCommands : public FormFixture {
     }
 
   protected:
-    // A 4x4 grid of "cr" texts (column letter, row number) and nothing else.
-    void startWithLetters() {
-        start();
-        grid().setColCount(4);
-        grid().setRowCount(4);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                grid().setCell(c, r, QString(QChar('a' + c)) + QString::number(r));
-        doc().startHistory();
-    }
-    Rows cells() const {
-        Rows rows;
-        for (int r = 0; r < grid().rowCount(); ++r) rows.push_back(grid().row(r));
-        return rows;
-    }
-    static std::string show(const Rows& rows) {
-        std::string out;
-        for (const QStringList& r : rows) out += "[" + r.join("|").toStdString() + "]";
-        return out;
-    }
-    void selectRange(int left, int top, int right, int bottom) {
-        grid().moveCurrent(left, top, false);
-        grid().moveCurrent(right, bottom, true);
-    }
     void showAndFocus() {
         form->show();
         QApplication::setActiveWindow(form.get());

@@ -14,6 +14,7 @@
 #include "core/UiTexts.h"
 #include "csv/Document.h"
 #include "csv/DocumentController.h"
+#include "csv/FileHistory.h"
 #include "session/RecoveryKeeper.h"
 #include "session/RecoveryRestore.h"
 #include "support/ScriptedPrompts.h"
@@ -43,7 +44,8 @@ class Recovery : public ::testing::Test {
         qgtest::ScriptedPrompts prompts;
         qg::UiTexts texts;
         qg::Document doc;
-        qg::DocumentController documents{doc, prompts, texts, nullptr};
+        qg::FileHistory history;
+        qg::DocumentController documents{doc, history, prompts, texts, nullptr};
         std::unique_ptr<qg::RecoveryKeeper> keeper;
         Window(const QString& path, const QString& folder) {
             if (!path.isEmpty()) documents.openCommandLineFile(path);

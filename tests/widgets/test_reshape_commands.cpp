@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
@@ -18,26 +20,15 @@
 
 #include "csv/Document.h"
 #include "grid/GridView.h"
-#include "support/FormFixture.h"
+#include "support/LetterGridFixture.h"
 
-using qgtest::FormFixture;
+using qgtest::LetterGridFixture;
+using qgtest::Rows;
 
 namespace {
 
-using Rows = std::vector<QStringList>;
-
-class ReshapeCommands : public FormFixture {
+class ReshapeCommands : public LetterGridFixture {
   protected:
-    // A 4x4 grid of "cr" texts (column letter, row number).
-    void startWithLetters() {
-        start();
-        grid().setColCount(4);
-        grid().setRowCount(4);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                grid().setCell(c, r, QString(QChar('a' + c)) + QString::number(r));
-        doc().startHistory();
-    }
     void startWith(const Rows& rows, bool heading) {
         start();
         grid().setColCount(static_cast<int>(rows.front().size()));
@@ -47,21 +38,26 @@ class ReshapeCommands : public FormFixture {
         if (heading) action("Label1")->trigger();
         doc().startHistory();
     }
-    Rows cells() const {
-        Rows rows;
-        for (int r = 0; r < grid().rowCount(); ++r) rows.push_back(grid().row(r));
-        return rows;
-    }
-    static std::string show(const Rows& rows) {
-        std::string out;
-        for (const QStringList& r : rows) out += "[" + r.join("|").toStdString() + "]";
-        return out;
-    }
-    void selectRange(int left, int top, int right, int bottom) {
-        grid().moveCurrent(left, top, false);
-        grid().moveCurrent(right, bottom, true);
-    }
     QString note() const { return form->findChild<QLabel*>("StatusNote")->text(); }
+    // A press on a heading (or row number) at part of the section's size, a move to part of
+    // another section, a release there: a drag with the mouse, as the user does it.
+    static void dragHeading(QHeaderView* header, int from, double fromPart, int to, double toPart) {
+        const auto at = [header](int section, double part) {
+            const int along = header->sectionViewportPosition(section) +
+                              static_cast<int>(header->sectionSize(section) * part);
+            const int across =
+                (header->orientation() == Qt::Horizontal ? header->height() : header->width()) / 2;
+            return header->orientation() == Qt::Horizontal ? QPoint(along, across)
+                                                           : QPoint(across, along);
+        };
+        QWidget* target = header->viewport();
+        QTest::mousePress(target, Qt::LeftButton, {}, at(from, fromPart));
+        const QPoint end = at(to, toPart);
+        QMouseEvent move(QEvent::MouseMove, end, target->mapToGlobal(end), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, end);
+    }
 };
 
 TEST_F(ReshapeCommands, EachCommandIsOneStepThatUndoes) {
@@ -151,6 +147,111 @@ TEST_F(ReshapeCommands, MovedColumnsAndRowsStaySelectedForTheNextMove) {
     action("MoveRowUp1")->trigger();
     EXPECT_EQ(grid().row(1), (QStringList{"c3", "d3", "a3", "b3"}));
     EXPECT_EQ(grid().selection().top, 1);
+}
+
+TEST_F(ReshapeCommands, DraggingHeadingsMovesTheSelectedColumnsInOneStep) {
+    startWith({{"a", "b", "c", "d"}, {"a1", "b1", "c1", "d1"}, {"a2", "b2", "c2", "d2"}}, true);
+    form->resize(900, 400);
+    form->show();
+    QHeaderView* headings = view()->horizontalHeader();
+    selectRange(0, 1, 1, 2);
+    dragHeading(headings, 0, 0.5, 3, 0.75);  // past the middle of the last: to the end
+    EXPECT_EQ(show(cells()),
+              show(Rows{{"c", "d", "a", "b"}, {"c1", "d1", "a1", "b1"}, {"c2", "d2", "a2", "b2"}}));
+    EXPECT_EQ(doc().history().index(), 1);
+    EXPECT_EQ(grid().selection().left, 2);  // the moved columns stay selected
+    EXPECT_EQ(grid().selection().right, 3);
+    dragHeading(headings, 3, 0.5, 2, 0.25);  // onto itself: nothing
+    EXPECT_EQ(doc().history().index(), 1);
+    dragHeading(headings, 0, 0.5, 3, 0.5);  // outside the selection: a drag selects
+    EXPECT_EQ(doc().history().index(), 1);
+    EXPECT_EQ(grid().selection().left, 0);
+    EXPECT_EQ(grid().selection().right, 3);
+    action("Undo1")->trigger();
+    EXPECT_EQ(grid().row(0), (QStringList{"a", "b", "c", "d"}));
+    selectRange(1, 1, 2, 1);  // not whole columns: a press selects, it does not drag
+    dragHeading(headings, 1, 0.5, 3, 0.9);
+    EXPECT_EQ(grid().row(0), (QStringList{"a", "b", "c", "d"}));
+}
+
+TEST_F(ReshapeCommands, DraggingRowNumbersInAFilteredViewLeavesTheHiddenRows) {
+    startWithLetters();
+    form->show();
+    doc().rowFilter().showOnly({0, 2, 3});
+    selectRange(0, 3, 3, 3);
+    dragHeading(view()->verticalHeader(), 2, 0.5, 0, 0.1);  // shown row 3 above shown row 0
+    EXPECT_EQ(show(cells()), show(Rows{{"a3", "b3", "c3", "d3"},
+                                       {"a1", "b1", "c1", "d1"},
+                                       {"a0", "b0", "c0", "d0"},
+                                       {"a2", "b2", "c2", "d2"}}));
+    EXPECT_EQ(doc().history().index(), 1);
+    EXPECT_EQ(grid().selection().top, 0);
+    EXPECT_EQ(grid().selection().bottom, 0);
+    // A press on a selected row number and a release without a drag selects that row alone.
+    selectRange(0, 0, 3, 2);
+    dragHeading(view()->verticalHeader(), 1, 0.5, 1, 0.5);
+    EXPECT_EQ(grid().selection().top, 2);
+    EXPECT_EQ(grid().selection().bottom, 2);
+    EXPECT_EQ(doc().history().index(), 1);
+    action("Undo1")->trigger();
+    EXPECT_EQ(grid().row(0), (QStringList{"a0", "b0", "c0", "d0"}));
+}
+
+TEST_F(ReshapeCommands, FrozenPanesFollowTheGridsScrollingSizesAndColumns) {
+    Rows rows;
+    for (int r = 0; r < 60; ++r) {
+        QStringList row;
+        for (int c = 0; c < 30; ++c) row << QStringLiteral("%1.%2").arg(c).arg(r);
+        rows.push_back(row);
+    }
+    startWith(rows, true);
+    form->resize(700, 400);
+    form->show();
+    QApplication::processEvents();
+    grid().moveCurrent(2, 5, false);  // view row 4: four rows and two columns freeze
+    action("FreezePanes1")->trigger();
+    EXPECT_EQ(view()->frozenRows(), 4);
+    EXPECT_EQ(view()->frozenCols(), 2);
+    auto* columns = view()->findChild<QTableView*>("FrozenColumns");
+    auto* frozenRows = view()->findChild<QTableView*>("FrozenRows");
+    auto* corner = view()->findChild<QTableView*>("FrozenCorner");
+    ASSERT_TRUE(columns && frozenRows && corner);
+    for (QTableView* pane : {columns, frozenRows, corner}) EXPECT_TRUE(pane->isVisible());
+    const auto expectInStep = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(columns->width(), grid().colWidth(0) + grid().colWidth(1));
+        EXPECT_EQ(columns->horizontalHeader()->sectionSize(0), grid().colWidth(0));
+        EXPECT_EQ(columns->verticalScrollBar()->value(), view()->verticalScrollBar()->value());
+        EXPECT_EQ(frozenRows->horizontalScrollBar()->value(),
+                  view()->horizontalScrollBar()->value());
+        EXPECT_EQ(frozenRows->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(columns->horizontalScrollBar()->value(), 0);
+        // The frozen columns pane shows, at each height, the row the grid shows there.
+        const int y = view()->viewport()->height() / 2;
+        EXPECT_EQ(columns->rowAt(y), view()->rowAt(y));
+        EXPECT_EQ(columns->viewport()->mapTo(view(), QPoint(0, 0)).y(),
+                  view()->viewport()->mapTo(view(), QPoint(0, 0)).y());
+    };
+    view()->verticalScrollBar()->setValue(20);
+    view()->horizontalScrollBar()->setValue(7);
+    expectInStep("scrolled");
+    grid().setColWidth(0, 160);
+    expectInStep("a frozen column widened");
+    selectRange(0, 1, 0, 59);
+    action("MoveColumnRight1")->trigger();  // the wide column leaves the frozen part
+    expectInStep("a column moved");
+    EXPECT_EQ(columns->model()->index(0, 0).data().toString(), QStringLiteral("1.1"));
+    action("Label1")->trigger();  // the heading row off: the panes lose the headings
+    EXPECT_TRUE(columns->horizontalHeader()->isHidden());
+    expectInStep("the heading row off");
+    // A cell moved to beside the frozen part is scrolled out from under it.
+    grid().moveCurrent(3, 30, false);
+    grid().moveCurrent(2, 30, false);
+    EXPECT_GE(view()->columnViewportPosition(2), columns->width());
+    EXPECT_GE(view()->rowViewportPosition(view()->currentIndex().row()), frozenRows->height());
+    action("FreezePanes1")->trigger();  // again: thawed
+    EXPECT_EQ(view()->frozenRows(), 0);
+    for (QTableView* pane : {columns, frozenRows, corner}) EXPECT_FALSE(pane->isVisible());
 }
 
 TEST_F(ReshapeCommands, AFilteredViewKeepsItsHiddenRows) {

@@ -182,7 +182,8 @@ TEST_F(RecentFiles, OpenedAndSavedDocumentsAreListedNewestFirstAtMostEight) {
     // The entries sit between Print and Exit, numbered as their accelerators.
     const QList<QAction*> items = menu("File1")->actions();
     EXPECT_EQ(items.indexOf(action("Recent1")), items.indexOf(action("Print1")) + 2);
-    EXPECT_EQ(items.indexOf(action("Exit1")), items.indexOf(action("Recent3")) + 2);
+    EXPECT_EQ(items.indexOf(action("CloseTab1")), items.indexOf(action("Recent3")) + 2);
+    EXPECT_EQ(items.indexOf(action("Exit1")), items.indexOf(action("CloseTab1")) + 1);
     EXPECT_EQ(action("Recent2")->text(), "&2 " + QDir::toNativeSeparators(c));
     QStringList ten;
     for (int i = 0; i < 10; ++i) {
@@ -198,10 +199,12 @@ TEST_F(RecentFiles, ChoosingOneOpensItAMissingOneIsDroppedWithTheReadError) {
     open(a);
     open(b);
     EXPECT_EQ(action("Recent1")->text(), "&1 " + QDir::toNativeSeparators(tempPath("R&&D.csv")));
-    action("Recent2")->trigger();
+    action("Recent2")->trigger();  // in a tab of its own
     EXPECT_EQ(doc().path(), a);
     EXPECT_EQ(grid().cell(1, 0), "2");  // separator found as Open finds it
     EXPECT_EQ(listed(), (QStringList{a, b}));
+    ASSERT_EQ(form->tabs().count(), 2);
+    ASSERT_TRUE(form->closeTab(0));  // b's tab: a file open in a tab is shown, never read
 
     ASSERT_TRUE(QFile::remove(b));
     action("Recent2")->trigger();

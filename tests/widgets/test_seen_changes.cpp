@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "core/EditSteps.h"
+#include "csv/FileHistory.h"
 #include "grid/CellDelegate.h"
 #include "grid/FindController.h"
 #include "grid/GridModel.h"
@@ -67,7 +68,7 @@ class SeenChanges : public FormFixture {
 
 TEST_F(SeenChanges, SaveAsStartsOnTheDocumentsOwnSeparatorAndName) {
     start();
-    form->documents().lastSaveFilter = 1;  // comma chosen last
+    form->fileHistory().lastSaveFilter = 1;  // comma chosen last
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -85,7 +86,7 @@ TEST_F(SeenChanges, SaveAsStartsOnTheDocumentsOwnSeparatorAndName) {
         EXPECT_EQ(prompts.saveNames.last(), tempPath(c.name)) << c.name;
     }
     // A new document starts on the entry chosen last, with no name.
-    form->documents().lastSaveFilter = 3;
+    form->fileHistory().lastSaveFilter = 3;
     action("New1")->trigger();
     prompts.fileAnswers.push_back(ScriptedPrompts::cancel());
     action("Saveas1")->trigger();
@@ -95,7 +96,7 @@ TEST_F(SeenChanges, SaveAsStartsOnTheDocumentsOwnSeparatorAndName) {
 
 TEST_F(SeenChanges, SaveAsKeepsASemicolonFileSemicolonSeparated) {
     start();
-    form->documents().lastSaveFilter = 1;
+    form->fileHistory().lastSaveFilter = 1;
     open("semi.csv", "Apfel;1;3\r\nBirne;2;4\r\n");
     const QString out = tempPath("copy.csv");
     // The dialog is closed on the entry it started on.

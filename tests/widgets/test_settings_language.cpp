@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "csv/FileHistory.h"
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "support/FormFixture.h"
@@ -71,7 +72,7 @@ TEST_F(SettingsStore, StoredValuesAreAppliedWithTheirEdgeRules) {
     EXPECT_EQ(form->x(), 40);
     EXPECT_EQ(form->width(), 650);
     EXPECT_EQ(form->height(), 400);
-    EXPECT_EQ(form->documents().lastOpenFilter, 2);
+    EXPECT_EQ(form->fileHistory().lastOpenFilter, 2);
     EXPECT_TRUE(action("Autoresize1")->isChecked());
     EXPECT_TRUE(action("Label1")->isChecked());
     EXPECT_EQ(grid().fixedRows(), 1);
@@ -146,8 +147,8 @@ TEST_F(SettingsStore, CloseWritesEverySettingAndARestartRestoresThem) {
     form->resize(700, 500);
     form->look().setColors({0x000000FF, qg::DefaultLine2Color, qg::DefaultFontColor});
     form->searches().EngineIndex = 2;
-    form->documents().lastOpenFilter = 1;
-    form->documents().lastSaveFilter = 2;
+    form->fileHistory().lastOpenFilter = 1;
+    form->fileHistory().lastSaveFilter = 2;
     form->exports().lastFormatId = 3;
     action("Label1")->trigger();
     menu("Language1")->actions().at(1)->trigger();

@@ -179,7 +179,7 @@ TEST_F(Undo, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        form->documents().openDroppedFiles({people});  // unmodified here: no question
+        form->documents().openDroppedFile(people);  // unmodified here: no question
         form->edits().setHeadingMark(false);
         c.prepare();
         ASSERT_FALSE(action("Undo1")->isEnabled());
@@ -249,7 +249,7 @@ TEST_F(Undo, OpeningAFileStartsANewHistory) {
     action("Undo1")->trigger();
     action("Add2")->trigger();
     prompts.questionAnswers = {Answer::No};
-    form->documents().openDroppedFiles({other});
+    form->documents().openDroppedFile(other);
     EXPECT_EQ(doc().path(), other);
     EXPECT_FALSE(action("Undo1")->isEnabled());
     EXPECT_FALSE(action("Redo1")->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(Undo, OpeningAFileStartsANewHistory) {
     action("Add1")->trigger();
     prompts.questionAnswers = {Answer::No};
     qg::runGuarded(prompts, form.get(),
-                   [&] { form->documents().openDroppedFiles({tempPath("missing.csv")}); });
+                   [&] { form->documents().openDroppedFile(tempPath("missing.csv")); });
     EXPECT_EQ(prompts.last().kind, "message");
     EXPECT_EQ(doc().path(), other);
     EXPECT_TRUE(action("Undo1")->isEnabled());
@@ -341,7 +341,7 @@ TEST_F(Undo, SaveChangesQuestionGuardsEveryCommandThatDiscardsTheDocument) {
              action("Open1")->trigger();
          },
          [&] { return doc().path() == tempPath("other.csv"); }},
-        {"drop", [&] { form->documents().openDroppedFiles({tempPath("other.csv")}); },
+        {"drop", [&] { form->documents().openDroppedFile(tempPath("other.csv")); },
          [&] { return doc().path() == tempPath("other.csv"); }},
         {"close",
          [&] {
@@ -474,7 +474,7 @@ TEST_F(Undo, AnUnmodifiedDocumentIsNeverAskedAbout) {
         start({people});
         c.setUp();
         EXPECT_FALSE(doc().isModified());
-        form->documents().openDroppedFiles({other});
+        form->documents().openDroppedFile(other);
         EXPECT_EQ(doc().path(), other);
         EXPECT_EQ(questionsAsked(), 0);
         prompts.shown.clear();
@@ -486,7 +486,7 @@ TEST_F(Undo, AnUnmodifiedDocumentIsNeverAskedAbout) {
     editCell(0, 0, "typed after New");
     EXPECT_TRUE(doc().isModified());
     prompts.questionAnswers = {Answer::Cancel};
-    form->documents().openDroppedFiles({other});
+    form->documents().openDroppedFile(other);
     EXPECT_EQ(prompts.last().text, "Save changes to Untitled?");
     EXPECT_TRUE(doc().path().isEmpty());
     prompts.shown.clear();

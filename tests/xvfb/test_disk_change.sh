@@ -34,7 +34,7 @@ printf '3,4\n' >>"$file"
 ask=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillgrid$' | head -n 1)
 [ -n "$ask" ] || { echo "no question about the changed file"; show_windows; exit 1; }
 focus_window "$ask"
-key alt+n  # keep my version
+key alt+k  # "Keep my version"
 wait_until 10 no_visible_window '^Quillgrid$' || { echo "question stayed"; exit 1; }
 focus_window "$wid"
 [ "$(cat "$file")" = "$(printf 'a,b\n1,2\n3,4')" ] || { echo "the file changed"; exit 1; }

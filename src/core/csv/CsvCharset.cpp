@@ -34,9 +34,36 @@ QString firstCharacterOutside(const QString& text, CharsetEncoder& encoder) {
     return text.left(1);
 }
 
+// "UTF-16" and "UTF-32" take their byte order from the file's mark: the same order is written
+// back, not the machine's.
+Charset inMarkedOrder(QByteArrayView bytes, const Charset& charset) {
+    const QByteArray converter = charset.converterName().toUpper();
+    const char* order = nullptr;
+    if (converter == "UTF-32") {
+        if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) order = "UTF-32BE";
+        if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) order = "UTF-32LE";
+    } else if (converter == "UTF-16") {
+        if (bytes.startsWith("\xFE\xFF")) order = "UTF-16BE";
+        if (bytes.startsWith("\xFF\xFE")) order = "UTF-16LE";
+    }
+    if (!order) return charset;
+    return Charset::named(QString::fromLatin1(order)).value_or(charset);
+}
+
+// Whether decoding took a byte-order mark off the start of the bytes (a charset whose mark is
+// no mark to its converter keeps it as the character U+FEFF of the first cell).
+bool markTaken(QByteArrayView bytes, const Charset& charset, const QString& text) {
+    if (text.startsWith(QChar(0xFEFF))) return false;
+    const QString mark(QChar(0xFEFF));
+    QByteArray markBytes;
+    if (!CharsetEncoder(charset.withByteOrderMark(false)).encode(mark, markBytes)) return false;
+    return !markBytes.isEmpty() && bytes.startsWith(markBytes);
+}
+
 }  // namespace
 
-CsvBytes prepareCsvBytesIn(QByteArray fileBytes, const Charset& charset, const QString& name) {
+CsvBytes prepareCsvBytesIn(QByteArray fileBytes, const Charset& charset, const QString& name,
+                           Charset* asRead) {
     CsvBytes out;
     out.end = fileBytes.size();
     if (charset.isBuiltin() && !isUtf16(charset.encoding())) {
@@ -52,15 +79,18 @@ CsvBytes prepareCsvBytesIn(QByteArray fileBytes, const Charset& charset, const Q
         } else {
             out.encoding = TextEncoding::Windows1252;
         }
+        if (asRead) *asRead = Charset(out.encoding);
         out.bytes = std::move(fileBytes);
         return out;
     }
+    const Charset read = inMarkedOrder(fileBytes, charset);
     qint64 line = 1;
-    const std::optional<QString> text = decodeIn(fileBytes, charset, &line);
+    const std::optional<QString> text = decodeIn(fileBytes, read, &line);
     if (!text) refuseBytes(name, charset, line);
+    if (asRead) *asRead = read.withByteOrderMark(markTaken(fileBytes, read, *text));
     out.bytes = text->toUtf8();
     out.end = out.bytes.size();
-    out.encoding = charset.isBuiltin() ? charset.encoding() : TextEncoding::Utf8;
+    out.encoding = read.isBuiltin() ? read.encoding() : TextEncoding::Utf8;
     return out;
 }
 

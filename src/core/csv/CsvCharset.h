@@ -19,8 +19,10 @@ class Grid;
 // The file's bytes ready for parseCsv when they are text in the charset (a byte-order mark of
 // UTF-8 or UTF-16 is taken as such); any other charset's text is held as UTF-8. Throws qg::Error
 // naming the file (by name) and the line of the first bytes that are not text in it: nothing is
-// read as a substitute.
-CsvBytes prepareCsvBytesIn(QByteArray fileBytes, const Charset& charset, const QString& name);
+// read as a substitute. asRead (when given) is the charset as the file has it, to be written back
+// in: with or without its byte-order mark, "UTF-16" and "UTF-32" in the order of their mark.
+CsvBytes prepareCsvBytesIn(QByteArray fileBytes, const Charset& charset, const QString& name,
+                           Charset* asRead = nullptr);
 
 // A cell that the charset cannot hold, and its first character that it cannot hold.
 struct CellOutsideCharset {

@@ -44,6 +44,12 @@ OpenedCsv openSpreadsheet(const QString& path, const QByteArray& bytes, SheetFor
 
 }  // namespace
 
+bool separatorAllowed(QChar separator) {
+    const char16_t ch = separator.unicode();
+    return ch > 0 && ch < 0x7F && ch != u'"' && ch != u'\r' && ch != u'\n' &&
+           !separator.isLetterOrNumber();
+}
+
 OpenedCsv openCsvFile(const QString& path, const OpenCsvOptions& options) {
     QByteArray fileBytes = readWholeFile(path);
     if (options.stageDone) options.stageDone(OpenStage::Read);
@@ -61,9 +67,10 @@ OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& path, const OpenCsvO
         stageDone(OpenStage::Parse);
         return out;
     }
-    const CsvBytes bytes = options.charset
-                               ? prepareCsvBytesIn(std::move(fileBytes), *options.charset, path)
-                               : prepareCsvBytes(std::move(fileBytes), true);
+    Charset asRead;
+    const CsvBytes bytes =
+        options.charset ? prepareCsvBytesIn(std::move(fileBytes), *options.charset, path, &asRead)
+                        : prepareCsvBytes(std::move(fileBytes), true);
     out.encoding = bytes.encoding;
     stageDone(OpenStage::Prepare);
     out.separator = options.separator.isNull() ? DetectSeparator(bytes, path) : options.separator;
@@ -101,8 +108,7 @@ OpenedCsv openCsvBytes(QByteArray fileBytes, const QString& path, const OpenCsvO
     if (!out.parsed && !out.cancelled && options.separator.isNull())
         out.separator = namePrefersTab(path) ? QLatin1Char('\t') : QLatin1Char(',');
     if (out.parsed) out.lineBreaks = out.parsed->lineBreaks;
-    out.charset =
-        options.charset && !options.charset->isBuiltin() ? *options.charset : Charset(out.encoding);
+    out.charset = options.charset ? asRead : Charset(out.encoding);
     stageDone(OpenStage::Parse);
     return out;
 }

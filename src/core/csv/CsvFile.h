@@ -16,6 +16,17 @@ namespace qg {
 // The stages of opening a file, in order, for callers that time them.
 enum class OpenStage { Read, Prepare, Detect, Parse };
 
+// How the user chose to read a file (Reopen with Encoding, Reopen with Separator); what was not
+// chosen is recognised.
+struct ReadChoice {
+    QChar separator;                 // null: recognise it
+    std::optional<Charset> charset;  // nothing: recognise it
+};
+
+// A separator the reader and the writer take: one ASCII character other than a letter, a digit,
+// the quote, a line break, NUL or DEL (a letter or a digit would split words and numbers).
+bool separatorAllowed(QChar separator);
+
 struct OpenCsvOptions {
     // Null: detect it from the text.
     QChar separator;

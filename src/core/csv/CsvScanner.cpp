@@ -10,8 +10,8 @@ CsvScanner::CsvScanner(const char* data, qsizetype size, char separator)
     int n = 0;
     if (separator != '\t')
         for (const char candidate : {',', ';', '\t', '|'})
-            if (candidate != separator && n < 3) others_[n++] = candidate;
-    while (n < 3) others_[n++] = '"';
+            if (candidate != separator) others_[n++] = candidate;
+    while (n < 4) others_[n++] = '"';
 }
 
 // Each successful search ends where the scan goes on, and after a failed one every later opening

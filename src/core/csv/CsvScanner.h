@@ -83,9 +83,10 @@ class CsvScanner {
     const char* data_;
     qsizetype size_;
     char sep_;
-    // The bytes besides the quote that make a field need quotes: the other separators, and the
-    // blank in a semicolon file (else the quote again).
-    char others_[3];
+    // The bytes besides the quote that make a field need quotes: the separators a file may have
+    // other than its own (none with tab; else the quote again), and the blank in a semicolon file
+    // (else the quote again).
+    char others_[4];
     char blank_;
 };
 
@@ -115,15 +116,15 @@ inline qsizetype CsvScanner::findStop(qsizetype pos, bool& needsQuotes, bool& un
     const __m128i vsep = _mm_set1_epi8(sep_), vcr = _mm_set1_epi8('\r'), vlf = _mm_set1_epi8('\n'),
                   vquote = _mm_set1_epi8('"'), vblank = _mm_set1_epi8(blank),
                   vo0 = _mm_set1_epi8(others_[0]), vo1 = _mm_set1_epi8(others_[1]),
-                  vo2 = _mm_set1_epi8(others_[2]), vspace = _mm_set1_epi8(0x20),
-                  vdel = _mm_set1_epi8(0x7F);
+                  vo2 = _mm_set1_epi8(others_[2]), vo3 = _mm_set1_epi8(others_[3]),
+                  vspace = _mm_set1_epi8(0x20), vdel = _mm_set1_epi8(0x7F);
     while (pos + 16 <= size_) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
         const int stops = _mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(v, vsep), _mm_cmpeq_epi8(v, vcr)), _mm_cmpeq_epi8(v, vlf)));
         const int specials = _mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(v, vquote), _mm_cmpeq_epi8(v, vblank)),
-            _mm_or_si128(_mm_cmpeq_epi8(v, vo0),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vo0), _mm_cmpeq_epi8(v, vo3)),
                          _mm_or_si128(_mm_cmpeq_epi8(v, vo1), _mm_cmpeq_epi8(v, vo2)))));
         // Signed: bytes from 0x80 up count as below 0x20 too.
         const int odd =
@@ -143,7 +144,8 @@ inline qsizetype CsvScanner::findStop(qsizetype pos, bool& needsQuotes, bool& un
     for (; pos < size_; ++pos) {
         const char ch = d[pos];
         if (ch == sep_ || ch == '\r' || ch == '\n') return pos;
-        if (ch == '"' || ch == blank || ch == others_[0] || ch == others_[1] || ch == others_[2])
+        if (ch == '"' || ch == blank || ch == others_[0] || ch == others_[1] || ch == others_[2] ||
+            ch == others_[3])
             needsQuotes = true;
         if (static_cast<unsigned char>(ch) - 0x20u >= 0x5Fu) unprintable = true;
     }

@@ -62,14 +62,7 @@ class XlsText {
 }  // namespace
 
 void XlsExporter::check(const Grid& grid) const {
-    if (grid.rowCount() > MaxRows)
-        refuse(QStringLiteral("the grid has %1 rows, the format holds at most %2")
-                   .arg(grid.rowCount())
-                   .arg(MaxRows));
-    if (grid.colCount() > MaxCols)
-        refuse(QStringLiteral("the grid has %1 columns, the format holds at most %2")
-                   .arg(grid.colCount())
-                   .arg(MaxCols));
+    refuseBeyondSheet(grid, MaxRows, MaxCols, QStringLiteral("Excel"));
     CellStore::ColumnWalker walker(grid.store());
     XlsText text;
     for (int c = 0; c < grid.colCount(); ++c) {

@@ -46,14 +46,7 @@ struct WorkbookFree {
 }  // namespace
 
 void XlsxExporter::check(const Grid& grid) const {
-    if (grid.rowCount() > MaxRows)
-        refuse(QStringLiteral("the grid has %1 rows, the format holds at most %2")
-                   .arg(grid.rowCount())
-                   .arg(MaxRows));
-    if (grid.colCount() > MaxCols)
-        refuse(QStringLiteral("the grid has %1 columns, the format holds at most %2")
-                   .arg(grid.colCount())
-                   .arg(MaxCols));
+    refuseBeyondSheet(grid, MaxRows, MaxCols, QStringLiteral("xlsx"));
     QByteArray scratch;
     for (int r = 0; r < grid.rowCount(); ++r) {
         forEachRowCell(grid.store(), r, grid.colCount(), scratch, [&](int c, QByteArrayView text) {

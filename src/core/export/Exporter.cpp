@@ -3,7 +3,9 @@
 
 #include <utility>
 
+#include "core/Error.h"
 #include "core/FileIO.h"
+#include "core/Grid.h"
 #include "core/Job.h"
 
 namespace qg {
@@ -28,6 +30,19 @@ void ByteSink::flush() {
 }
 
 void Exporter::check(const Grid&) const {}
+
+void refuseBeyondSheet(const Grid& grid, int maxRows, int maxCols, const QString& format) {
+    const auto refuse = [&](int count, const char* what, int max) {
+        throw Error(QStringLiteral("Cannot export to %1 format: the grid has %2 %3, the format "
+                                   "holds at most %4")
+                        .arg(format)
+                        .arg(count)
+                        .arg(QLatin1String(what))
+                        .arg(max));
+    };
+    if (grid.rowCount() > maxRows) refuse(grid.rowCount(), "rows", maxRows);
+    if (grid.colCount() > maxCols) refuse(grid.colCount(), "columns", maxCols);
+}
 
 void exportToFile(const Exporter& exporter, const Grid& grid, const QString& path,
                   JobControl* job) {

@@ -64,6 +64,11 @@ class Exporter {
     virtual void write(const Grid& grid, ByteSink& sink) const = 0;
 };
 
+// For the check() of a spreadsheet format: throws qg::Error ("Cannot export to <format> format:
+// the grid has N rows, the format holds at most M") when the grid has more rows or columns than
+// a sheet of the format holds.
+void refuseBeyondSheet(const Grid& grid, int maxRows, int maxCols, const QString& format);
+
 // Writes through a temporary file renamed over the target at the end: a refused or failed export
 // leaves no partial file and never damages an existing one. Errors are thrown as qg::Error.
 // With a job, every chunk is a checkpoint: a cancel ends the export before the rename, leaving the

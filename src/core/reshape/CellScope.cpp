@@ -38,6 +38,14 @@ QStringList rowTexts(const Grid& grid, int r, int left, int right) {
     return texts;
 }
 
+void reserveEdits(std::vector<CellEdit>& edits, std::size_t cells) {
+    edits.reserve(cells);
+}
+
+void fitEdits(std::vector<CellEdit>& edits) {
+    if (edits.size() < edits.capacity() / 2) edits.shrink_to_fit();
+}
+
 void checkpoint(JobControl* control, std::size_t done, std::size_t total) {
     if (control && done % 4096 == 0)
         control->step(static_cast<qint64>(done), static_cast<qint64>(total));

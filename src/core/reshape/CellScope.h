@@ -10,6 +10,7 @@ namespace qg {
 class Grid;
 class JobControl;
 struct CellRange;
+struct CellEdit;
 
 // The cells a reshaping command works on: a band of columns in the rows in scope (every row, the
 // rows a filter shows, or the selected ones), never the heading rows. Rows outside it, hidden
@@ -31,6 +32,12 @@ CellScope wholeColumns(const Grid& grid, int left, int right,
 
 // The texts of row r from column left to right, read in one pass over the row.
 QStringList rowTexts(const Grid& grid, int r, int left, int right);
+
+// Room for as many edits as cells in scope, made once: a vector of a million edits grown step by
+// step moves its texts again and again. Pages never written cost nothing; fitEdits gives the
+// room back when few cells changed.
+void reserveEdits(std::vector<CellEdit>& edits, std::size_t cells);
+void fitEdits(std::vector<CellEdit>& edits);
 
 // A checkpoint of a long command every few thousand rows (none without control).
 void checkpoint(JobControl* control, std::size_t done, std::size_t total);

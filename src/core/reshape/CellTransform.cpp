@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/reshape/CellTransform.h"
 
+#include <algorithm>
+
 #include "core/EditSteps.h"
 #include "core/Grid.h"
 
@@ -75,20 +77,43 @@ QString CellTransform::apply(const QString& cell) const {
     return cell;
 }
 
+bool CellTransform::keeps(const CellRef& cell) const {
+    if (kind != Kind::Trim) return false;
+    // A cell whose first and last bytes are ASCII other than blanks has no blanks to trim: most
+    // cells of a column are passed over without being decoded.
+    QByteArrayView bytes;
+    QByteArray scratch;
+    bool utf8 = true;
+    if (!cell.fileBytes(bytes, scratch, utf8)) return false;
+    if (bytes.isEmpty()) return true;
+    const auto plain = [](char b) {
+        const auto u = static_cast<unsigned char>(b);
+        return u < 0x80 && u != ' ' && !(u >= 0x09 && u <= 0x0D);
+    };
+    return plain(bytes.front()) && plain(bytes.back());
+}
+
 std::vector<CellEdit> transformEdits(const Grid& grid, const CellScope& scope,
                                      const CellTransform& transform, std::size_t limit,
                                      JobControl* control) {
     std::vector<CellEdit> edits;
     if (scope.isEmpty()) return edits;
+    reserveEdits(edits,
+                 std::min(limit, scope.rows.size() * static_cast<std::size_t>(scope.width())));
     for (std::size_t i = 0; i < scope.rows.size() && edits.size() < limit; ++i) {
         checkpoint(control, i, scope.rows.size());
         const int r = scope.rows[i];
-        const QStringList old = rowTexts(grid, r, scope.left, scope.right);
-        for (int j = 0; j < old.size() && edits.size() < limit; ++j) {
-            QString text = transform.apply(old.at(j));
-            if (text != old.at(j)) edits.push_back({scope.left + j, r, old.at(j), std::move(text)});
-        }
+        // Every transform leaves an empty cell empty: only the cells a row holds are visited.
+        grid.store().visitRow(r, [&](int c, const CellRef& cell) {
+            if (c > scope.right || edits.size() >= limit) return false;
+            if (c < scope.left || transform.keeps(cell)) return true;
+            const QString old = cell.text();
+            QString text = transform.apply(old);
+            if (text != old) edits.push_back({c, r, old, std::move(text)});
+            return true;
+        });
     }
+    fitEdits(edits);
     return edits;
 }
 

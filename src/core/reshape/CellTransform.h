@@ -9,6 +9,7 @@
 
 namespace qg {
 
+class CellRef;
 class GridStep;
 class JobControl;
 struct CellEdit;
@@ -28,6 +29,9 @@ struct CellTransform {
     QString text;  // the prefix or suffix
 
     QString apply(const QString& cell) const;
+    // True when apply is sure to leave the cell as it is, told from its bytes without decoding
+    // it; false when it cannot tell.
+    bool keeps(const CellRef& cell) const;
 };
 
 // The cells the transform changes, at most limit of them (a preview), in reading order.

@@ -21,6 +21,11 @@ QString rowKey(const Grid& grid, int r, const DuplicateRule& rule, const std::ve
     const auto add = [&](const QString& cell) {
         QString text = rule.ignoreEndBlanks ? cell.trimmed() : cell;
         if (rule.ignoreCase) text = text.toCaseFolded();
+        // One column needs no lengths to keep keys apart: its text is the key, shared, not copied.
+        if (cols.size() == 1) {
+            key = std::move(text);
+            return;
+        }
         key += QString::number(text.size());
         key += QLatin1Char(':');
         key += text;

@@ -18,6 +18,7 @@ template <typename NewText>
 std::vector<CellEdit> editsOf(const Grid& grid, const CellScope& scope, JobControl* control,
                               NewText&& newText) {
     std::vector<CellEdit> edits;
+    reserveEdits(edits, scope.rows.size() * static_cast<std::size_t>(scope.width()));
     for (std::size_t i = 0; i < scope.rows.size(); ++i) {
         checkpoint(control, i, scope.rows.size());
         const int r = scope.rows[i];
@@ -27,6 +28,7 @@ std::vector<CellEdit> editsOf(const Grid& grid, const CellScope& scope, JobContr
             if (text != old.at(j)) edits.push_back({scope.left + j, r, old.at(j), std::move(text)});
         }
     }
+    fitEdits(edits);
     return edits;
 }
 

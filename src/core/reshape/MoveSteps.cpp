@@ -56,6 +56,10 @@ class RowOrderStep : public GridStep {
     std::vector<int> order_;
 };
 
+// Slot i of the scope takes the row of scope place places[i]; nothing when no row moves.
+std::unique_ptr<GridStep> stepOfPlaces(const Grid& grid, const std::vector<int>& scope,
+                                       const std::vector<int>& places);
+
 }  // namespace
 
 std::unique_ptr<GridStep> moveColumnsStep(const Grid& grid, int left, int right, int to) {
@@ -117,6 +121,35 @@ std::unique_ptr<GridStep> moveRowsStep(const Grid& grid, const std::vector<int>&
                 if (i == 0) break;
             }
     }
+    return stepOfPlaces(grid, scope, places);
+}
+
+std::unique_ptr<GridStep> moveRowsToStep(const Grid& grid, const std::vector<int>& scope,
+                                         const std::vector<int>& selected, std::size_t to) {
+    if (selected.empty() || scope.empty() || to > scope.size()) return nullptr;
+    if (scope.back() >= grid.rowCount() || scope.front() < grid.fixedRows()) return nullptr;
+    std::vector<bool> isPicked(scope.size(), false);
+    for (const int r : selected) {
+        const auto it = std::lower_bound(scope.begin(), scope.end(), r);
+        if (it == scope.end() || *it != r) return nullptr;
+        isPicked[static_cast<std::size_t>(it - scope.begin())] = true;
+    }
+    // The places that stay before the drop, the picked ones together, then the rest.
+    std::vector<int> places;
+    places.reserve(scope.size());
+    for (std::size_t i = 0; i < to; ++i)
+        if (!isPicked[i]) places.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < scope.size(); ++i)
+        if (isPicked[i]) places.push_back(static_cast<int>(i));
+    for (std::size_t i = to; i < scope.size(); ++i)
+        if (!isPicked[i]) places.push_back(static_cast<int>(i));
+    return stepOfPlaces(grid, scope, places);
+}
+
+namespace {
+
+std::unique_ptr<GridStep> stepOfPlaces(const Grid& grid, const std::vector<int>& scope,
+                                       const std::vector<int>& places) {
     // Over the span of rows that move, rows outside the scope stay where they are.
     std::size_t lo = 0;
     while (lo < places.size() && places[lo] == static_cast<int>(lo)) ++lo;
@@ -135,5 +168,7 @@ std::unique_ptr<GridStep> moveRowsStep(const Grid& grid, const std::vector<int>&
         if (scope[static_cast<std::size_t>(places[i])] == grid.row()) after = scope[i];
     return std::make_unique<RowOrderStep>(grid, first, std::move(order), after);
 }
+
+}  // namespace
 
 }  // namespace qg

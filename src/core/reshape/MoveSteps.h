@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -19,5 +20,10 @@ std::unique_ptr<GridStep> moveColumnsStep(const Grid& grid, int left, int right,
 // an unchanged row keeps its file bytes. selected and scope are ascending; selected lies in scope.
 std::unique_ptr<GridStep> moveRowsStep(const Grid& grid, const std::vector<int>& scope,
                                        const std::vector<int>& selected, int delta);
+// The selected rows among the rows in scope go, together and in their order, to the place before
+// scope[to] (to == scope.size(): after the last row in scope), as a row number dragged there
+// takes them; rows outside the scope keep their places.
+std::unique_ptr<GridStep> moveRowsToStep(const Grid& grid, const std::vector<int>& scope,
+                                         const std::vector<int>& selected, std::size_t to);
 
 }  // namespace qg

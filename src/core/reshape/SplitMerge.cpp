@@ -144,6 +144,8 @@ std::unique_ptr<GridStep> splitColumnStep(const Grid& grid, int col, const std::
     if (most < 2) return nullptr;
     const int added = most - 1;
     std::vector<CellEdit> edits;
+    reserveEdits(edits, rows.size() * static_cast<std::size_t>(most) +
+                            static_cast<std::size_t>(grid.fixedRows() * most));
     // The heading first: edits go in row order.
     for (int h = 0; h < grid.fixedRows(); ++h) {
         const QString name = grid.cell(col, h);
@@ -169,6 +171,7 @@ std::unique_ptr<GridStep> splitColumnStep(const Grid& grid, int col, const std::
             if (!part.isEmpty()) edits.push_back({col + k, rows[i], QString(), part});
         }
     }
+    fitEdits(edits);
     return std::make_unique<SplitColumnStep>(grid, col, added, std::move(edits));
 }
 
@@ -192,6 +195,8 @@ std::unique_ptr<GridStep> mergeColumnsStep(const Grid& grid, const CellScope& sc
         return filled.join(sep);
     };
     std::vector<CellEdit> edits;
+    reserveEdits(edits, (scope.rows.size() + static_cast<std::size_t>(grid.fixedRows())) *
+                            static_cast<std::size_t>(scope.width()));
     const auto rewrite = [&](int r, const QStringList& old, const QString& merged, bool heading) {
         if (merged != old.at(0)) edits.push_back({scope.left, r, old.at(0), merged});
         for (int j = 1; j < old.size(); ++j)
@@ -207,6 +212,7 @@ std::unique_ptr<GridStep> mergeColumnsStep(const Grid& grid, const CellScope& sc
         const QStringList old = rowTexts(grid, scope.rows[i], scope.left, scope.right);
         rewrite(scope.rows[i], old, joined(old, separator), false);
     }
+    fitEdits(edits);
     std::vector<int> removed;
     for (int j = 1; j < scope.width(); ++j)
         if (!stays[static_cast<std::size_t>(j)]) removed.push_back(scope.left + j);

@@ -38,39 +38,24 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
 // The text of a paragraph and what is inside it: spaces (<text:s text:c="3"/>), tabs, line
 // breaks, spans and links; notes and annotations are no part of what the cell shows.
 void readParagraph(XmlPart& xml, QString& text) {
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-            case QXmlStreamReader::StartElement:
-                if (is(xml, "s")) {
-                    const QStringView c = xml.attribute(QLatin1String("c"));
-                    const int n = c.isEmpty() ? 1 : std::clamp(c.toInt(), 0, 1 << 16);
-                    text.append(QString(n, QLatin1Char(' ')));
-                    xml.skipElement();
-                } else if (is(xml, "tab")) {
-                    text.append(QLatin1Char('\t'));
-                    xml.skipElement();
-                } else if (is(xml, "line-break")) {
-                    text.append(QLatin1Char('\n'));
-                    xml.skipElement();
-                } else if (is(xml, "note") || is(xml, "annotation") || is(xml, "frame")) {
-                    xml.skipElement();
-                } else {
-                    ++depth;
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::Characters:
-                text.append(xml.xml().text());
-                break;
-            case QXmlStreamReader::EndDocument:
-                xml.fail(QStringLiteral("it ends inside a cell"));
-            default:
-                break;
-        }
-    }
+    xml.walk(
+        "a cell",
+        [&] {
+            if (is(xml, "s")) {
+                const QStringView c = xml.attribute(QLatin1String("c"));
+                const int n = c.isEmpty() ? 1 : std::clamp(c.toInt(), 0, 1 << 16);
+                text.append(QString(n, QLatin1Char(' ')));
+            } else if (is(xml, "tab")) {
+                text.append(QLatin1Char('\t'));
+            } else if (is(xml, "line-break")) {
+                text.append(QLatin1Char('\n'));
+            } else if (!is(xml, "note") && !is(xml, "annotation") && !is(xml, "frame")) {
+                return Visit::Enter;
+            }
+            xml.skipElement();
+            return Visit::Done;
+        },
+        [&](QStringView run) { text.append(run); });
 }
 
 // A number:date-style or number:time-style: which parts it shows.
@@ -79,16 +64,7 @@ DateShape readDataStyle(XmlPart& xml, bool timeStyle) {
     if (timeStyle && xml.attribute(QLatin1String("truncate-on-overflow")) == QLatin1String("false"))
         shape.elapsed = true;
     QString literal;
-    int depth = 1;
-    while (depth > 0) {
-        const QXmlStreamReader::TokenType token = xml.next();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token == QXmlStreamReader::EndDocument)
-            xml.fail(QStringLiteral("it ends inside a style"));
-        if (token != QXmlStreamReader::StartElement) continue;
+    xml.walk("a style", [&] {
         if (is(xml, "year") || is(xml, "month") || is(xml, "day") || is(xml, "day-of-week") ||
             is(xml, "era") || is(xml, "quarter") || is(xml, "week-of-year")) {
             shape.date = true;
@@ -108,7 +84,8 @@ DateShape readDataStyle(XmlPart& xml, bool timeStyle) {
         } else {
             xml.skipElement();
         }
-    }
+        return Visit::Done;
+    });
     if (shape.elapsed) shape.date = false;
     return shape;
 }
@@ -124,16 +101,7 @@ OdsBook::OdsBook(const ZipArchive& zip, const SheetLimits& limits) : zip_(zip), 
 
 void OdsBook::readStyles(XmlPart& xml) {
     // Called at the start of a styles element; reads it to its end.
-    int depth = 1;
-    while (depth > 0) {
-        const QXmlStreamReader::TokenType token = xml.next();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token == QXmlStreamReader::EndDocument)
-            xml.fail(QStringLiteral("it ends inside its styles"));
-        if (token != QXmlStreamReader::StartElement) continue;
+    xml.walk("its styles", [&] {
         const QString name = xml.attribute(QLatin1String("name")).toString();
         if (is(xml, "style")) {
             cellStyles_.insert(name,
@@ -145,7 +113,8 @@ void OdsBook::readStyles(XmlPart& xml) {
         } else {
             xml.skipElement();
         }
-    }
+        return Visit::Done;
+    });
 }
 
 DateShape OdsBook::shapeOfCellStyle(const QString& name) const {
@@ -180,23 +149,16 @@ QByteArray OdsBook::cellText(XmlPart& xml, const QString& style) {
     const QString stringValue = xml.attribute(QLatin1String("string-value")).toString();
     QString shown;
     bool paragraphs = false;
-    int depth = 1;
-    while (depth > 0) {
-        const QXmlStreamReader::TokenType token = xml.next();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement) {
-            if (is(xml, "p")) {
-                if (paragraphs) shown.append(QLatin1Char('\n'));
-                paragraphs = true;
-                readParagraph(xml, shown);
-            } else {
-                xml.skipElement();  // annotations, pictures, tables inside a cell
-            }
-        } else if (token == QXmlStreamReader::EndDocument) {
-            xml.fail(QStringLiteral("it ends inside a cell"));
+    xml.walk("a cell", [&] {
+        if (is(xml, "p")) {
+            if (paragraphs) shown.append(QLatin1Char('\n'));
+            paragraphs = true;
+            readParagraph(xml, shown);
+        } else {
+            xml.skipElement();  // annotations, pictures, tables inside a cell
         }
-    }
+        return Visit::Done;
+    });
     if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
         type == QLatin1String("currency")) {
         if (const std::optional<QByteArray> number = numberText(value)) return *number;
@@ -234,21 +196,7 @@ void OdsBook::readTable(XmlPart& xml, SheetTable& table) {
     QString rowStyle;
     qint64 row = 0, col = 0, rowRepeat = 1;
     bool inRow = false;
-    int depth = 1;
-    while (depth > 0) {
-        const QXmlStreamReader::TokenType token = xml.next();
-        if (token == QXmlStreamReader::EndDocument)
-            xml.fail(QStringLiteral("it ends inside a table"));
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            if (inRow && is(xml, "table-row")) {
-                table.endRow(rowRepeat);
-                row = saturatingAdd(row, rowRepeat);
-                inRow = false;
-            }
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement) continue;
+    const auto onStart = [&] {
         if (is(xml, "table-column")) {
             const qint64 n = repeatCount(xml, "number-columns-repeated");
             const QString style =
@@ -263,7 +211,7 @@ void OdsBook::readTable(XmlPart& xml, SheetTable& table) {
             table.beginRow(row);
             inRow = true;
             col = 0;
-            ++depth;
+            return Visit::Enter;
         } else if (is(xml, "table-cell") || is(xml, "covered-table-cell")) {
             if (!inRow) xml.fail(QStringLiteral("a cell stands outside a row"));
             const qint64 n = repeatCount(xml, "number-columns-repeated");
@@ -277,11 +225,20 @@ void OdsBook::readTable(XmlPart& xml, SheetTable& table) {
         } else if (is(xml, "table-header-rows") || is(xml, "table-rows") ||
                    is(xml, "table-row-group") || is(xml, "table-header-columns") ||
                    is(xml, "table-columns") || is(xml, "table-column-group")) {
-            ++depth;  // rows and columns in groups count like any others
+            return Visit::Enter;  // rows and columns in groups count like any others
         } else {
             xml.skipElement();
         }
-    }
+        return Visit::Done;
+    };
+    const auto onEnd = [&] {
+        if (inRow && is(xml, "table-row")) {
+            table.endRow(rowRepeat);
+            row = saturatingAdd(row, rowRepeat);
+            inRow = false;
+        }
+    };
+    xml.walk("a table", onStart, nullptr, onEnd);
 }
 
 std::optional<ParsedCsv> OdsBook::readSheet(int index, int firstColumnWidth,

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QStringEncoder>
 #include <memory>
 
 #include "core/Error.h"
@@ -89,33 +90,49 @@ bool parseCount(QStringView text, qint64& value) {
     return ok && value >= 0;
 }
 
-// The text of a string item (<si> or <is>): its own <t> and those of its runs, without the
-// phonetic guides (<rPh>) that only help to read it.
+// Appends the text of a string item (<si> or <is>) to text: its own <t> and those of its runs,
+// without the phonetic guides (<rPh>) that only help to read it. Excel's escapes are left in.
+void appendStringItem(XmlPart& xml, QString& text) {
+    xml.walk("a string", [&] {
+        if (xml.name() == QLatin1String("t")) {
+            xml.readElementText(&text);
+        } else if (xml.name() == QLatin1String("rPh") ||
+                   xml.name() == QLatin1String("phoneticPr")) {
+            xml.skipElement();
+        } else {
+            return Visit::Enter;
+        }
+        return Visit::Done;
+    });
+}
+
 QString readStringItem(XmlPart& xml) {
     QString text;
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-            case QXmlStreamReader::StartElement:
-                if (xml.name() == QLatin1String("t")) {
-                    xml.readElementText(&text);
-                } else if (xml.name() == QLatin1String("rPh") ||
-                           xml.name() == QLatin1String("phoneticPr")) {
-                    xml.skipElement();
-                } else {
-                    ++depth;
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::EndDocument:
-                xml.fail(QStringLiteral("it ends inside a string"));
-            default:
-                break;
-        }
-    }
+    appendStringItem(xml, text);
     return unescapeExcelText(std::move(text));
+}
+
+}  // namespace
+
+XlsxBook::CellType XlsxBook::cellTypeOf(QStringView t) {
+    if (t.isEmpty() || t == QLatin1String("n")) return CellType::Number;
+    if (t == QLatin1String("s")) return CellType::Shared;
+    if (t == QLatin1String("str") || t == QLatin1String("inlineStr") || t == QLatin1String("e"))
+        return CellType::Text;
+    if (t == QLatin1String("b")) return CellType::Boolean;
+    if (t == QLatin1String("d")) return CellType::Date;
+    return CellType::Other;
+}
+
+namespace {
+
+// Appends text as UTF-8 to out, which keeps its storage from cell to cell.
+void appendUtf8(QStringView text, QByteArray& out) {
+    const qsizetype at = out.size();
+    QStringEncoder encoder(QStringConverter::Utf8);
+    out.resize(at + encoder.requiredSpace(text.size()));
+    char* end = encoder.appendToBuffer(out.data() + at, text);
+    out.truncate(end - out.constData());
 }
 
 int hexValue(QChar ch) {
@@ -206,7 +223,7 @@ void XlsxBook::readSharedStrings(const PartProgress& progress) {
     XmlPart xml(*entry, progress);
     while (xml.next() != QXmlStreamReader::EndDocument) {
         if (!xml.xml().isStartElement() || xml.name() != QLatin1String("si")) continue;
-        strings_.append(readStringItem(xml).toUtf8());
+        appendUtf8(readStringItem(xml), strings_);
         stringAt_.push_back(strings_.size());
     }
 }
@@ -236,24 +253,22 @@ void XlsxBook::readStyles() {
     }
 }
 
-QByteArray XlsxBook::sharedString(QStringView index) const {
+QByteArrayView XlsxBook::sharedString(QStringView index) const {
     bool ok = false;
     const qint64 i = index.trimmed().toLongLong(&ok);
     if (!ok || i < 0 || i + 1 >= static_cast<qint64>(stringAt_.size()))
         throw Error(QStringLiteral("a cell refers to the shared string \"%1\", which is not there")
                         .arg(index));
     const auto at = static_cast<std::size_t>(i);
-    return strings_.mid(stringAt_[at], stringAt_[at + 1] - stringAt_[at]);
+    return QByteArrayView(strings_).sliced(stringAt_[at], stringAt_[at + 1] - stringAt_[at]);
 }
 
-QByteArray XlsxBook::cellText(QStringView type, QStringView value, int style) const {
-    if (type == QLatin1String("s")) return sharedString(value);
-    if (type == QLatin1String("str") || type == QLatin1String("inlineStr") ||
-        type == QLatin1String("e"))
-        return unescapeExcelText(value.toString()).toUtf8();
+QByteArray XlsxBook::cellText(CellType type, QStringView value, int style) const {
+    if (type == CellType::Shared) return sharedString(value).toByteArray();
+    if (type == CellType::Text) return unescapeExcelText(value.toString()).toUtf8();
     const QStringView v = value.trimmed();
     if (v.isEmpty()) return {};
-    if (type == QLatin1String("b")) {
+    if (type == CellType::Boolean) {
         if (v == QLatin1String("1") || v == QLatin1String("true")) return QByteArrayLiteral("TRUE");
         if (v == QLatin1String("0") || v == QLatin1String("false"))
             return QByteArrayLiteral("FALSE");
@@ -262,7 +277,7 @@ QByteArray XlsxBook::cellText(QStringView type, QStringView value, int style) co
     const DateShape shape = style >= 0 && style < static_cast<int>(styleShapes_.size())
                                 ? styleShapes_[static_cast<std::size_t>(style)]
                                 : DateShape{};
-    if (type == QLatin1String("d")) {
+    if (type == CellType::Date) {
         // A date written as ISO 8601 text: shown with the parts its format shows.
         const std::optional<double> serial = isoDateSerial(v);
         if (!serial) return v.toUtf8();
@@ -308,7 +323,9 @@ std::optional<ParsedCsv> XlsxBook::readSheet(int index, int firstColumnWidth,
     SheetTable table(sheet.name, limits_);
     qint64 row = -1, col = 0;
     bool inRow = false;
-    QString value;
+    // Kept from cell to cell, so that their storage is reused.
+    QString value, inlineText;
+    QByteArray utf8;
     while (xml.next() != QXmlStreamReader::EndDocument) {
         if (xml.xml().isEndElement() && xml.name() == QLatin1String("row") && inRow) {
             table.endRow();
@@ -329,37 +346,55 @@ std::optional<ParsedCsv> XlsxBook::readSheet(int index, int firstColumnWidth,
             col = 0;
         } else if (xml.name() == QLatin1String("c")) {
             if (!inRow) xml.fail(QStringLiteral("a cell stands outside a row"));
-            const QStringView r = xml.attribute(QLatin1String("r"));
-            qint64 refRow = row;
-            if (!r.isEmpty() && !parseCellReference(r, col, refRow))
-                xml.fail(QStringLiteral("a cell has the reference \"%1\"").arg(r));
-            if (refRow != row)
-                xml.fail(QStringLiteral("the cell %1 stands in row %2").arg(r).arg(row + 1));
-            const QString type = xml.attribute(QLatin1String("t")).toString();
-            const int style = xml.attribute(QLatin1String("s")).toInt();
-            value.clear();
-            QString inlineText;
-            bool isInline = false;
-            int depth = 1;
-            while (depth > 0) {
-                const QXmlStreamReader::TokenType token = xml.next();
-                if (token == QXmlStreamReader::EndElement) {
-                    --depth;
-                } else if (token == QXmlStreamReader::StartElement) {
-                    if (xml.name() == QLatin1String("v")) {
-                        xml.readElementText(&value);
-                    } else if (xml.name() == QLatin1String("is")) {
-                        inlineText += readStringItem(xml);
-                        isInline = true;
-                    } else {
-                        xml.skipElement();  // the formula, and what else a cell may carry
+            CellType type = CellType::Number;
+            int style = 0;
+            {
+                // One look at the attributes, in place; nothing of them is kept past here.
+                const QXmlStreamAttributes attributes = xml.xml().attributes();
+                for (const QXmlStreamAttribute& a : attributes) {
+                    const QStringView name = a.name();
+                    if (name == QLatin1String("t")) {
+                        type = cellTypeOf(a.value());
+                    } else if (name == QLatin1String("s")) {
+                        style = a.value().toInt();
+                    } else if (name == QLatin1String("r") && !a.value().isEmpty()) {
+                        qint64 refRow = row;
+                        if (!parseCellReference(a.value(), col, refRow))
+                            xml.fail(
+                                QStringLiteral("a cell has the reference \"%1\"").arg(a.value()));
+                        if (refRow != row)
+                            xml.fail(QStringLiteral("the cell %1 stands in row %2")
+                                         .arg(a.value())
+                                         .arg(row + 1));
                     }
-                } else if (token == QXmlStreamReader::EndDocument) {
-                    xml.fail(QStringLiteral("it ends inside a cell"));
                 }
             }
-            const QByteArray text = isInline ? inlineText.toUtf8() : cellText(type, value, style);
-            table.addCell(col, text);
+            value.truncate(0);
+            inlineText.truncate(0);
+            bool isInline = false;
+            xml.walk("a cell", [&] {
+                if (xml.name() == QLatin1String("v")) {
+                    xml.readElementText(&value);
+                } else if (xml.name() == QLatin1String("is")) {
+                    appendStringItem(xml, inlineText);
+                    isInline = true;
+                } else {
+                    xml.skipElement();  // the formula, and what else a cell may carry
+                }
+                return Visit::Done;
+            });
+            // Text goes into the table without a copy of its own per cell.
+            if (isInline || type == CellType::Text) {
+                QString& text = isInline ? inlineText : value;
+                if (text.contains(QLatin1String("_x"))) text = unescapeExcelText(std::move(text));
+                utf8.truncate(0);
+                appendUtf8(text, utf8);
+                table.addCell(col, utf8);
+            } else if (type == CellType::Shared) {
+                table.addCell(col, sharedString(value));
+            } else {
+                table.addCell(col, cellText(type, value, style));
+            }
             ++col;
         }
     }

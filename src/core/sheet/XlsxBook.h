@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -29,11 +30,16 @@ class XlsxBook : public SheetBook {
         QString name;
         QString part;
     };
+    // The kinds of cell value (the "t" of a cell).
+    enum class CellType { Number, Shared, Text, Boolean, Date, Other };
+    static CellType cellTypeOf(QStringView t);
+
     void readWorkbook();
     void readSharedStrings(const PartProgress& progress);
     void readStyles();
-    QByteArray cellText(QStringView type, QStringView value, int style) const;
-    QByteArray sharedString(QStringView index) const;
+    QByteArray cellText(CellType type, QStringView value, int style) const;
+    // A view of strings_.
+    QByteArrayView sharedString(QStringView index) const;
 
     const ZipArchive& zip_;
     SheetLimits limits_;

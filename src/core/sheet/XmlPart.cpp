@@ -49,7 +49,9 @@ QXmlStreamReader::TokenType XmlPart::next() {
 }
 
 QStringView XmlPart::attribute(QLatin1String localName) const {
-    for (const QXmlStreamAttribute& a : xml_.attributes())
+    // Read in place: a loop over the list returned would copy every attribute first.
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    for (const QXmlStreamAttribute& a : attributes)
         if (a.name() == localName) return a.value();
     return {};
 }

@@ -36,9 +36,11 @@ ZipArchive::ZipArchive(QByteArray bytes) : bytes_(std::move(bytes)) {
     zip_source_t* source = zip_source_buffer_create(
         bytes_.constData(), static_cast<zip_uint64_t>(bytes_.size()), 0, &error);
     if (source) {
-        // The consistency check compares each part's local header with the directory, which
-        // catches containers patched by hand to lie about their sizes.
-        archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        // No consistency check of the local headers against the directory: it refuses the
+        // containers of writers that put the sizes after each part (libxlsxwriter's among
+        // them), which the spreadsheets open. A part that lies about its size is refused as it
+        // is read (ZipEntryReader::read).
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!archive_) zip_source_free(source);
     }
     if (!archive_) {

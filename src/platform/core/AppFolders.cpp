@@ -75,6 +75,11 @@ QString AppFolders::recoveryDir() const {
     return QDir(stateDir_.isEmpty() ? configDir_ : stateDir_).filePath(QStringLiteral("recovery"));
 }
 
+QString AppFolders::sessionFile() const {
+    return QDir(stateDir_.isEmpty() ? configDir_ : stateDir_)
+        .filePath(QStringLiteral("session.json"));
+}
+
 QString AppFolders::searchEnginesFile() const {
     return QDir(configDir_).filePath(QStringLiteral("search.egs"));
 }

@@ -37,6 +37,8 @@ class AppFolders {
     QStringList languageDirs() const { return languageDirs_; }
     // Where the unsaved changes of open documents are kept until they are saved or discarded.
     QString recoveryDir() const;
+    // The files open when the window last closed, beside the recovery files.
+    QString sessionFile() const;
     // Where downloaded updates go (the user's download folder).
     QString downloadDir() const { return downloadDir_; }
 

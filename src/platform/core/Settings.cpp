@@ -56,6 +56,7 @@ void readSettings(const ProfileFile& f, Settings& s) {
     }
     s.recentFiles = recent;
     s.gridFont = f.readString(kSettings, QStringLiteral("GridFont"), s.gridFont);
+    s.restoreSession = f.readBool(kSettings, QStringLiteral("RestoreSession"), s.restoreSession);
 }
 
 void writeSettings(ProfileFile& f, const Settings& s) {
@@ -95,6 +96,9 @@ void writeLaterSettings(ProfileFile& f, const Settings& s) {
         if (!path.isEmpty() || f.contains(kRecent, recentKey(i)))
             f.writeString(kRecent, recentKey(i), path);
     }
+    const QString restore = QStringLiteral("RestoreSession");
+    if (!s.restoreSession || f.contains(kSettings, restore))
+        f.writeBool(kSettings, restore, s.restoreSession);
     const QString alignNumbers = QStringLiteral("AlignNumbers");
     if (s.alignNumbers || f.contains(kView, alignNumbers))
         f.writeBool(kView, alignNumbers, s.alignNumbers);

@@ -33,6 +33,8 @@ struct Settings {
     // Added later: written after all the others (writeLaterSettings).
     bool rowNumbers = true;
     QStringList recentFiles;
+    // At a start without files, the files open when the window last closed open again.
+    bool restoreSession = true;
     // The grid's font as the user chose it, in QFont's text form ("DejaVu Sans,11"); empty: the
     // grid follows the system font. Only read: the key is set by hand and kept as it stands.
     QString gridFont;
