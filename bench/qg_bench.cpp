@@ -59,9 +59,12 @@
 #include "core/reshape/FillSteps.h"
 #include "core/reshape/MoveSteps.h"
 #include "core/reshape/SplitMerge.h"
+#include "core/search/RowConditions.h"
 #include "core/search/Search.h"
 #include "core/search/ShownRows.h"
+#include "core/values/ColumnProfile.h"
 #include "core/values/ColumnReading.h"
+#include "core/values/RangeSummary.h"
 #include "platform/core/CollationHints.h"
 #include "platform/core/CollationSearch.h"
 #include "platform/core/UserCollationKeys.h"
@@ -340,6 +343,64 @@ void phaseSortTwoKeys(const QString& path, const Options& o) {
             {qg::SortKey(kCityColumn, qg::SortDirection::Ascending, qg::SortKind::Text, true),
              qg::SortKey(kAmountColumn, qg::SortDirection::Ascending, qg::SortKind::Number)}),
         "core.sort.two_keys", "city as text, then amount as numbers");
+}
+
+// The selection's figures over the whole amount column, as the status bar sums them.
+void phaseSummary(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    grid.setFixedRows(1);
+    std::vector<int> rows;
+    for (int r = 1; r < grid.rowCount(); ++r) rows.push_back(r);
+    std::vector<double> times;
+    qg::RangeSummary s;
+    for (int i = 0; i < o.runs; ++i) {
+        times.push_back(timed([&] {
+            const std::vector<qg::NumberFormat> formats = {
+                qg::sampledNumberFormat(grid.store(), kAmountColumn, 1, {})};
+            s = qg::summariseCells(grid.store(), rows, kAmountColumn, kAmountColumn, formats);
+        }));
+    }
+    result("core.summary", times, statusKb("VmHWM"), heldKb(),
+           "amount: " + std::to_string(s.numbers) + " numbers, sum " + std::to_string(s.sum));
+}
+
+// The profile of the city column (text): counts, distinct values, the top 20.
+void phaseProfile(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    grid.setFixedRows(1);
+    std::vector<int> rows;
+    for (int r = 1; r < grid.rowCount(); ++r) rows.push_back(r);
+    std::vector<double> times;
+    qg::ColumnProfile p;
+    for (int i = 0; i < o.runs; ++i)
+        times.push_back(timed([&] { p = qg::profileColumn(grid.store(), kCityColumn, rows, {}); }));
+    result("core.profile.text", times, statusKb("VmHWM"), heldKb(),
+           "city: " + std::to_string(p.distinct) + " distinct values");
+}
+
+// The rows whose amount is above 1000, as a condition of the filter bar finds them.
+void phaseFilterNumber(const QString& path, const Options& o) {
+    qg::Grid grid;
+    openDocument(grid, path);
+    grid.setFixedRows(1);
+    std::vector<int> rows;
+    for (int r = 1; r < grid.rowCount(); ++r) rows.push_back(r);
+    qg::RowCondition above;
+    above.column = kAmountColumn;
+    above.op = qg::ConditionOp::Greater;
+    above.value = QStringLiteral("1000");
+    std::vector<double> times;
+    std::size_t shown = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        times.push_back(timed([&] {
+            const qg::RowConditions test(grid, {above}, qg::ConditionJoin::All, {});
+            shown = test.rowsMeeting(rows).size();
+        }));
+    }
+    result("core.filter.number", times, statusKb("VmHWM"), heldKb(),
+           "amount > 1000: " + std::to_string(shown) + " rows");
 }
 
 // How long a Cancel waits during a sort: sorts cancelled from another thread at points spread
@@ -754,6 +815,9 @@ const std::map<std::string, void (*)(const QString&, const Options&)>& phases() 
         {"kinds", phaseKinds},
         {"sort.number", phaseSortNumber},
         {"sort.two_keys", phaseSortTwoKeys},
+        {"summary", phaseSummary},
+        {"profile", phaseProfile},
+        {"filter.number", phaseFilterNumber},
         {"save", phaseSave},
         {"find", phaseFind},
         {"search", phaseSearch},
@@ -1106,6 +1170,9 @@ int commandReport(int argc, char** argv) {
     timeTarget("recognise every column's kind", "core.kinds", 0.3);
     timeTarget("sort by a number column", "core.sort.number", 0.3);
     timeTarget("sort by two keys: text, then number", "core.sort.two_keys", 1.0);
+    timeTarget("profile of a text column", "core.profile.text", 0.5);
+    timeTarget("numeric condition filter (> x)", "core.filter.number", 0.3);
+    timeTarget("selection summary of a whole column", "core.summary", 0.2);
     timeTarget("save as CSV, file order", "core.save", 0.5);
     timeTarget("save as CSV, sorted order", "core.save_sorted", 0.5);
     timeTarget("export to HTML", "core.export.html", 1.5);
@@ -1213,6 +1280,15 @@ int commandReport(int argc, char** argv) {
         {"peer.gnu_sort_number",
          "sort -t, -k5,5 -n",
          {"core sort by number", get("core.sort.number")}},
+        {"peer.mlr_stats1",
+         "mlr --csv stats1 -a count,sum,mean,min,max -f amount",
+         {"core selection summary", get("core.summary")}},
+        {"peer.mlr_count_distinct_city",
+         "mlr --csv count-distinct -f city",
+         {"core profile of a text column", get("core.profile.text")}},
+        {"peer.mlr_filter_number",
+         "mlr --csv filter '$amount > 1000'",
+         {"core numeric condition filter", get("core.filter.number")}},
         {"peer.soffice_csv", "LibreOffice csv->csv", csvOurs},
         {"peer.soffice_html", "LibreOffice csv->html", htmlOurs},
         {"peer.ssconvert_csv", "Gnumeric csv->csv", csvOurs},

@@ -110,7 +110,7 @@ fi
 
 # Peers.
 if [ "${QG_BENCH_PEERS:-1}" = 0 ]; then
-  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_sort_number mlr_json mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct sort_u gnu_sort gnu_sort_number soffice_csv soffice_html soffice_xlsx soffice_from_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx ssconvert_from_xlsx; do
+  for peer in cat grep_absent grep_absent_accented grep_common mlr_filter mlr_cat mlr_sort mlr_sort_number mlr_stats1 mlr_count_distinct_city mlr_filter_number mlr_json mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct sort_u gnu_sort gnu_sort_number soffice_csv soffice_html soffice_xlsx soffice_from_xlsx ssconvert_csv ssconvert_html ssconvert_xlsx ssconvert_from_xlsx; do
     skip "peer.$peer" "QG_BENCH_PEERS=0"
   done
   have() { return 1; }
@@ -135,6 +135,10 @@ if have mlr; then
   measure peer.mlr_sort "" "$heavy" "$peer_timeout" mlr --csv sort -c name "$file"
   measure peer.mlr_json "" "$heavy" "$peer_timeout" mlr --icsv --ojson cat "$file"
   measure peer.mlr_sort_number "" "$heavy" "$peer_timeout" mlr --csv sort -nf amount "$file"
+  measure peer.mlr_stats1 "" "$heavy" "$peer_timeout" mlr --csv stats1 -a count,sum,mean,min,max \
+    -f amount "$file"
+  measure peer.mlr_count_distinct_city "" "$heavy" "$peer_timeout" mlr --csv count-distinct -f city "$file"
+  measure peer.mlr_filter_number "" "$heavy" "$peer_timeout" mlr --csv filter '$amount > 1000' "$file"
   # The peers of the reshaping commands (core.move_column, fill_down, split_column,
   # remove_duplicates); they read and write the whole file, ours change the open document.
   measure peer.mlr_reorder "" "$heavy" "$peer_timeout" mlr --csv reorder -f city "$file"
@@ -149,6 +153,7 @@ else
   skip peer.mlr_cat "miller not installed"
   skip peer.mlr_sort "miller not installed"
   skip peer.mlr_sort_number "miller not installed"
+  for peer in mlr_stats1 mlr_count_distinct_city mlr_filter_number; do skip "peer.$peer" "miller not installed"; done
   for peer in mlr_reorder mlr_fill_down mlr_nest mlr_head_g mlr_count_distinct; do skip "peer.$peer" "miller not installed"; done
 fi
 if have sort; then
@@ -291,7 +296,7 @@ if [ -n "${QG_BENCH_LARGE:-}" ]; then
   fi
   results3=$work/results-large.tsv
   : >"$results3"
-  for phase in open sort sort.distinct sort.text sort.cancel save; do
+  for phase in open sort sort.distinct sort.text sort.cancel save kinds sort.number sort.two_keys summary profile filter.number; do
     say "core.$phase on $QG_BENCH_LARGE rows"
     "$bench" phase "$phase" "$large" --runs 3 >>"$results3" || say "core.$phase failed"
   done

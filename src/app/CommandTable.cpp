@@ -6,7 +6,9 @@
 #include "app/Commands.h"
 #include "app/TForm1.h"
 #include "csv/DocumentController.h"
+#include "grid/DocumentView.h"
 #include "grid/FindController.h"
+#include "grid/GridLook.h"
 #include "grid/ReshapeController.h"
 #include "grid/SortController.h"
 
@@ -159,6 +161,14 @@ std::vector<Command> TForm1::commandTable() {
          Command::Checked},
         {"aotop", "aotop", -1, keys(CTRL | Qt::Key_A), kAlways, [this] { aotopClick(); },
          Command::Unchecked},
+        {"ColumnProfile1", "columnprofile", -1, none, kAlways,
+         [this] { showProfile(command("ColumnProfile1")->isChecked()); }, Command::Unchecked},
+        {"AlignNumbers1", "alignnumbers", -1, none, kAlways,
+         [this] {
+             for (qg::DocumentView* view : views())
+                 view->look().setAlignNumbersRight(command("AlignNumbers1")->isChecked());
+         },
+         Command::Unchecked},
         {"RowNumbers1", "rownumbers", -1, none, kAlways, [this] { RowNumbers1Click(); },
          Command::Checked},
 
@@ -237,8 +247,8 @@ std::vector<qg::MenuLayout> TForm1::menuLayouts() {
          {"Find1", "Findnext1", "Findprev1", "Replace1", "Filter1", "-", "Searchonline1"}},
         {"View1",
          "view",
-         {"oolbar1", "Statusbar2", "aotop", "RowNumbers1", "-", "ShowAllColumns1", "FitAllColumns1",
-          "FreezePanes1", "-", "NextTab1", "PrevTab1"}},
+         {"oolbar1", "Statusbar2", "aotop", "RowNumbers1", "AlignNumbers1", "ColumnProfile1", "-",
+          "ShowAllColumns1", "FitAllColumns1", "FreezePanes1", "-", "NextTab1", "PrevTab1"}},
         {"Language1", "Language", {"English1"}},
         {"Settings1",
          "settings",

@@ -41,6 +41,7 @@ qg::Settings TForm1::currentSettings() const {
     s.languageIndex = languages_->LanguageIndex;
     s.language = languages_->CurrentLanguage;
     s.rowNumbers = command("RowNumbers1")->isChecked();
+    s.alignNumbers = command("AlignNumbers1")->isChecked();
     s.recentFiles = history_->recentFiles();
     s.restoreSession = command("RestoreSession1")->isChecked();
     return s;
@@ -69,6 +70,7 @@ void TForm1::applySettings(const qg::Settings& s) {
     languages_->LanguageIndex = s.languageIndex;
     languages_->CurrentLanguage = s.language;
     command("RowNumbers1")->setChecked(s.rowNumbers);
+    command("AlignNumbers1")->setChecked(s.alignNumbers);
     for (qg::DocumentView* view : views()) lookLikeTheOthers(*view);
     history_->setRecentFiles(s.recentFiles);
     command("RestoreSession1")->setChecked(s.restoreSession);

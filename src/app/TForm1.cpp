@@ -24,6 +24,7 @@
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ProfilePanel.h"
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
@@ -60,6 +61,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     buildCommands();
     buildToolBar();
     buildStatusBar();
+    buildProfileDock();
     buildNotes();
     buildControllers();
     connectControllers();
@@ -138,6 +140,7 @@ void TForm1::showView(qg::DocumentView& view) {
     finds_ = &view.finds();
     reshapes_ = &view.reshapes();
     StatusSummary->follow(view.summaries());
+    ProfilePanel1->follow(view.profiles());
     exports_->setDocument(*document_);
     printing_->setDocument(*document_);
     searches_->setDocument(*document_);

@@ -17,6 +17,7 @@
 #include "platform/core/AppFolders.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -46,6 +47,7 @@ class Prompts;
 class SearchController;
 class SessionController;
 class SummaryPanel;
+class ProfilePanel;
 class Shell;
 class UpdateController;
 }  // namespace qg
@@ -192,6 +194,8 @@ class TForm1 : public QMainWindow {
     void buildCommands();
     void buildToolBar();
     void buildStatusBar();
+    void buildProfileDock();
+    void showProfile(bool on);
     void buildControllers();
     void connectControllers();
     // The window's commands, status bar and menus act on this view's document from now on.
@@ -291,6 +295,9 @@ class TForm1 : public QMainWindow {
     QLabel* StatusNote = nullptr;
     // The figures of the selection; a click copies them.
     qg::SummaryPanel* StatusSummary = nullptr;
+    // The column profile beside the grid (View, Column Profile).
+    QDockWidget* ProfileDock1 = nullptr;
+    qg::ProfilePanel* ProfilePanel1 = nullptr;
     QWidget* HeadingOffer1 = nullptr;
     QLabel* HeadingOfferText = nullptr;
     QToolButton* UseHeading1 = nullptr;

@@ -63,6 +63,7 @@ void TForm1::lookLikeTheOthers(qg::DocumentView& view) {
     qg::GridLook& look = view.look();
     look.setAutoResize(command("Autoresize1")->isChecked());
     look.setRowNumbers(command("RowNumbers1")->isChecked());
+    look.setAlignNumbersRight(command("AlignNumbers1")->isChecked());
     if (!gridFont_.isEmpty()) look.setGridFont(gridFont_);
     view.edits().setHeadingMark(headingDefault_);
     view.gridView().setAccessibleName(texts_.text("gridname"));

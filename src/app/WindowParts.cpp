@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's components: actions, menus, tool bar and status bar, under their design names.
 #include <QAction>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "grid/EditController.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ProfilePanel.h"
 #include "grid/ReshapeController.h"
 #include "grid/SummaryPanel.h"
 
@@ -95,6 +97,25 @@ void TForm1::buildStatusBar() {
     StatusBar1->addWidget(StatusSearch);
     StatusSummary = new qg::SummaryPanel(texts_, StatusBar1);
     StatusBar1->addPermanentWidget(StatusSummary);
+}
+
+void TForm1::buildProfileDock() {
+    ProfileDock1 = new QDockWidget(this);
+    ProfileDock1->setObjectName(QStringLiteral("ProfileDock1"));
+    ProfilePanel1 = new qg::ProfilePanel(texts_, ProfileDock1);
+    ProfileDock1->setWidget(ProfilePanel1);
+    addDockWidget(Qt::RightDockWidgetArea, ProfileDock1);
+    ProfileDock1->hide();
+    // Closed by its own button, the menu's check mark follows.
+    connect(ProfileDock1, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible && ProfileDock1->isHidden()) showProfile(false);
+    });
+}
+
+void TForm1::showProfile(bool on) {
+    command("ColumnProfile1")->setChecked(on);
+    ProfileDock1->setVisible(on);
+    ProfilePanel1->setShown(on);
 }
 
 void TForm1::buildNotes() {

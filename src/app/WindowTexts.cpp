@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption and hint of the window in the language in use.
 #include <QAction>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -12,6 +13,7 @@
 #include "grid/DocumentView.h"
 #include "grid/FindController.h"
 #include "grid/GridView.h"
+#include "grid/ProfilePanel.h"
 #include "grid/SummaryPanel.h"
 #include "online/SearchController.h"
 
@@ -31,6 +33,8 @@ void TForm1::applyTexts() {
     StatusRows->setAccessibleName(texts_.text("statusrows"));
     StatusNote->setAccessibleName(texts_.text("statusnote"));
     StatusSummary->applyTexts();
+    ProfileDock1->setWindowTitle(texts_.text("proftitlebar"));
+    ProfilePanel1->applyTexts();
     HeadingOfferText->setText(texts_.text("lookslikeheading") + QStringLiteral(" \u2014"));
     UseHeading1->setText(texts_.plain("useheading"));
     UseHeading1->setAccessibleName(texts_.plain("useheading"));

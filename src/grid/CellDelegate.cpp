@@ -43,20 +43,21 @@ CellStyle styleFor(const GridView* view, int col, int row) {
 }
 
 void paintStyledCell(QPainter* painter, const QRect& rect, const QString& text,
-                     const CellStyle& style, Color fontColor) {
+                     const CellStyle& style, Color fontColor, bool right) {
     painter->fillRect(rect, toQColor(style.background));
     painter->setPen(toQColor(style.text));
-    drawCellText(painter, rect, text, false);
+    drawCellText(painter, rect, text, false, right);
     if (style.found) {
         painter->fillRect(rect, toQColor(kFoundYellow));
         painter->setPen(toQColor(fontColor));
-        drawCellText(painter, rect, text, true);
+        drawCellText(painter, rect, text, true, right);
     }
 }
 
 }  // namespace
 
-void drawCellText(QPainter* painter, const QRect& rect, const QString& text, bool found) {
+void drawCellText(QPainter* painter, const QRect& rect, const QString& text, bool found,
+                  bool right) {
     if (text.isEmpty()) return;
     // A cell of several lines shows them on one line, each break marked, so that it is not taken
     // for one line of text.
@@ -67,7 +68,15 @@ void drawCellText(QPainter* painter, const QRect& rect, const QString& text, boo
     line.replace(QChar(0), QChar(0x2400));  // a NUL shown as its symbol, the cell unchanged
     painter->save();
     QFont font = painter->font();
-    if (found) {
+    if (right) {
+        // Against the right edge a long number is cut at its left, inside the cell.
+        font.setBold(found);
+        painter->setFont(font);
+        painter->setClipRect(rect, Qt::IntersectClip);
+        const int inset = found ? 1 : 2;
+        const QRect area(rect.left(), rect.top() + inset, rect.width() - inset, rect.height());
+        painter->drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, line);
+    } else if (found) {
         font.setBold(true);
         painter->setFont(font);
         const QRect area(rect.left() + 1, rect.top() + 1, 100000, rect.height());
@@ -112,7 +121,8 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const CellStyle style = styleFor(view_, index.column(), row);
     painter->save();
     painter->setFont(option.font);
-    paintStyledCell(painter, option.rect, index.data().toString(), style, view_->fontColor());
+    paintStyledCell(painter, option.rect, index.data().toString(), style, view_->fontColor(),
+                    view_->rightAligned(index.column()));
     // The dotted focus rectangle of the current cell, while the grid has the focus. Drawn by hand:
     // some styles fill their focus frame, which would tint the found cell's yellow.
     if ((option.state & QStyle::State_HasFocus) && view_->hasFocus()) {
@@ -145,7 +155,7 @@ void HeadingHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
     paintStyledCell(painter, rect.adjusted(1, 1, -1, -1), view_->grid()->cell(logicalIndex, 0),
-                    style, view_->fontColor());
+                    style, view_->fontColor(), false);
     painter->restore();
 }
 

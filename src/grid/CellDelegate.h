@@ -35,7 +35,9 @@ class HeadingHeader : public QHeaderView {
 };
 
 // Draws a cell's text the way the grid does: at (left + 2, top + 2), clipped to the cell, or for
-// the found mark in bold at (left + 1, top + 1) without the clip.
-void drawCellText(QPainter* painter, const QRect& rect, const QString& text, bool found);
+// the found mark in bold at (left + 1, top + 1) without the clip. Right-aligned, the text ends
+// 2 pixels before the cell's right edge (1 for the found mark), clipped to the cell.
+void drawCellText(QPainter* painter, const QRect& rect, const QString& text, bool found,
+                  bool right = false);
 
 }  // namespace qg

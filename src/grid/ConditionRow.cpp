@@ -90,8 +90,12 @@ ConditionRow::ConditionRow(const UiTexts& texts, QWidget* parent) : QWidget(pare
         emit edited();
     });
     connect(upTo_, &QLineEdit::textEdited, this, &ConditionRow::edited);
-    connect(value_, &QLineEdit::returnPressed, this, &ConditionRow::submitted);
-    connect(upTo_, &QLineEdit::returnPressed, this, &ConditionRow::submitted);
+    for (QLineEdit* field : {value_, upTo_}) {
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            emit submitted();
+            emit entered();
+        });
+    }
     connect(case_, &QToolButton::toggled, this, &ConditionRow::submitted);
     connect(remove_, &QToolButton::clicked, this, &ConditionRow::removeRequested);
 }

@@ -39,6 +39,8 @@ class ConditionRow : public QWidget {
     // A value typed (live), or a choice made (now).
     void edited();
     void submitted();
+    // Enter in a value field: the filter is applied and the grid may take the keyboard.
+    void entered();
     void removeRequested();
 
   private:

@@ -11,6 +11,7 @@
 #include "grid/GridLook.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
+#include "grid/ProfileController.h"
 #include "grid/ReshapeController.h"
 #include "grid/SearchWidgets.h"
 #include "grid/SortController.h"
@@ -41,6 +42,7 @@ DocumentView::DocumentView(Prompts& prompts, const UiTexts& texts, GridColors& c
     finds_ = new FindController(*document_, prompts, texts, *grid_, *look_, *filterBar_);
     reshapes_ = new ReshapeController(*document_, prompts, texts, *grid_);
     summaries_ = new SummaryController(*document_, texts, this);
+    profiles_ = new ProfileController(*document_, *finds_, this);
 }
 
 void DocumentView::keepingScroll(const std::function<void()>& work) {

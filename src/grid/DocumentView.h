@@ -16,6 +16,7 @@ class GridLook;
 class GridView;
 class HeadingController;
 class Prompts;
+class ProfileController;
 class SortController;
 class SummaryController;
 class ReshapeController;
@@ -43,6 +44,7 @@ class DocumentView : public QWidget {
     // Runs work (the file read again) and puts the scroll position back where it was.
     void keepingScroll(const std::function<void()>& work);
     SummaryController& summaries() const { return *summaries_; }
+    ProfileController& profiles() const { return *profiles_; }
 
   private:
     Document* document_;
@@ -55,6 +57,7 @@ class DocumentView : public QWidget {
     SortController* sorts_;
     ReshapeController* reshapes_;
     SummaryController* summaries_;
+    ProfileController* profiles_;
 };
 
 }  // namespace qg

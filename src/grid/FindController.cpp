@@ -51,6 +51,7 @@ FindController::FindController(Document& doc, Prompts& prompts, const UiTexts& t
     connect(&bar_, &FilterBar::submitted, this, &FindController::applyFilter);
     // Enter in the text field: the rows are there, the keyboard goes to them.
     connect(bar_.textEdit(), &QLineEdit::returnPressed, this, [this] { view_.setFocus(); });
+    connect(&bar_, &FilterBar::conditionEntered, this, [this] { view_.setFocus(); });
     connect(&bar_, &FilterBar::clearRequested, this, &FindController::clearFilter);
     // Heard from the view's model: the view shows the new rows by then.
     connect(view_.gridModel(), &GridModel::shownRowsChanged, this,
@@ -343,13 +344,6 @@ QString FindController::conditionProblem(const RowConditions& tests) const {
 void FindController::filterByCurrentValue(bool hide) {
     const Grid& grid = doc_.grid();
     if (grid.row() < grid.fixedRows() || grid.row() >= grid.rowCount()) return;
-    // A filter already cleared does not come back with the new condition.
-    if (bar_.isHidden()) {
-        const QSignalBlocker quiet(bar_.textEdit());
-        bar_.textEdit()->clear();
-        bar_.clearConditions();
-    }
-    updateColumns();
     RowCondition condition;
     condition.column = grid.col();
     condition.value = grid.cell(grid.col(), grid.row());
@@ -358,6 +352,32 @@ void FindController::filterByCurrentValue(bool hide) {
         condition.op = hide ? ConditionOp::IsNotEmpty : ConditionOp::IsEmpty;
     else
         condition.op = hide ? ConditionOp::NotEqual : ConditionOp::Equals;
+    addCondition(condition);
+}
+
+void FindController::filterToValues(int column, const QStringList& values) {
+    if (column < 0 || column >= doc_.grid().colCount() || values.isEmpty()) return;
+    RowCondition condition;
+    condition.column = column;
+    condition.matchCase = true;
+    if (values.size() == 1) {
+        condition.value = values.front();
+        condition.op = condition.value.isEmpty() ? ConditionOp::IsEmpty : ConditionOp::Equals;
+    } else {
+        condition.op = ConditionOp::OneOf;
+        condition.values = values;
+    }
+    addCondition(condition);
+}
+
+void FindController::addCondition(const RowCondition& condition) {
+    // A filter already cleared does not come back with the new condition.
+    if (bar_.isHidden()) {
+        const QSignalBlocker quiet(bar_.textEdit());
+        bar_.textEdit()->clear();
+        bar_.clearConditions();
+    }
+    updateColumns();
     // The new condition narrows what is shown, as a spreadsheet's filter by value does.
     bar_.setJoin(ConditionJoin::All);
     bar_.addCondition()->setCondition(condition);

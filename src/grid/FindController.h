@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/search/RowConditions.h"
 #include "core/search/SearchQuery.h"
 
 namespace qg {
@@ -16,7 +17,6 @@ class GridLook;
 class FindDialog;
 class GridView;
 class Prompts;
-class RowConditions;
 class Search;
 class UiTexts;
 
@@ -44,6 +44,8 @@ class FindController : public QObject {
     // Shows only the rows whose cell in the current column holds the current cell's text, or
     // hides them: a condition added to the filter shown, else a filter of its own.
     void filterByCurrentValue(bool hide);
+    // Shows only the rows whose cell in column holds one of the values (exactly).
+    void filterToValues(int column, const QStringList& values);
 
     // What Find next uses; set by Find and Replace.
     const std::optional<SearchQuery>& lastQuery() const { return last_; }
@@ -67,6 +69,7 @@ class FindController : public QObject {
     // Runs work, a use of search, beside the window; false when it was cancelled.
     bool searchAside(Search& search, const std::function<void()>& work);
     void filterOnce();
+    void addCondition(const RowCondition& condition);
     // What the bar says when a condition cannot be used.
     QString conditionProblem(const RowConditions& tests) const;
     void goTo(int col, int row);

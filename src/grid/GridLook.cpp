@@ -3,9 +3,12 @@
 
 #include <QFont>
 #include <QLocale>
+#include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 #include "core/UiTexts.h"
+#include "core/values/ColumnReading.h"
 #include "csv/Document.h"
 #include "csv/JobRunner.h"
 #include "grid/GridModel.h"
@@ -25,6 +28,35 @@ GridLook::GridLook(Document& doc, Prompts& prompts, const UiTexts& texts, GridVi
     connect(&doc_.jobs(), &JobRunner::busyChanged, this, [this](bool busy) {
         if (!busy) fitColumns();
     });
+    // Many changes in a row (a paste, a file read) are recognised once.
+    recognise_ = new QTimer(this);
+    recognise_->setSingleShot(true);
+    recognise_->setInterval(0);
+    connect(recognise_, &QTimer::timeout, this, &GridLook::recogniseNumberColumns);
+    connect(&doc_, &Document::cellsChanged, this, [this] {
+        if (alignNumbers_) recognise_->start();
+    });
+}
+
+void GridLook::setAlignNumbersRight(bool on) {
+    alignNumbers_ = on;
+    recogniseNumberColumns();
+}
+
+void GridLook::recogniseNumberColumns() {
+    const Grid& grid = doc_.grid();
+    std::vector<char> right;
+    if (alignNumbers_) {
+        // A sample of each column says its kind; fewer cells each when there are many columns,
+        // so that a change of the cells never holds the window up.
+        const int cols = std::max(1, grid.colCount());
+        const auto sample = static_cast<std::size_t>(std::clamp(200000 / cols, 32, 2048));
+        const ValueConventions prefer =
+            ValueConventions::forFile(static_cast<char>(doc_.separator().toLatin1()));
+        for (int c = 0; c < grid.colCount(); ++c)
+            right.push_back(recogniseColumn(grid, c, prefer, sample).isNumber());
+    }
+    view_.setRightAligned(std::move(right));
 }
 
 void GridLook::noteShownColumns() {

@@ -7,6 +7,8 @@
 
 #include "core/Colors.h"
 
+class QTimer;
+
 namespace qg {
 
 class Document;
@@ -32,6 +34,10 @@ class GridLook : public QObject {
     void applyAutoResize(bool on);
     // Shows or hides the row numbers; cells, exports and prints stay as they are.
     void setRowNumbers(bool on);
+    // Draws the cells of number columns against their right edge, as the columns' kinds are
+    // recognised (and again as the cells change); off, every cell starts at the left.
+    void setAlignNumbersRight(bool on);
+    bool alignNumbersRight() const { return alignNumbers_; }
 
     const GridColors& colors() const { return colors_; }
     void setColors(const GridColors& colors);
@@ -57,7 +63,11 @@ class GridLook : public QObject {
     const UiTexts& texts_;
     GridView& view_;
     GridColors& colors_;
+    void recogniseNumberColumns();
+
     bool autoResize_ = false;
+    bool alignNumbers_ = false;
+    QTimer* recognise_ = nullptr;
     bool findHighlight_ = false;
     QPoint lastHintCell_{0, 0};
 };

@@ -608,4 +608,10 @@ void GridView::fillSelectionWith(const QString& text) {
     emit fillSelectionWanted(text);
 }
 
+void GridView::setRightAligned(std::vector<char> columns) {
+    if (columns == rightAligned_) return;
+    rightAligned_ = std::move(columns);
+    viewport()->update();
+}
+
 }  // namespace qg

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QTableView>
 #include <optional>
+#include <vector>
 
 #include "core/Colors.h"
 #include "core/Grid.h"
@@ -38,6 +39,12 @@ class GridView : public QTableView {
     // The row numbers beside the rows (the heading row counts, as in the status bar).
     void setRowNumbers(bool on);
     bool rowNumbers() const { return rowNumbers_; }
+    // The columns whose cells are drawn against their right edge (numbers, when asked for).
+    void setRightAligned(std::vector<char> columns);
+    bool rightAligned(int col) const {
+        return col >= 0 && col < static_cast<int>(rightAligned_.size()) &&
+               rightAligned_[static_cast<std::size_t>(col)];
+    }
     // Scrolls a shown grid row or a column into view, leaving the other direction as it is.
     void showRow(int gridRow);
     void showColumn(int col);
@@ -122,6 +129,7 @@ class GridView : public QTableView {
     std::optional<QFont> chosenFont_;
     bool findHighlight_ = false;
     bool rowNumbers_ = true;
+    std::vector<char> rightAligned_;
     bool syncing_ = false;
     int resizingColumn_ = -1;
     bool dragging_ = false;

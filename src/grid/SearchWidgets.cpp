@@ -213,6 +213,9 @@ FilterBar::FilterBar(const UiTexts& texts, QWidget* parent) : QWidget(parent), t
         row->valueEdit()->setFocus();
     });
     connect(join_, &QComboBox::currentIndexChanged, this, &FilterBar::submitted);
+    // The keyboard reaches "+" before the button that clears the filter.
+    setTabOrder(column_, addCondition_);
+    setTabOrder(addCondition_, clear_);
 }
 
 void FilterBar::applyTexts() {
@@ -261,6 +264,7 @@ ConditionRow* FilterBar::addCondition() {
     joinRow_->show();
     connect(row, &ConditionRow::edited, this, &FilterBar::changed);
     connect(row, &ConditionRow::submitted, this, &FilterBar::submitted);
+    connect(row, &ConditionRow::entered, this, &FilterBar::conditionEntered);
     connect(row, &ConditionRow::removeRequested, this, [this, row] {
         const auto at = std::find(conditions_.begin(), conditions_.end(), row);
         if (at != conditions_.end()) removeCondition(static_cast<int>(at - conditions_.begin()));

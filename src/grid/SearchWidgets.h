@@ -95,6 +95,8 @@ class FilterBar : public QWidget {
     void changed();
     void submitted();
     void clearRequested();
+    // Enter in a condition's value field.
+    void conditionEntered();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -209,3 +209,33 @@ TEST(Settings, LaterValuesFollowTheFirstSetAndReadBack) {
     EXPECT_EQ(fresh.recentFiles.size(), 8);
     EXPECT_EQ(fresh.recentFiles.last(), "/f8");
 }
+
+TEST(Settings, AlignNumbersComesAfterTheOtherKeysAndOnlyWhenOn) {
+    const struct {
+        const char* name;
+        QByteArray stored;  // the file before
+        bool on;
+        QByteArray expectedTail;  // of the View section written back
+    } cases[] = {
+        {"off and absent: nothing added", "", false, ""},
+        {"on: added after the row numbers", "", true, "RowNumbers=0\r\nAlignNumbers=1\r\n"},
+        {"off but stored: updated", "[View]\r\nAlignNumbers=1\r\n", false, "AlignNumbers=0\r\n"},
+    };
+    for (const auto& c : cases) {
+        qg::ProfileFile f = qg::ProfileFile::fromBytes(c.stored);
+        qg::Settings s;
+        s.rowNumbers = false;
+        s.alignNumbers = c.on;
+        qg::writeSettings(f, s);
+        qg::writeLaterSettings(f, s);
+        const QByteArray bytes = f.toBytes();
+        EXPECT_EQ(bytes.contains("AlignNumbers="), c.on || !c.stored.isEmpty()) << c.name;
+        if (!c.expectedTail.isEmpty()) {
+            EXPECT_TRUE(bytes.contains(c.expectedTail)) << c.name << "\n" << bytes.constData();
+        }
+        qg::Settings back;
+        qg::readSettings(qg::ProfileFile::fromBytes(bytes), back);
+        EXPECT_EQ(back.alignNumbers, c.on) << c.name;
+    }
+    EXPECT_FALSE(qg::Settings().alignNumbers);
+}

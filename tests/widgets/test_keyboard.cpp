@@ -144,7 +144,7 @@ TEST_P(EveryLanguage, EveryMenuCommandIsReachedByItsAccelerators) {
     closePopups();
     // Every command of the menu bar and its submenus, one recent document included: the same
     // count in every language.
-    EXPECT_EQ(reached, 86);
+    EXPECT_EQ(reached, 88);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage,

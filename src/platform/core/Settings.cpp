@@ -47,6 +47,7 @@ void readSettings(const ProfileFile& f, Settings& s) {
     s.languageIndex = f.readInteger(kLanguage, QStringLiteral("ID"), 0);
     s.language = f.readString(kLanguage, QStringLiteral("current"), s.language);
     s.rowNumbers = f.readBool(kView, QStringLiteral("RowNumbers"), s.rowNumbers);
+    s.alignNumbers = f.readBool(kView, QStringLiteral("AlignNumbers"), s.alignNumbers);
     // Empty and repeated entries (a hand-edited file) are passed over.
     QStringList recent;
     for (int i = 0; i < kRecentSlots; ++i) {
@@ -98,6 +99,9 @@ void writeLaterSettings(ProfileFile& f, const Settings& s) {
     const QString restore = QStringLiteral("RestoreSession");
     if (!s.restoreSession || f.contains(kSettings, restore))
         f.writeBool(kSettings, restore, s.restoreSession);
+    const QString alignNumbers = QStringLiteral("AlignNumbers");
+    if (s.alignNumbers || f.contains(kView, alignNumbers))
+        f.writeBool(kView, alignNumbers, s.alignNumbers);
 }
 
 void readMakerAddresses(const ProfileFile& f, MakerAddresses& maker) {

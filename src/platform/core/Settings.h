@@ -38,6 +38,8 @@ struct Settings {
     // The grid's font as the user chose it, in QFont's text form ("DejaVu Sans,11"); empty: the
     // grid follows the system font. Only read: the key is set by hand and kept as it stands.
     QString gridFont;
+    // Number columns right-aligned (View, Align numbers right); off keeps the grid's old look.
+    bool alignNumbers = false;
 };
 
 constexpr int MinWindowWidth = 650;
