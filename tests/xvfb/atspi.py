@@ -130,7 +130,8 @@ def press(name, seconds):
     while True:
         for window in editor_windows():
             for button in buttons(window):
-                if button.name == name:
+                # Only what is on screen: a hidden panel's buttons (a dock's Close) are no choice.
+                if button.name == name and button.getState().contains(pyatspi.STATE_SHOWING):
                     print(window.name)
                     button.queryAction().doAction(0)
                     return True
