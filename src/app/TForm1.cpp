@@ -78,6 +78,7 @@ TForm1::~TForm1() {
         disconnect(&view->document(), nullptr, this, nullptr);
         disconnect(&view->document().grid(), nullptr, this, nullptr);
         disconnect(&view->document().jobs(), nullptr, this, nullptr);
+        disconnect(&view->document(), nullptr, tabs_, nullptr);  // the tab titles
     }
     for (const QMetaObject::Connection& link : std::as_const(viewLinks_)) disconnect(link);
 }
