@@ -20,7 +20,7 @@
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "grid/HeadingController.h"
-#include "platform/core/UserCollationKeys.h"
+#include "grid/SortJob.h"
 
 namespace qg {
 
@@ -285,7 +285,6 @@ void EditController::deleteSelectedColumns() {
 }
 
 void EditController::sortRows(SortDirection direction) {
-    const std::unique_ptr<CollationKeys> keys = userCollationKeys();
     const Grid& grid = doc_.grid();
     SortSpec request = SortSpec::byColumn(grid.col(), direction);
     // A filtered view sorts the rows it shows among their own places; a first row kept on top
@@ -296,14 +295,7 @@ void EditController::sortRows(SortDirection direction) {
         if (keepFirst) shown.erase(std::remove(shown.begin(), shown.end(), 0), shown.end());
         request.rows = std::move(shown);
     }
-    // The order is found beside the window; the rows move here, as one step.
-    std::vector<int> order;
-    const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {
-        job.step();
-        order = sortOrder(grid, request, keys.get(), &job);
-        job.step();
-    });
-    if (done) doc_.pushStep(permuteRowsStep(grid, std::move(order)));
+    sortInJob(doc_, texts_, request);
 }
 
 void EditController::sortByColumn() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/SortController.h"
+#include "grid/SortJob.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@
 #include "grid/HeadingController.h"
 #include "grid/SortDialog.h"
 #include "platform/Prompts.h"
-#include "platform/core/UserCollationKeys.h"
 
 namespace qg {
 
@@ -59,16 +59,7 @@ bool SortController::showSortDialog() {
 
 bool SortController::sort(SortSpec request) {
     request.conventions = conventions();
-    const std::unique_ptr<CollationKeys> keys = userCollationKeys();
-    const Grid& grid = doc_.grid();
-    std::vector<int> order;
-    const bool done = doc_.jobs().run(texts_.text("jobsorting"), [&](JobControl& job) {
-        job.step();
-        order = sortOrder(grid, request, keys.get(), &job);
-        job.step();
-    });
-    if (done) doc_.pushStep(permuteRowsStep(grid, std::move(order)));
-    return done;
+    return sortInJob(doc_, texts_, request);
 }
 
 }  // namespace qg
